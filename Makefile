@@ -1,0 +1,57 @@
+# Entry points: `make run` starts the analyser, `make test` runs every test.
+BUILD      ?= build
+BUILD_TYPE ?= RelWithDebInfo
+CMAKE_ARGS ?=
+LAUNCHER   := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+
+.PHONY: deps build run run-generator test bench fuzz asan clean
+
+deps:
+	@scripts/deps.sh
+
+build: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(LAUNCHER) $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(BUILD)
+
+define need_display
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	    echo "$(1) needs a display: set DISPLAY, or run it as 'xvfb-run make $(2)'"; exit 1; fi
+endef
+
+run:
+	$(call need_display,tessikw,run)
+	@$(MAKE) --no-print-directory build
+	cd $(BUILD)/run && ./tessikw
+
+run-generator:
+	$(call need_display,vobrin,run-generator)
+	@$(MAKE) --no-print-directory build
+	cd $(BUILD)/run && ./vobrin
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j2
+
+bench:
+	@scripts/deps.sh bench
+	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSIK_BENCH=ON $(LAUNCHER) >/dev/null
+	@cmake --build $(BUILD)-bench --target tessik_bench
+	cd $(BUILD)-bench && ./bench/tessik_bench
+
+# Whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+asan: deps
+	@cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSIK_SANITIZE=ON $(LAUNCHER) >/dev/null
+	@cmake --build $(BUILD)-asan
+	cd $(BUILD)-asan && ctest --output-on-failure -j2
+
+# Coverage-guided fuzzing of the WAV reader for FUZZ_SECONDS (default 120).
+FUZZ_SECONDS ?= 120
+fuzz:
+	@scripts/deps.sh fuzz
+	@CXX=clang++ CC=clang cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIK_FUZZ=ON >/dev/null
+	@cmake --build $(BUILD)-fuzz --target wavreader_fuzz
+	mkdir -p fuzz-out/corpus
+	$(BUILD)-fuzz/tests/fuzz/wavreader_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
+	    -artifact_prefix=fuzz-out/ fuzz-out/corpus tests/signal/fuzz-corpus
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-bench $(BUILD)-fuzz

@@ -1,0 +1,5 @@
+#pragma once
+// The message log: the memo of the "Messages" window. Every report that is not a picture is one line here.
+
+// Formats like printf and appends the result as one new line, kept whole however long it is.
+void logprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,63 @@
+#pragma once
+// The analyser's program-wide state: the current signal, the views' plotted flags and mappings, the
+// grid switch, and what the windows keep between events. The settings themselves live only as the
+// texts of the parameter windows' fields.
+#include <cstdint>
+#include <string>
+
+// A view's plot rectangle and the coefficients that map values to pixels:
+// pixel x = ax * v + bx, pixel y = ay * w + by (w is the value, its square root or its logarithm).
+struct PlotMap {
+    std::int16_t x0 = 0, x1 = 0;  // left edge (vertical axis) and right edge
+    std::int16_t y0 = 0, y1 = 0;  // top edge and bottom edge (horizontal axis)
+    double ax = 0, bx = 0;        // horizontal mapping
+    double ay = 0, by = 0;        // vertical mapping
+};
+
+// Rubber band of a view's zoom drag, in paint-box pixels.
+struct Band {
+    std::int16_t bandx1 = 0, bandy1 = 0;  // anchor corner
+    std::int16_t bandx2 = 0, bandy2 = 0;  // moving corner
+    std::int16_t active = 0;
+};
+
+// Pointer and band of one view's interaction.
+struct ViewInput {
+    int mousex = 0, mousey = 0;  // last pointer position over the paint box; key events use it
+    Band band;
+};
+
+struct AnalysisState {
+    std::string currentfile = "test.wav";  // the open dialog's file name: the current signal
+
+    // Signal descriptor, written only by the reader.
+    double samplerate = 0;              // Hz
+    std::uint16_t nchannels = 0;
+    std::uint16_t bytespersample = 0;   // bits per sample / 8
+    std::uint32_t dataoffset = 0;       // file offset of the first sample (32 bits: data may start anywhere)
+    std::uint32_t nsamples = 0;         // data size / bytespersample
+
+    std::int16_t signalok = 0;            // the descriptor describes currentfile
+    std::int16_t waveplotted = 0;         // the waveform view holds a complete drawing matching wavemap
+    std::int16_t spectrogramplotted = 0;  // the same for the spectrogram and spectrogrammap
+    std::int16_t spectrumplotted = 0;     // the same for the spectrum and spectrummap
+    std::int16_t showgrid = 1;            // the views draw their dotted grid
+
+    PlotMap wavemap, spectrogrammap, spectrummap;
+
+    // Colour index of a scaled amplitude in the spectrogram: levelscale * v + leveloffset.
+    double levelscale = 0, leveloffset = 0;
+
+    // Mean of the unscaled analysis window for the current choice and length (used by the parabolic one).
+    double windowmean = 0;
+
+    // Spectrogram colours: red plane, green plane, blue plane of 256 bytes each.
+    std::uint8_t palette[768] = {};
+
+    int firstactivated = 0;  // the main window's first activation has run
+
+    ViewInput waveinput, spectrograminput, spectruminput;
+};
+
+// The one instance. Tests reset it with `state() = AnalysisState{}`.
+AnalysisState& state();

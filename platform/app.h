@@ -1,0 +1,49 @@
+#pragma once
+// The application object: the one toolkit instance of a program, its message loop, and the
+// standard exception display that every event handler's escaping exception goes to.
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace plat {
+
+class Form;
+
+class Application {
+public:
+    // Creates the toolkit's application. Exactly one may exist at a time.
+    Application(int& argc, char** argv);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    void setTitle(const std::string& title);
+
+    // The main form: closing it ends the message loop. Its first show also asks for its activation.
+    void setMainForm(Form* form);
+
+    // Runs the message loop until terminate() or the main form closes; returns the exit status (0).
+    int run();
+
+    // Asks the message loop to end once the current event has been handled.
+    static void terminate();
+
+    // Handles every pending event once (tests and long loops).
+    static void processEvents();
+
+    // Shows an error message the way an exception escaping a handler is shown. The program goes on.
+    static void showException(const std::string& message);
+
+    // Replaces the display used by showException (tests install a recorder). An empty function
+    // restores the standard message box.
+    static void setExceptionDisplay(std::function<void(const std::string&)> display);
+
+    // Runs fn; an exception escaping it is shown by the exception display instead of propagating.
+    static void guard(const std::function<void()>& fn);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace plat

@@ -1,0 +1,93 @@
+#pragma once
+// The drawing surface of a paint box: a pixel image with a pen, a brush and a font colour.
+//
+// Raster rules (the ones the views' geometry relies on):
+//  - lineTo draws from the current position up to, but excluding, the end point, which becomes
+//    the current position;
+//  - fillRect covers, on each axis, the half-open span from its first corner toward its second:
+//    fillRect(10, 20, 12, 18) covers columns 10..11 and rows 19..20; equal coordinates cover nothing;
+//  - rectangle normalises its corners and outlines columns left..right-1, rows top..bottom-1 with the
+//    pen, filling the inside with the brush; in exclusive-or mode both use exclusive-or, so drawing the
+//    same rectangle twice restores the picture (a black brush leaves the inside unchanged);
+//  - exclusive-or mode combines the pen (or brush) colour with each pixel bit by bit;
+//  - a dotted pen sets every other pixel of a line, starting with the first, and leaves the rest.
+// Everything is clipped to the image.
+#include <cstdint>
+#include <string>
+
+namespace plat {
+
+// Colours are 0xBBGGRR: red in the low byte, blue in the high byte.
+using Colour = std::uint32_t;
+inline constexpr Colour clBlack = 0x000000;
+inline constexpr Colour clWhite = 0xFFFFFF;
+inline constexpr Colour clSilver = 0xC0C0C0;
+inline constexpr Colour clYellow = 0x00FFFF;
+inline constexpr Colour clRed = 0x0000FF;
+// Face colour of windows, shown by a paint box that has not been drawn on.
+inline constexpr Colour clBtnFace = 0xF0F0F0;
+
+constexpr Colour rgb(unsigned r, unsigned g, unsigned b)
+{
+    return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
+}
+
+enum class PenStyle { Solid, Dot };
+enum class PenMode { Copy, Xor };
+
+class PaintBox;
+
+class Canvas {
+public:
+    void setPenColour(Colour c) { penColour_ = c; }
+    Colour penColour() const { return penColour_; }
+    void setPenStyle(PenStyle s) { penStyle_ = s; }
+    PenStyle penStyle() const { return penStyle_; }
+    void setPenMode(PenMode m) { penMode_ = m; }
+    PenMode penMode() const { return penMode_; }
+    void setBrushColour(Colour c) { brushColour_ = c; }
+    Colour brushColour() const { return brushColour_; }
+    void setFontColour(Colour c) { fontColour_ = c; }
+    Colour fontColour() const { return fontColour_; }
+
+    void fillRect(int x1, int y1, int x2, int y2);
+    void rectangle(int x1, int y1, int x2, int y2);
+    void moveTo(int x, int y);
+    void lineTo(int x, int y);
+    int penX() const { return penX_; }
+    int penY() const { return penY_; }
+
+    // Text in the font colour on a box of the brush colour, top-left corner at (x, y).
+    void textOut(int x, int y, const std::string& text);
+    int textWidth(const std::string& text) const;
+    int textHeight() const;
+
+    int width() const;
+    int height() const;
+    Colour pixel(int x, int y) const;  // clBlack outside the image
+    void setPixel(int x, int y, Colour c);  // copy mode, clipped
+
+    // Direct access for painters that fill many cells: row y as 0xAARRGGBB words, `width()` long.
+    std::uint32_t* scanLine(int y);
+    static std::uint32_t toRaw(Colour c) { return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+    static Colour fromRaw(std::uint32_t p) { return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16); }
+
+    // Shows what was drawn outside the paint handler (called by the drawing operations themselves).
+    void changed();
+
+private:
+    friend class PaintBox;
+    explicit Canvas(PaintBox* box) : box_(box) {}
+    void plot(int x, int y, std::uint32_t raw, bool xorMode);
+    void hspan(int x1, int x2, int y, Colour c, bool xorMode);  // inclusive, clipped
+
+    PaintBox* box_;
+    Colour penColour_ = clBlack;
+    PenStyle penStyle_ = PenStyle::Solid;
+    PenMode penMode_ = PenMode::Copy;
+    Colour brushColour_ = clWhite;
+    Colour fontColour_ = clBlack;
+    int penX_ = 0, penY_ = 0;
+};
+
+}  // namespace plat

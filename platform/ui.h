@@ -1,0 +1,239 @@
+#pragma once
+// Forms and their controls. Every control is owned by its form and lives as long as the form.
+// Positions are pixels in the form's client area; every control carries its name (used by tests
+// to find it) and an accessible name for screen readers.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/canvas.h"
+
+class QWidget;
+class QAction;
+
+namespace plat {
+
+class Form;
+
+class Control {
+public:
+    virtual ~Control() = default;
+    const std::string& name() const { return name_; }
+    void setAccessibleName(const std::string& text);
+    std::string accessibleName() const;
+    void setVisible(bool v);
+    bool visible() const;
+    void setFocus();
+    QWidget* widget() const { return widget_; }  // for the platform and tests only
+
+protected:
+    Control(std::string name, QWidget* w) : name_(std::move(name)), widget_(w) {}
+    std::string name_;
+    QWidget* widget_;
+};
+
+class Label : public Control {
+public:
+    Label(Form& owner, std::string name, int x, int y, const std::string& caption);
+    std::string caption() const;
+    void setCaption(const std::string& text);
+};
+
+// Single-line edit field. onExit runs when the focus moves to another control of the same window
+// (not when another window is activated).
+class Edit : public Control {
+public:
+    Edit(Form& owner, std::string name, int x, int y, int width, const std::string& text, int height = 21);
+    std::string text() const;
+    void setText(const std::string& text);  // runs no handler
+    std::function<void()> onExit;
+    void fireExit();
+};
+
+class Button : public Control {
+public:
+    Button(Form& owner, std::string name, int x, int y, int width, int height, const std::string& caption);
+    std::string caption() const;
+    std::function<void()> onClick;
+    void click();  // as if the user pressed it
+};
+
+class CheckBox : public Control {
+public:
+    CheckBox(Form& owner, std::string name, int x, int y, int width, int height, const std::string& caption,
+             bool checked = false);
+    bool checked() const;
+    void setChecked(bool c);
+};
+
+// A single radio button outside any group. onExit runs when the focus leaves it.
+class RadioButton : public Control {
+public:
+    RadioButton(Form& owner, std::string name, int x, int y, int width, int height, const std::string& caption,
+                bool checked);
+    bool checked() const;
+    std::function<void()> onExit;
+    void fireExit();
+};
+
+// A framed group of radio buttons, used by item index. onExit runs when the focus leaves the group
+// for another control of the same window.
+class RadioGroup : public Control {
+public:
+    RadioGroup(Form& owner, std::string name, int x, int y, int width, int height, const std::string& caption,
+               const std::vector<std::string>& items, int columns, int index);
+    int itemIndex() const;
+    void setItemIndex(int index);  // runs no handler
+    int count() const;
+    std::string caption() const;
+    std::function<void()> onExit;
+    void fireExit();
+    QWidget* itemWidget(int index) const;
+
+private:
+    std::vector<QWidget*> buttons_;
+};
+
+// Multi-line text: lines are appended, kept whole and readable by tests. The widget shows the
+// appended lines at the next event processing, so long listings stay fast.
+class Memo : public Control {
+public:
+    Memo(Form& owner, std::string name, int x, int y, int width, int height);
+    void appendLine(const std::string& line);
+    const std::vector<std::string>& lines() const;
+    void flush();  // shows pending lines now
+    ~Memo() override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+enum class MediaButton { Play, Stop };
+
+// The player bar: a Play and a Stop button.
+class MediaPlayer : public Control {
+public:
+    MediaPlayer(Form& owner, std::string name, int x, int y, int width, int height);
+    std::function<void(MediaButton)> onClick;
+    void press(MediaButton b);  // as if the user pressed it
+    QWidget* buttonWidget(MediaButton b) const;
+
+private:
+    QWidget* play_;
+    QWidget* stop_;
+};
+
+// File chooser. execute() shows it modally and returns whether a file was confirmed; fileName() is
+// then the chosen name. Tests answer it through setAnswer().
+class OpenDialog {
+public:
+    OpenDialog(Form& owner, std::string name, std::string filter, std::string fileName);
+    bool execute();
+    const std::string& fileName() const { return fileName_; }
+    void setFileName(const std::string& n) { fileName_ = n; }
+    const std::string& filter() const { return filter_; }
+    const std::string& name() const { return name_; }
+    // A hook that answers every dialog: the chosen name, or nothing for a cancel. Empty restores the
+    // real dialog.
+    static void setAnswer(std::function<std::optional<std::string>(const OpenDialog&)> answer);
+
+private:
+    Form& owner_;
+    std::string name_, filter_, fileName_;
+};
+
+enum class MouseButton { Left, Right, Middle, Other };
+enum class Key { Left, Right, Up, Down, Other };
+
+// A drawing area that fills the client area of its form below any menu. Drawing goes into a back
+// buffer image. onPaint runs when the box is invalidated, shown or resized; an expose shows the
+// buffer again without running it. Drawing outside onPaint is shown at once.
+class PaintBox : public Control {
+public:
+    explicit PaintBox(Form& owner, std::string name);
+    ~PaintBox() override;
+    Canvas& canvas() { return canvas_; }
+    int width() const;
+    int height() const;
+    void invalidate();
+    void repaintNow();  // runs onPaint at once, as a paint event would
+    std::function<void()> onPaint;
+    std::function<void(MouseButton, int x, int y)> onMouseDown;
+    std::function<void(int x, int y, bool leftHeld)> onMouseMove;
+    std::function<void(MouseButton, int x, int y)> onMouseUp;
+    bool saveImage(const std::string& path) const;
+
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+private:
+    friend class Canvas;
+    std::unique_ptr<Impl> impl_;
+    Canvas canvas_;
+};
+
+struct MenuItem {
+    std::string name, caption;
+    QAction* action;
+};
+
+// A window of the program. Its size is the outer size of a classic frame (8-pixel borders and a
+// 30-pixel caption, so the client area is width - 16 by height - 38), plus the height of a menu bar
+// when the form has one.
+class Form {
+public:
+    Form(std::string name, const std::string& caption, int left, int top, int width, int height);
+    virtual ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    const std::string& name() const { return name_; }
+    void show();  // make visible and bring to the front
+    void hide();
+    bool visible() const;
+    void activate();
+    void setCaption(const std::string& caption);
+    std::string caption() const;
+    int clientWidth() const;
+    int clientHeight() const;
+    void setClientSize(int width, int height);  // client area below any menu
+
+    // A top-level menu named `menu` with items appended in order.
+    void addMenuItem(const std::string& menu, const std::string& name, const std::string& caption,
+                     std::function<void()> onClick);
+    const std::vector<MenuItem>& menuItems() const { return menuItems_; }
+    void clickMenuItem(const std::string& name);
+
+    std::function<void()> onActivate;
+    std::function<void(char)> onKeyPress;  // a typed character
+    std::function<void(Key)> onKeyDown;    // a key that was pressed (characters arrive through onKeyPress)
+    std::function<void()> onClose;         // the window was closed by the user
+
+    // The control layout helpers create controls owned by this form.
+    template <class T, class... Args>
+    T* add(Args&&... args)
+    {
+        auto c = std::make_unique<T>(*this, std::forward<Args>(args)...);
+        T* raw = c.get();
+        controls_.push_back(std::move(c));
+        return raw;
+    }
+    OpenDialog* addOpenDialog(std::string name, std::string filter, std::string fileName);
+
+    QWidget* widget() const;   // the window, for the platform and tests only
+    QWidget* client() const;   // parent of the controls
+
+    struct Impl;
+
+private:
+    std::string name_;
+    std::unique_ptr<Impl> impl_;
+    std::vector<std::unique_ptr<Control>> controls_;
+    std::vector<std::unique_ptr<OpenDialog>> dialogs_;
+    std::vector<MenuItem> menuItems_;
+};
+
+}  // namespace plat

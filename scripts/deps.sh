@@ -1,0 +1,27 @@
+#!/bin/sh
+# Installs the Debian packages the build and the tests need, when they are missing.
+# As root it runs apt-get itself; otherwise it prints the command to run.
+# Usage: scripts/deps.sh [bench]
+set -e
+pkgs="cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev libsdl2-dev
+      libgtest-dev libgmock-dev xvfb xauth x11-utils xdotool fonts-dejavu-core sox"
+if [ "$1" = "bench" ]; then
+    pkgs="$pkgs libbenchmark-dev libfftw3-dev libkissfft-dev"
+fi
+if [ "$1" = "fuzz" ]; then
+    pkgs="$pkgs clang libclang-rt-14-dev"
+fi
+missing=""
+for p in $pkgs; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+if [ "$(id -u)" = 0 ]; then
+    echo "Installing:$missing"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q >/dev/null || true
+    apt-get install -y -q $missing >/dev/null
+else
+    echo "Missing packages; run as root: apt-get install -y$missing" >&2
+    exit 1
+fi

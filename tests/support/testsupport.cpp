@@ -1,0 +1,106 @@
+#include "support/testsupport.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "platform/app.h"
+
+namespace testsupport {
+
+std::vector<std::string>& shownExceptions()
+{
+    static std::vector<std::string> messages;
+    return messages;
+}
+
+void installExceptionRecorder()
+{
+    plat::Application::setExceptionDisplay([](const std::string& m) { shownExceptions().push_back(m); });
+}
+
+void settle()
+{
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+TempDir::TempDir()
+{
+    std::string templ = (std::filesystem::temp_directory_path() / "tessik-test-XXXXXX").string();
+    if (!mkdtemp(templ.data()))
+        throw std::runtime_error("mkdtemp failed");
+    path_ = templ;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+}
+
+std::vector<std::uint8_t> readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool fileExists(const std::string& path)
+{
+    return std::filesystem::exists(path);
+}
+
+static void put16(std::vector<std::uint8_t>& b, unsigned v)
+{
+    b.push_back(v & 0xFF);
+    b.push_back((v >> 8) & 0xFF);
+}
+
+static void put32(std::vector<std::uint8_t>& b, std::uint32_t v)
+{
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+}
+
+std::vector<std::uint8_t> makeWav(const std::vector<int>& samples, unsigned rate, int bits)
+{
+    const unsigned bps = bits / 8;
+    const std::uint32_t datasize = static_cast<std::uint32_t>(samples.size() * bps);
+    std::vector<std::uint8_t> b;
+    for (char c : std::string("RIFF")) b.push_back(c);
+    put32(b, 36 + datasize);
+    for (char c : std::string("WAVEfmt ")) b.push_back(c);
+    put32(b, 16);
+    put16(b, 1);
+    put16(b, 1);
+    put32(b, rate);
+    put32(b, rate * bps);
+    put16(b, bps);
+    put16(b, bits);
+    for (char c : std::string("data")) b.push_back(c);
+    put32(b, datasize);
+    for (int s : samples) {
+        if (bps == 1)
+            b.push_back(static_cast<std::uint8_t>(s + 128));
+        else
+            put16(b, static_cast<unsigned>(s) & 0xFFFF);
+    }
+    return b;
+}
+
+}  // namespace testsupport
