@@ -1,5 +1,6 @@
 #pragma once
 // Text-to-number conversions of the edit fields and the number writers used for field texts and log lines.
+#include <cstdarg>
 #include <stdexcept>
 #include <string>
 
@@ -21,6 +22,7 @@ double strtofloat(const std::string& text);
 
 // printf-style formatting into a string of any length.
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string vformat(const char* fmt, va_list ap);
 
 // "%lg": six significant digits.
 std::string fmtlg(double v);

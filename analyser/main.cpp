@@ -1,0 +1,16 @@
+// tessikw: the signal analyser.
+#include "platform/app.h"
+#include "shell/windows.h"
+
+int main(int argc, char** argv)
+{
+    plat::Application app(argc, argv);
+    app.setTitle("Tessik");
+    plat::Application::guard(createwindows);
+    if (!fwave)
+        return 0;
+    app.setMainForm(fwave);
+    app.run();
+    destroywindows();
+    return 0;
+}

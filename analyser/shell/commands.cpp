@@ -1,0 +1,55 @@
+#include "shell/commands.h"
+
+#include "platform/app.h"
+#include "shell/log.h"
+#include "shell/palette.h"
+#include "shell/state.h"
+#include "shell/windows.h"
+#include "signal/reader.h"
+
+const char* const versionline = "Tessik, Version %s - signal analysis by the Tessik developers";
+
+void hideparameterwindows()
+{
+    fpwave->hide();
+    fpspectrum->hide();
+    fpfft->hide();
+}
+
+void firstactivation()
+{
+    fspectrum->show();
+    fpspectrum->show();
+    fpwave->show();
+    fmessages->show();
+    logprintf(versionline, "2.0 - 8/7/2019");
+    loadpalette();
+}
+
+void runcommand(unsigned command)
+{
+    switch (command) {
+    case 1:
+        if (fwave->fio->execute()) {
+            state().currentfile = fwave->fio->fileName();
+            readsignal();
+        }
+        break;
+    case 2: fpwave->show(); break;
+    case 3: fpspectrum->show(); break;
+    case 4: fpfft->show(); break;
+    case 5:
+        ffilter->tinfile->setText(state().currentfile);
+        ffilter->show();
+        break;
+    case 6:
+        fsound->tsound->setText(state().currentfile);
+        fsound->show();
+        break;
+    case 7:
+    case 8: logprintf("Not implemented"); break;
+    case 9: fmessages->show(); break;
+    case 10: plat::Application::terminate(); break;
+    default: break;
+    }
+}

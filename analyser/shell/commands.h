@@ -1,0 +1,16 @@
+#pragma once
+// The main menu's commands and the one-time start-up work.
+
+// Performs menu command 1..10 (Read signal, Plot waveform, Plot spectrogram, Plot spectrum, Filter
+// signal, Play wave file, Record wave file, Set mixer, Messages, Quit); any other number does nothing.
+void runcommand(unsigned command);
+
+// Shows the working windows, logs the version line and loads the palette. Runs on the main window's
+// first activation only.
+void firstactivation();
+
+// Hides fpwave, fpspectrum and fpfft, in this order.
+void hideparameterwindows();
+
+// The version line logged at start-up.
+extern const char* const versionline;

@@ -1,0 +1,35 @@
+#include "shell/palette.h"
+
+#include <cstdio>
+
+#include "shell/log.h"
+#include "shell/state.h"
+#include "shell/windows.h"
+
+const char* const palettefile = "tessik.xpl";
+
+void loadpalette()
+{
+    std::uint8_t* palette = state().palette;
+    if (fpspectrum->spalette->itemIndex() != 0) {
+        for (int i = 0; i < 256; ++i)
+            palette[i] = palette[256 + i] = palette[512 + i] = static_cast<std::uint8_t>(i);
+        return;
+    }
+    std::FILE* f = std::fopen(palettefile, "rb");
+    if (!f) {
+        logprintf("Palette file %s not found", palettefile);
+        return;
+    }
+    // One block read; bytes past the end of a short file keep their values.
+    const size_t got = std::fread(palette, 1, 768, f);
+    (void)got;
+    std::fclose(f);
+    logprintf("Color palette read from file %s", palettefile);
+}
+
+unsigned palettecolour(int c)
+{
+    const std::uint8_t* p = state().palette;
+    return p[c] | (p[256 + c] << 8) | (p[512 + c] << 16);
+}

@@ -1,0 +1,12 @@
+#include "shell/playback.h"
+
+#include "platform/sound.h"
+#include "shell/windows.h"
+
+void mediaplayerClick(plat::MediaButton button)
+{
+    if (button == plat::MediaButton::Play)
+        plat::playsound(fsound->tsound->text().c_str());
+    else if (button == plat::MediaButton::Stop)
+        plat::playsound(nullptr);
+}

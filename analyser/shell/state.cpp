@@ -1,0 +1,7 @@
+#include "shell/state.h"
+
+AnalysisState& state()
+{
+    static AnalysisState s;
+    return s;
+}

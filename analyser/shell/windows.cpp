@@ -1,0 +1,361 @@
+#include "shell/windows.h"
+
+#include "dsp/filter.h"
+#include "dsp/windowing.h"
+#include "platform/app.h"
+#include "shell/commands.h"
+#include "shell/palette.h"
+#include "shell/playback.h"
+#include "shell/state.h"
+#include "views/spectrogram/spectrogram.h"
+#include "views/spectrum/spectrum.h"
+#include "views/waveform/waveform.h"
+
+Tfwave* fwave = nullptr;
+Tfmessages* fmessages = nullptr;
+Tfpspectrum* fpspectrum = nullptr;
+Tfpwave* fpwave = nullptr;
+Tfpfft* fpfft = nullptr;
+Tfspectrum* fspectrum = nullptr;
+Tffilter* ffilter = nullptr;
+Tffft* ffft = nullptr;
+Tfsound* fsound = nullptr;
+
+namespace {
+
+// An edit field with its label to the left; the field's accessible name is the label's text.
+plat::Edit* labelled(plat::Form& form, const std::string& name, const std::string& label, int lx, int ly, int x, int y,
+                     int width, const std::string& text)
+{
+    form.add<plat::Label>("L" + name, lx, ly, label);
+    auto* e = form.add<plat::Edit>(name, x, y, width, text);
+    e->setAccessibleName(label);
+    return e;
+}
+
+plat::Button* button(plat::Form& form, const std::string& name, int x, int y, int w, const std::string& caption,
+                     std::function<void()> click)
+{
+    auto* b = form.add<plat::Button>(name, x, y, w, 25, caption);
+    b->setAccessibleName(caption);
+    b->onClick = std::move(click);
+    return b;
+}
+
+plat::RadioGroup* group(plat::Form& form, const std::string& name, int x, int y, int w, int h, const std::string& caption,
+                        const std::vector<std::string>& items, int columns, int index)
+{
+    auto* g = form.add<plat::RadioGroup>(name, x, y, w, h, caption, items, columns, index);
+    g->setAccessibleName(caption);
+    return g;
+}
+
+}  // namespace
+
+char arrowcode(plat::Key key)
+{
+    switch (key) {
+    case plat::Key::Left: return '(';
+    case plat::Key::Right: return ')';
+    case plat::Key::Up: return '^';
+    case plat::Key::Down: return '_';
+    default: return 0;
+    }
+}
+
+// ---- fwave: main window and waveform view ----------------------------------------------------
+
+Tfwave::Tfwave() : Form("fwave", "Tessik", 156, 200, 1044, 373)
+{
+    const char* items[][3] = {
+        {"Readsignal1", "Read signal"},       {"Plotwaveform1", "Plot waveform"},
+        {"Plotspectrogram1", "Plot spectrogram"}, {"Plotspectrum1", "Plot spectrum"},
+        {"Filtersignal1", "Filter signal"},   {"Playwavefile1", "Play wave file"},
+        {"Recordwavefile1", "Record wave file"}, {"Setmixer1", "Set mixer"},
+        {"Messages1", "Messages"},            {"Quit1", "Quit"},
+    };
+    unsigned command = 1;
+    for (auto& item : items) {
+        addMenuItem("Menu", item[0], item[1], [command] { runcommand(command); });
+        ++command;
+    }
+    // What the classic frame and a one-line menu leave of the window: the menu bar of this toolkit
+    // takes its own height on top, so the paint box keeps that size.
+    setClientSize(1028, 315);
+    cwave = add<plat::PaintBox>("cwave");
+    cwave->setAccessibleName("Waveform");
+    fio = addOpenDialog("fio", "Wave file|*.wav", "test.wav");
+
+    onActivate = [this] { FormActivate(); };
+    onKeyPress = [this](char c) { FormKeyPress(c); };
+    onKeyDown = [this](plat::Key k) { FormKeyDown(k); };
+    onClose = [] { plat::Application::terminate(); };
+    cwave->onPaint = [] { plotwaveform(); };
+    cwave->onMouseDown = [this](plat::MouseButton b, int x, int y) { cwaveMouseDown(b, x, y); };
+    cwave->onMouseMove = [this](int x, int y, bool left) { cwaveMouseMove(x, y, left); };
+    cwave->onMouseUp = [this](plat::MouseButton b, int x, int y) { cwaveMouseUp(b, x, y); };
+}
+
+void Tfwave::FormActivate()
+{
+    if (state().firstactivated == 0)
+        firstactivation();
+    state().firstactivated = 1;
+}
+
+void Tfwave::FormKeyPress(char key)
+{
+    waveevent(key, state().waveinput.mousex, state().waveinput.mousey);
+}
+
+void Tfwave::FormKeyDown(plat::Key key)
+{
+    if (char code = arrowcode(key))
+        waveevent(code, state().waveinput.mousex, state().waveinput.mousey);
+}
+
+void Tfwave::cwaveMouseDown(plat::MouseButton button, int x, int y)
+{
+    if (button == plat::MouseButton::Left)
+        waveevent('1', x, y);
+    else if (button == plat::MouseButton::Middle)
+        waveevent('2', x, y);
+}
+
+void Tfwave::cwaveMouseMove(int x, int y, bool leftheld)
+{
+    state().waveinput.mousex = x;
+    state().waveinput.mousey = y;
+    if (leftheld)
+        waveevent('@', x, y);
+}
+
+void Tfwave::cwaveMouseUp(plat::MouseButton, int x, int y)
+{
+    waveevent('U', x, y);
+}
+
+// ---- fmessages -------------------------------------------------------------------------------
+
+Tfmessages::Tfmessages() : Form("fmessages", "Messages", 974, 380, 704, 401)
+{
+    tty1 = add<plat::Memo>("tty1", 0, 0, -1, -1);
+    tty1->setAccessibleName("Messages");
+}
+
+// ---- fpspectrum: spectrogram parameters ------------------------------------------------------
+
+Tfpspectrum::Tfpspectrum() : Form("fpspectrum", "Spectrogram parameters", 832, 455, 347, 486)
+{
+    tfftsize = labelled(*this, "tfftsize", "FFT length", 8, 12, 112, 8, 121, "256");
+    tshift = labelled(*this, "tshift", "Shift step", 8, 36, 112, 32, 121, "128");
+    slog = group(*this, "slog", 8, 56, 315, 40, "Amplitude scale", {"Linear", "Sqrt", "Log"}, 3, 2);
+    swindow = group(*this, "swindow", 8, 100, 315, 58, "Window",
+                    {"Rectangular", "Triangular", "Parabolic", "Raised cosine"}, 2, 3);
+    tfmin = labelled(*this, "tfmin", "Minimum frequency", 8, 166, 112, 162, 121, "0");
+    tfmax = labelled(*this, "tfmax", "Maximum frequency", 8, 190, 112, 186, 121, "8000");
+    add<plat::Label>("LRadioButton1", 8, 214, "Frequency unit");
+    RadioButton1 = add<plat::RadioButton>("RadioButton1", 112, 211, 121, 19, "Hertz", true);
+    RadioButton1->setAccessibleName("Hertz");
+    spalette = group(*this, "spalette", 8, 236, 315, 40, "Palette", {"Color", "B&W"}, 2, 0);
+    tsmin = labelled(*this, "tsmin", "First sample", 8, 286, 112, 282, 121, "1");
+    tsdelta = labelled(*this, "tsdelta", "Segments", 8, 310, 112, 306, 121, "1");
+    tamin = labelled(*this, "tamin", "Minimum amplitude", 8, 334, 112, 330, 121, "0.01");
+    tamax = labelled(*this, "tamax", "Maximum amplitude", 8, 358, 112, 354, 121, "127");
+    bapplyspectrum = button(*this, "bapplyspectrum", 8, 390, 75, "Apply", [] { bapplyspectrumClick(); });
+    bcopy = button(*this, "bcopy", 88, 390, 150, "Copy waveform limits", [] { bcopyClick(); });
+
+    tfftsize->onExit = [] { tfftsizeExit(); };
+    for (plat::Edit* e : {tshift, tfmin, tfmax, tsmin, tsdelta, tamin, tamax})
+        e->onExit = [] { spectrogramcommit(); };
+    slog->onExit = [] { spectrogramcommit(); };
+    RadioButton1->onExit = [] { spectrogramcommit(); };
+    swindow->onExit = [] { updatewindowmean(); };
+    spalette->onExit = [] { loadpalette(); };
+}
+
+// ---- fpwave: waveform parameters -------------------------------------------------------------
+
+Tfpwave::Tfpwave() : Form("fpwave", "Waveform parameters", 174, 263, 274, 217)
+{
+    tymax = labelled(*this, "tymax", "Maximum signal", 8, 8, 96, 8, 121, "127");
+    tymin = labelled(*this, "tymin", "Miimum signal", 8, 32, 96, 32, 121, "-128");
+    txmin = labelled(*this, "txmin", "First sample", 8, 56, 96, 56, 121, "1");
+    txdelta = labelled(*this, "txdelta", "Segments", 8, 80, 96, 80, 121, "1");
+    stime = group(*this, "stime", 8, 104, 242, 38, "Time unit", {"Samples", "Seconds"}, 2, 0);
+    bapplywave = button(*this, "bapplywave", 8, 144, 75, "Apply", [] { applywaveform(); });
+    bcopywave = button(*this, "bcopywave", 88, 144, 150, "Copy spectrogram limits", [] { bcopywaveClick(); });
+    for (plat::Edit* e : {tymax, tymin, txmin, txdelta})
+        e->onExit = [] { tymaxExit(); };
+    stime->onExit = [] { tymaxExit(); };
+}
+
+// ---- fpfft: spectrum parameters --------------------------------------------------------------
+
+Tfpfft::Tfpfft() : Form("fpfft", "Spectrum parameters", 1321, 143, 262, 208)
+{
+    tfftfmin = labelled(*this, "tfftfmin", "Minimum frequency", 8, 16, 112, 8, 121, "0");
+    tfftfmax = labelled(*this, "tfftfmax", "Maximum frequency", 8, 40, 112, 32, 121, "8000");
+    tfftsmin = labelled(*this, "tfftsmin", "First sample", 8, 64, 112, 56, 121, "1");
+    tfftamin = labelled(*this, "tfftamin", "Minimum amplitude", 8, 88, 112, 80, 121, "0.01");
+    tfftamax = labelled(*this, "tfftamax", "Maximum amplitude", 8, 112, 112, 104, 121, "127");
+    bapplyfft = button(*this, "bapplyfft", 8, 136, 75, "Plot", [] { showspectrum(); });
+    blistfft = button(*this, "blistfft", 88, 136, 75, "List", [] { listspectrum(); });
+    for (plat::Edit* e : {tfftfmin, tfftfmax, tfftsmin, tfftamin, tfftamax})
+        e->onExit = [] { spectrumcommit(); };
+}
+
+// ---- fspectrum: spectrogram view -------------------------------------------------------------
+
+Tfspectrum::Tfspectrum() : Form("fspectrum", "Spectrogram", 156, 576, 1045, 385)
+{
+    cspectrum = add<plat::PaintBox>("cspectrum");
+    cspectrum->setAccessibleName("Spectrogram");
+    onKeyPress = [this](char c) { FormKeyPress(c); };
+    onKeyDown = [this](plat::Key k) { FormKeyDown(k); };
+    cspectrum->onPaint = [] { plotspectrogram(); };
+    cspectrum->onMouseDown = [this](plat::MouseButton b, int x, int y) { cspectrumMouseDown(b, x, y); };
+    cspectrum->onMouseMove = [this](int x, int y, bool left) { cspectrumMouseMove(x, y, left); };
+    cspectrum->onMouseUp = [this](plat::MouseButton b, int x, int y) { cspectrumMouseUp(b, x, y); };
+}
+
+void Tfspectrum::FormKeyPress(char key)
+{
+    spectrogramevent(key, state().spectrograminput.mousex, state().spectrograminput.mousey);
+}
+
+void Tfspectrum::FormKeyDown(plat::Key key)
+{
+    if (char code = arrowcode(key))
+        spectrogramevent(code, state().spectrograminput.mousex, state().spectrograminput.mousey);
+}
+
+void Tfspectrum::cspectrumMouseDown(plat::MouseButton button, int x, int y)
+{
+    if (button == plat::MouseButton::Left)
+        spectrogramevent('1', x, y);
+    else if (button == plat::MouseButton::Middle)
+        spectrogramevent('2', x, y);
+}
+
+void Tfspectrum::cspectrumMouseMove(int x, int y, bool leftheld)
+{
+    state().spectrograminput.mousex = x;
+    state().spectrograminput.mousey = y;
+    if (leftheld)
+        spectrogramevent('@', x, y);
+}
+
+void Tfspectrum::cspectrumMouseUp(plat::MouseButton, int x, int y)
+{
+    spectrogramevent('U', x, y);
+}
+
+// ---- ffilter ---------------------------------------------------------------------------------
+
+Tffilter::Tffilter() : Form("ffilter", "Filter", 363, 294, 282, 208)
+{
+    tinfile = labelled(*this, "tinfile", "Input wave file", 8, 12, 96, 8, 137, "test.wav");
+    tfilter = labelled(*this, "tfilter", "Filter mult. file", 8, 36, 96, 32, 137, "filter1.mul");
+    bpoints = button(*this, "bpoints", 236, 32, 22, "...", [] { bpointsClick(); });
+    bpoints->setAccessibleName("Choose filter file");
+    toutfile = labelled(*this, "toutfile", "Output wave file", 8, 60, 96, 56, 137, "filter1.wav");
+    tfxmin = labelled(*this, "tfxmin", "First sample", 8, 84, 96, 80, 137, "1");
+    tfxdelta = labelled(*this, "tfxdelta", "Segments", 8, 108, 96, 104, 137, "1");
+    bapplyfilter = button(*this, "bapplyfilter", 8, 136, 75, "Apply", [] { bapplyfilterClick(); });
+    openfilter = addOpenDialog("openfilter", "Biquads|*.mul", "filter1.mul");
+}
+
+// ---- ffft: spectrum view ---------------------------------------------------------------------
+
+Tffft::Tffft() : Form("ffft", "Spectrum", 704, 415, 561, 415)
+{
+    cfft = add<plat::PaintBox>("cfft");
+    cfft->setAccessibleName("Spectrum");
+    onKeyPress = [this](char c) { FormKeyPress(c); };
+    onKeyDown = [this](plat::Key k) { FormKeyDown(k); };
+    cfft->onPaint = [] { plotspectrum(); };
+    cfft->onMouseDown = [this](plat::MouseButton b, int x, int y) { cfftMouseDown(b, x, y); };
+    cfft->onMouseMove = [this](int x, int y, bool left) { cfftMouseMove(x, y, left); };
+    cfft->onMouseUp = [this](plat::MouseButton b, int x, int y) { cfftMouseUp(b, x, y); };
+}
+
+void Tffft::FormKeyPress(char key)
+{
+    spectrumevent(key, state().spectruminput.mousex, state().spectruminput.mousey);
+}
+
+void Tffft::FormKeyDown(plat::Key key)
+{
+    if (char code = arrowcode(key))
+        spectrumevent(code, state().spectruminput.mousex, state().spectruminput.mousey);
+}
+
+void Tffft::cfftMouseDown(plat::MouseButton button, int x, int y)
+{
+    if (button == plat::MouseButton::Left)
+        spectrumevent('1', x, y);
+    else if (button == plat::MouseButton::Middle)
+        spectrumevent('2', x, y);
+}
+
+void Tffft::cfftMouseMove(int x, int y, bool leftheld)
+{
+    state().spectruminput.mousex = x;
+    state().spectruminput.mousey = y;
+    if (leftheld)
+        spectrumevent('@', x, y);
+}
+
+void Tffft::cfftMouseUp(plat::MouseButton, int x, int y)
+{
+    spectrumevent('U', x, y);
+}
+
+// ---- fsound: playback ------------------------------------------------------------------------
+
+Tfsound::Tfsound() : Form("fsound", "Sound", 209, 589, 526, 129)
+{
+    Label1 = add<plat::Label>("Label1", 8, 16, "Sound file");
+    tsound = add<plat::Edit>("tsound", 64, 8, 433, "None");
+    tsound->setAccessibleName("Sound file");
+    mediaplayer = add<plat::MediaPlayer>("mediaplayer", 8, 48, 57, 30);
+    mediaplayer->onClick = [](plat::MediaButton b) { mediaplayerClick(b); };
+}
+
+// ---- creation --------------------------------------------------------------------------------
+
+void createwindows()
+{
+    fwave = new Tfwave;
+    fmessages = new Tfmessages;
+    fpspectrum = new Tfpspectrum;
+    fpwave = new Tfpwave;
+    fpfft = new Tfpfft;
+    fspectrum = new Tfspectrum;
+    ffilter = new Tffilter;
+    ffft = new Tffft;
+    fsound = new Tfsound;
+}
+
+void destroywindows()
+{
+    delete fsound;
+    delete ffft;
+    delete ffilter;
+    delete fspectrum;
+    delete fpfft;
+    delete fpwave;
+    delete fpspectrum;
+    delete fmessages;
+    delete fwave;
+    fwave = nullptr;
+    fmessages = nullptr;
+    fpspectrum = nullptr;
+    fpwave = nullptr;
+    fpfft = nullptr;
+    fspectrum = nullptr;
+    ffilter = nullptr;
+    ffft = nullptr;
+    fsound = nullptr;
+}

@@ -1,0 +1,4 @@
+// Not built yet: the WAV reader.
+#include "signal/reader.h"
+
+void readsignal() {}

@@ -1,0 +1,9 @@
+// Not built yet: the spectrogram view.
+#include "views/spectrogram/spectrogram.h"
+
+void plotspectrogram() {}
+void spectrogramevent(char, int, int) {}
+void spectrogramcommit() {}
+void tfftsizeExit() {}
+void bapplyspectrumClick() {}
+void bcopyClick() {}

@@ -1,0 +1,17 @@
+#pragma once
+
+// Draws the spectrogram view (paint action of cspectrum).
+void plotspectrogram();
+
+// The spectrogram view's interaction: one event code with a pointer position in cspectrum's pixels.
+void spectrogramevent(char code, int x, int y);
+
+// Commit step of the spectrogram parameters (exit of their fields).
+void spectrogramcommit();
+
+// Exit of the FFT length field: rounds it to a power of two, then updates the window mean.
+void tfftsizeExit();
+
+// "Apply" and "Copy waveform limits" of the spectrogram parameters.
+void bapplyspectrumClick();
+void bcopyClick();

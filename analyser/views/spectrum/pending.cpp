@@ -1,0 +1,8 @@
+// Not built yet: the spectrum view.
+#include "views/spectrum/spectrum.h"
+
+void plotspectrum() {}
+void spectrumevent(char, int, int) {}
+void spectrumcommit() {}
+void showspectrum() {}
+void listspectrum() {}

@@ -1,0 +1,16 @@
+#pragma once
+
+// Draws the spectrum view (paint action of cfft).
+void plotspectrum();
+
+// The spectrum view's interaction: one event code with a pointer position in cfft's pixels.
+void spectrumevent(char code, int x, int y);
+
+// Commit step of the spectrum parameters (exit of their fields).
+void spectrumcommit();
+
+// "Plot": hides the parameter windows and brings up the spectrum view, which redraws.
+void showspectrum();
+
+// "List": writes the segment's samples and spectrum to the log.
+void listspectrum();

@@ -1,0 +1,16 @@
+#pragma once
+
+// Draws the waveform view (paint action of cwave).
+void plotwaveform();
+
+// The waveform view's interaction: one event code with a pointer position in cwave's pixels.
+void waveevent(char code, int x, int y);
+
+// "Apply": hides the parameter windows and redraws the main window.
+void applywaveform();
+
+// "Copy spectrogram limits".
+void bcopywaveClick();
+
+// Exit of every waveform parameter control: the drawing no longer matches the fields.
+void tymaxExit();

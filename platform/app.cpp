@@ -1,0 +1,141 @@
+#include "platform/app.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+#include <exception>
+
+#include "platform/convert.h"
+#include "platform/qtinternal.h"
+#include "platform/ui.h"
+
+namespace plat {
+
+namespace {
+
+std::function<void(const std::string&)>& exceptionDisplay()
+{
+    static std::function<void(const std::string&)> display;
+    return display;
+}
+
+QString& appTitle()
+{
+    static QString title;
+    return title;
+}
+
+// The standard display: a message box that does not block, so a handler that fails again at every
+// repaint does not stack up dialogs; the same message is not shown twice at once.
+void standardDisplay(const std::string& message)
+{
+    static QPointer<QMessageBox> box;
+    const QString text = qs(message);
+    if (box && box->isVisible() && box->text() == text)
+        return;
+    auto* b = new QMessageBox(QMessageBox::Critical, appTitle(), text, QMessageBox::Ok);
+    b->setAttribute(Qt::WA_DeleteOnClose);
+    b->setModal(false);
+    b->show();
+    box = b;
+}
+
+// Every event goes through notify: an exception that escapes a handler ends there and is shown.
+class GuardedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            Application::showException(e.what());
+        } catch (...) {
+            Application::showException("");
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+struct Application::Impl {
+    std::unique_ptr<GuardedApplication> app;
+    Form* mainForm = nullptr;
+};
+
+Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>())
+{
+    impl_->app = std::make_unique<GuardedApplication>(argc, argv);
+    // Small sans-serif face of the classic dialogs.
+    QFont f("DejaVu Sans Condensed");
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(11);
+    QApplication::setFont(f);
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+Application::~Application() = default;
+
+void Application::setTitle(const std::string& title)
+{
+    appTitle() = qs(title);
+    QApplication::setApplicationName(appTitle());
+    QApplication::setApplicationDisplayName(QString());
+}
+
+void Application::setMainForm(Form* form)
+{
+    impl_->mainForm = form;
+}
+
+int Application::run()
+{
+    if (impl_->mainForm) {
+        impl_->mainForm->show();
+        impl_->mainForm->activate();
+    }
+    QApplication::exec();
+    return 0;
+}
+
+void Application::terminate()
+{
+    QCoreApplication::quit();
+}
+
+void Application::processEvents()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void Application::showException(const std::string& message)
+{
+    if (exceptionDisplay())
+        exceptionDisplay()(message);
+    else
+        standardDisplay(message);
+}
+
+void Application::setExceptionDisplay(std::function<void(const std::string&)> display)
+{
+    exceptionDisplay() = std::move(display);
+}
+
+void Application::guard(const std::function<void()>& fn)
+{
+    if (!fn)
+        return;
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        showException(e.what());
+    } catch (...) {
+        showException("");
+    }
+}
+
+}  // namespace plat

@@ -1,0 +1,197 @@
+#include "platform/canvas.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QWidget>
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/qtinternal.h"
+
+namespace plat {
+
+namespace {
+
+QFont canvasFont()
+{
+    QFont f = QWidget().font();
+    f.setStyleStrategy(QFont::NoAntialias);
+    return f;
+}
+
+}  // namespace
+
+int Canvas::width() const
+{
+    return box_->impl().image.width();
+}
+
+int Canvas::height() const
+{
+    return box_->impl().image.height();
+}
+
+std::uint32_t* Canvas::scanLine(int y)
+{
+    return reinterpret_cast<std::uint32_t*>(box_->impl().image.scanLine(y));
+}
+
+Colour Canvas::pixel(int x, int y) const
+{
+    const QImage& img = box_->impl().image;
+    if (x < 0 || y < 0 || x >= img.width() || y >= img.height())
+        return clBlack;
+    return fromRaw(reinterpret_cast<const std::uint32_t*>(img.constScanLine(y))[x]);
+}
+
+void Canvas::setPixel(int x, int y, Colour c)
+{
+    plot(x, y, toRaw(c), false);
+    changed();
+}
+
+void Canvas::changed()
+{
+    auto& impl = box_->impl();
+    if (!impl.inPaint && impl.widget)
+        impl.widget->update();
+}
+
+void Canvas::plot(int x, int y, std::uint32_t raw, bool xorMode)
+{
+    QImage& img = box_->impl().image;
+    if (x < 0 || y < 0 || x >= img.width() || y >= img.height())
+        return;
+    auto* p = reinterpret_cast<std::uint32_t*>(img.scanLine(y)) + x;
+    *p = xorMode ? (*p ^ (raw & 0x00FFFFFF)) : raw;
+}
+
+void Canvas::hspan(int x1, int x2, int y, Colour c, bool xorMode)
+{
+    QImage& img = box_->impl().image;
+    if (y < 0 || y >= img.height())
+        return;
+    x1 = std::max(x1, 0);
+    x2 = std::min(x2, img.width() - 1);
+    if (x1 > x2)
+        return;
+    auto* row = reinterpret_cast<std::uint32_t*>(img.scanLine(y));
+    const std::uint32_t raw = toRaw(c);
+    if (xorMode) {
+        for (int x = x1; x <= x2; ++x)
+            row[x] ^= raw & 0x00FFFFFF;
+    } else {
+        std::fill(row + x1, row + x2 + 1, raw);
+    }
+}
+
+void Canvas::fillRect(int x1, int y1, int x2, int y2)
+{
+    // Half-open on each axis: from the first corner toward the second, the second excluded.
+    if (x1 == x2 || y1 == y2)
+        return;
+    const int xa = x1 < x2 ? x1 : x2 + 1;
+    const int xb = x1 < x2 ? x2 - 1 : x1;
+    const int ya = y1 < y2 ? y1 : y2 + 1;
+    const int yb = y1 < y2 ? y2 - 1 : y1;
+    for (int y = ya; y <= yb; ++y)
+        hspan(xa, xb, y, brushColour_, false);
+    changed();
+}
+
+void Canvas::rectangle(int x1, int y1, int x2, int y2)
+{
+    const int l = std::min(x1, x2), r = std::max(x1, x2) - 1;
+    const int t = std::min(y1, y2), b = std::max(y1, y2) - 1;
+    if (r < l || b < t)
+        return;
+    const bool x = penMode_ == PenMode::Xor;
+    // The inside first, then the outline, each pixel touched once.
+    for (int y = t + 1; y < b; ++y)
+        hspan(l + 1, r - 1, y, brushColour_, x);
+    hspan(l, r, t, penColour_, x);
+    if (b != t)
+        hspan(l, r, b, penColour_, x);
+    for (int y = t + 1; y < b; ++y) {
+        plot(l, y, toRaw(penColour_), x);
+        if (r != l)
+            plot(r, y, toRaw(penColour_), x);
+    }
+    changed();
+}
+
+void Canvas::moveTo(int x, int y)
+{
+    penX_ = x;
+    penY_ = y;
+}
+
+void Canvas::lineTo(int x, int y)
+{
+    // Bresenham from the current position; the end point itself is not drawn.
+    const bool xorMode = penMode_ == PenMode::Xor;
+    const bool dotted = penStyle_ == PenStyle::Dot;
+    const std::uint32_t raw = toRaw(penColour_);
+    int x0 = penX_, y0 = penY_;
+    const int dx = std::abs(x - x0), dy = -std::abs(y - y0);
+    const int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
+    int err = dx + dy;
+    QImage& img = box_->impl().image;
+    if (dx == 0 && !dotted && !xorMode && x0 >= 0 && x0 < img.width()) {
+        // Fast path for the vertical runs of long waveforms: rows y0 .. y - sy.
+        const int ya = std::max(sy > 0 ? y0 : y + 1, 0);
+        const int yb = std::min(sy > 0 ? y - 1 : y0, img.height() - 1);
+        for (int yy = ya; yy <= yb; ++yy)
+            reinterpret_cast<std::uint32_t*>(img.scanLine(yy))[x0] = raw;
+    } else {
+        int n = 0;
+        while (x0 != x || y0 != y) {
+            if (!dotted || (n & 1) == 0)
+                plot(x0, y0, raw, xorMode);
+            ++n;
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x0 += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y0 += sy;
+            }
+        }
+    }
+    penX_ = x;
+    penY_ = y;
+    changed();
+}
+
+void Canvas::textOut(int x, int y, const std::string& text)
+{
+    QImage& img = box_->impl().image;
+    static const QFont font = canvasFont();
+    QFontMetrics fm(font);
+    const QString s = QString::fromStdString(text);
+    const int w = fm.horizontalAdvance(s);
+    {
+        QPainter p(&img);
+        p.setFont(font);
+        p.fillRect(x, y, w, fm.height(), QColor(brushColour_ & 0xFF, (brushColour_ >> 8) & 0xFF, brushColour_ >> 16));
+        p.setPen(QColor(fontColour_ & 0xFF, (fontColour_ >> 8) & 0xFF, fontColour_ >> 16));
+        p.drawText(x, y + fm.ascent(), s);
+    }
+    changed();
+}
+
+int Canvas::textWidth(const std::string& text) const
+{
+    static const QFont font = canvasFont();
+    return QFontMetrics(font).horizontalAdvance(QString::fromStdString(text));
+}
+
+int Canvas::textHeight() const
+{
+    static const QFont font = canvasFont();
+    return QFontMetrics(font).height();
+}
+
+}  // namespace plat

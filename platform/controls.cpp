@@ -1,0 +1,417 @@
+// Labels, fields, buttons, radio groups, memo, player bar and the open dialog.
+#include <QAccessible>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+
+#include "platform/app.h"
+#include "platform/qtinternal.h"
+
+namespace plat {
+
+QString qs(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+std::string ss(const QString& s)
+{
+    return s.toStdString();
+}
+
+// ---- exit events -----------------------------------------------------------------------------
+
+namespace {
+
+QHash<QWidget*, std::function<void()>>& exitRegistry()
+{
+    static QHash<QWidget*, std::function<void()>> registry;
+    return registry;
+}
+
+// The focus moved from `old` to `now`: every registered widget that contained the old focus and
+// does not contain the new one has been left. Moving to another window is not leaving.
+void focusMoved(QWidget* old, QWidget* now)
+{
+    if (!old || !now || old->window() != now->window())
+        return;
+    std::vector<std::function<void()>> fire;
+    for (QWidget* w = old; w; w = w->parentWidget()) {
+        auto it = exitRegistry().find(w);
+        if (it != exitRegistry().end() && w != now && !w->isAncestorOf(now))
+            fire.push_back(it.value());
+    }
+    for (auto& f : fire)
+        Application::guard(f);
+}
+
+}  // namespace
+
+void registerExit(QWidget* w, std::function<void()> fire)
+{
+    static bool connected = false;
+    if (!connected && qApp) {
+        QObject::connect(qApp, &QApplication::focusChanged, qApp, &focusMoved);
+        connected = true;
+    }
+    exitRegistry().insert(w, std::move(fire));
+    QObject::connect(w, &QObject::destroyed, [w] { exitRegistry().remove(w); });
+}
+
+void unregisterExit(QWidget* w)
+{
+    exitRegistry().remove(w);
+}
+
+// ---- Control ---------------------------------------------------------------------------------
+
+void Control::setAccessibleName(const std::string& text)
+{
+    widget_->setAccessibleName(qs(text));
+}
+
+std::string Control::accessibleName() const
+{
+    return ss(widget_->accessibleName());
+}
+
+void Control::setVisible(bool v)
+{
+    widget_->setVisible(v);
+}
+
+bool Control::visible() const
+{
+    return widget_->isVisible();
+}
+
+void Control::setFocus()
+{
+    widget_->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- Label -----------------------------------------------------------------------------------
+
+Label::Label(Form& owner, std::string name, int x, int y, const std::string& caption)
+    : Control(std::move(name), new QLabel(qs(caption), owner.client()))
+{
+    widget_->setObjectName(qs(name_));
+    widget_->move(x, y);
+    widget_->adjustSize();
+}
+
+std::string Label::caption() const
+{
+    return ss(static_cast<QLabel*>(widget_)->text());
+}
+
+void Label::setCaption(const std::string& text)
+{
+    static_cast<QLabel*>(widget_)->setText(qs(text));
+    widget_->adjustSize();
+}
+
+// ---- Edit ------------------------------------------------------------------------------------
+
+Edit::Edit(Form& owner, std::string name, int x, int y, int width, const std::string& text, int height)
+    : Control(std::move(name), new QLineEdit(qs(text), owner.client()))
+{
+    widget_->setObjectName(qs(name_));
+    widget_->setGeometry(x, y, width, height);
+    static_cast<QLineEdit*>(widget_)->setCursorPosition(0);
+    registerExit(widget_, [this] { fireExit(); });
+}
+
+std::string Edit::text() const
+{
+    return ss(static_cast<QLineEdit*>(widget_)->text());
+}
+
+void Edit::setText(const std::string& text)
+{
+    auto* e = static_cast<QLineEdit*>(widget_);
+    e->setText(qs(text));
+    e->setCursorPosition(0);
+}
+
+void Edit::fireExit()
+{
+    if (onExit)
+        onExit();
+}
+
+// ---- Button, CheckBox, RadioButton -----------------------------------------------------------
+
+Button::Button(Form& owner, std::string name, int x, int y, int width, int height, const std::string& caption)
+    : Control(std::move(name), new QPushButton(qs(caption), owner.client()))
+{
+    widget_->setObjectName(qs(name_));
+    widget_->setGeometry(x, y, width, height);
+    QObject::connect(static_cast<QPushButton*>(widget_), &QPushButton::clicked, widget_,
+                     [this] { Application::guard(onClick); });
+}
+
+std::string Button::caption() const
+{
+    return ss(static_cast<QPushButton*>(widget_)->text());
+}
+
+void Button::click()
+{
+    static_cast<QPushButton*>(widget_)->click();
+}
+
+CheckBox::CheckBox(Form& owner, std::string name, int x, int y, int width, int height, const std::string& caption,
+                   bool checked)
+    : Control(std::move(name), new QCheckBox(qs(caption), owner.client()))
+{
+    widget_->setObjectName(qs(name_));
+    widget_->setGeometry(x, y, width, height);
+    static_cast<QCheckBox*>(widget_)->setChecked(checked);
+}
+
+bool CheckBox::checked() const
+{
+    return static_cast<QCheckBox*>(widget_)->isChecked();
+}
+
+void CheckBox::setChecked(bool c)
+{
+    static_cast<QCheckBox*>(widget_)->setChecked(c);
+}
+
+RadioButton::RadioButton(Form& owner, std::string name, int x, int y, int width, int height,
+                         const std::string& caption, bool checked)
+    : Control(std::move(name), new QRadioButton(qs(caption), owner.client()))
+{
+    widget_->setObjectName(qs(name_));
+    widget_->setGeometry(x, y, width, height);
+    auto* rb = static_cast<QRadioButton*>(widget_);
+    rb->setAutoExclusive(false);
+    rb->setChecked(checked);
+    registerExit(widget_, [this] { fireExit(); });
+}
+
+bool RadioButton::checked() const
+{
+    return static_cast<QRadioButton*>(widget_)->isChecked();
+}
+
+void RadioButton::fireExit()
+{
+    if (onExit)
+        onExit();
+}
+
+// ---- RadioGroup ------------------------------------------------------------------------------
+
+RadioGroup::RadioGroup(Form& owner, std::string name, int x, int y, int width, int height,
+                       const std::string& caption, const std::vector<std::string>& items, int columns, int index)
+    : Control(std::move(name), new QGroupBox(qs(caption), owner.client()))
+{
+    widget_->setObjectName(qs(name_));
+    widget_->setGeometry(x, y, width, height);
+    auto* group = new QButtonGroup(widget_);
+    columns = std::max(columns, 1);
+    const int n = static_cast<int>(items.size());
+    const int rows = std::max((n + columns - 1) / columns, 1);
+    const int colWidth = (width - 16) / columns;
+    const int top = 16;
+    const int rowHeight = std::max((height - top - 4) / rows, 17);
+    for (int i = 0; i < n; ++i) {
+        // Items run down the first column, then the next.
+        const int col = i / rows, row = i % rows;
+        auto* b = new QRadioButton(qs(items[i]), widget_);
+        b->setObjectName(qs(name_ + "_" + std::to_string(i)));
+        b->setGeometry(8 + col * colWidth, top + row * rowHeight, colWidth - 2, 17);
+        group->addButton(b, i);
+        buttons_.push_back(b);
+    }
+    setItemIndex(index);
+    registerExit(widget_, [this] { fireExit(); });
+}
+
+int RadioGroup::itemIndex() const
+{
+    for (size_t i = 0; i < buttons_.size(); ++i)
+        if (static_cast<QRadioButton*>(buttons_[i])->isChecked())
+            return static_cast<int>(i);
+    return -1;
+}
+
+void RadioGroup::setItemIndex(int index)
+{
+    if (index >= 0 && index < count())
+        static_cast<QRadioButton*>(buttons_[index])->setChecked(true);
+}
+
+int RadioGroup::count() const
+{
+    return static_cast<int>(buttons_.size());
+}
+
+std::string RadioGroup::caption() const
+{
+    return ss(static_cast<QGroupBox*>(widget_)->title());
+}
+
+void RadioGroup::fireExit()
+{
+    if (onExit)
+        onExit();
+}
+
+QWidget* RadioGroup::itemWidget(int index) const
+{
+    return buttons_.at(static_cast<size_t>(index));
+}
+
+// ---- Memo ------------------------------------------------------------------------------------
+
+struct Memo::Impl {
+    std::vector<std::string> lines;
+    size_t shown = 0;      // lines already handed to the widget
+    bool queued = false;   // a flush is pending in the event queue
+};
+
+Memo::Memo(Form& owner, std::string name, int x, int y, int width, int height)
+    : Control(std::move(name), new QPlainTextEdit(owner.client())), impl_(std::make_unique<Impl>())
+{
+    widget_->setObjectName(qs(name_));
+    auto* edit = static_cast<QPlainTextEdit*>(widget_);
+    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    if (width < 0 || height < 0)
+        static_cast<FormWidget*>(owner.widget())->fill = widget_;
+    else
+        widget_->setGeometry(x, y, width, height);
+    static_cast<FormWidget*>(owner.widget())->layoutChildren();
+}
+
+Memo::~Memo() = default;
+
+void Memo::appendLine(const std::string& line)
+{
+    impl_->lines.push_back(line);
+    if (!impl_->queued) {
+        impl_->queued = true;
+        QTimer::singleShot(0, widget_, [this] { flush(); });
+    }
+}
+
+const std::vector<std::string>& Memo::lines() const
+{
+    return impl_->lines;
+}
+
+void Memo::flush()
+{
+    impl_->queued = false;
+    if (impl_->shown == impl_->lines.size())
+        return;
+    QString text;
+    for (size_t i = impl_->shown; i < impl_->lines.size(); ++i) {
+        if (i > impl_->shown)
+            text += QLatin1Char('\n');
+        text += qs(impl_->lines[i]);
+    }
+    impl_->shown = impl_->lines.size();
+    auto* edit = static_cast<QPlainTextEdit*>(widget_);
+    edit->appendPlainText(text);
+    edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
+}
+
+// ---- MediaPlayer -----------------------------------------------------------------------------
+
+MediaPlayer::MediaPlayer(Form& owner, std::string name, int x, int y, int width, int height)
+    : Control(std::move(name), new QWidget(owner.client()))
+{
+    widget_->setObjectName(qs(name_));
+    widget_->setGeometry(x, y, width, height);
+    widget_->setAccessibleName("Media player");
+    auto make = [&](const char* caption, QStyle::StandardPixmap icon, int left, MediaButton which) {
+        auto* b = new QToolButton(widget_);
+        b->setObjectName(qs(name_) + "_" + caption);
+        b->setIcon(widget_->style()->standardIcon(icon));
+        b->setToolTip(caption);
+        b->setAccessibleName(caption);
+        b->setGeometry(left, 0, width / 2, height);
+        QObject::connect(b, &QToolButton::clicked, b, [this, which] { press(which); });
+        return b;
+    };
+    play_ = make("Play", QStyle::SP_MediaPlay, 0, MediaButton::Play);
+    stop_ = make("Stop", QStyle::SP_MediaStop, width / 2, MediaButton::Stop);
+}
+
+void MediaPlayer::press(MediaButton b)
+{
+    if (onClick)
+        Application::guard([&] { onClick(b); });
+}
+
+QWidget* MediaPlayer::buttonWidget(MediaButton b) const
+{
+    return b == MediaButton::Play ? play_ : stop_;
+}
+
+// ---- OpenDialog ------------------------------------------------------------------------------
+
+namespace {
+
+std::function<std::optional<std::string>(const OpenDialog&)>& dialogAnswer()
+{
+    static std::function<std::optional<std::string>(const OpenDialog&)> answer;
+    return answer;
+}
+
+// "Wave file|*.wav" → "Wave file (*.wav)"; several pairs become several filters.
+QString qtFilter(const std::string& filter)
+{
+    QStringList parts = qs(filter).split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        out << parts[i] + " (" + parts[i + 1].replace(';', ' ') + ")";
+    return out.join(";;");
+}
+
+}  // namespace
+
+OpenDialog::OpenDialog(Form& owner, std::string name, std::string filter, std::string fileName)
+    : owner_(owner), name_(std::move(name)), filter_(std::move(filter)), fileName_(std::move(fileName))
+{
+}
+
+bool OpenDialog::execute()
+{
+    std::optional<std::string> chosen;
+    if (dialogAnswer()) {
+        chosen = dialogAnswer()(*this);
+    } else {
+        const QString f = QFileDialog::getOpenFileName(owner_.widget(), "Open", qs(fileName_), qtFilter(filter_));
+        if (!f.isEmpty())
+            chosen = ss(f);
+    }
+    if (!chosen)
+        return false;
+    fileName_ = *chosen;
+    return true;
+}
+
+void OpenDialog::setAnswer(std::function<std::optional<std::string>(const OpenDialog&)> answer)
+{
+    dialogAnswer() = std::move(answer);
+}
+
+}  // namespace plat

@@ -1,0 +1,340 @@
+// Forms (top-level windows with an optional menu bar) and paint boxes.
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "platform/app.h"
+#include "platform/qtinternal.h"
+
+namespace plat {
+
+// Frame of a classic window around its client area: 8-pixel borders, 30-pixel caption bar.
+constexpr int frameWidth = 16;
+constexpr int frameHeight = 38;
+
+struct Form::Impl {
+    FormWidget* widget = nullptr;
+    int clientW = 0, clientH = 0;
+    QHash<QString, QMenu*> menus;
+};
+
+// ---- FormWidget ------------------------------------------------------------------------------
+
+FormWidget::FormWidget(Form* f) : form(f), clientArea(new QWidget(this))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    clientArea->setObjectName("client");
+}
+
+int FormWidget::menuHeight() const
+{
+    return menuBar ? menuBar->sizeHint().height() : 0;
+}
+
+void FormWidget::layoutChildren()
+{
+    const int mh = menuHeight();
+    if (menuBar)
+        menuBar->setGeometry(0, 0, width(), mh);
+    clientArea->setGeometry(0, mh, width(), height() - mh);
+    if (fill)
+        fill->setGeometry(0, 0, clientArea->width(), clientArea->height());
+}
+
+bool FormWidget::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate && form->onActivate)
+        Application::guard(form->onActivate);
+    return QWidget::event(e);
+}
+
+void FormWidget::keyPressEvent(QKeyEvent* e)
+{
+    Key k = Key::Other;
+    switch (e->key()) {
+    case Qt::Key_Left: k = Key::Left; break;
+    case Qt::Key_Right: k = Key::Right; break;
+    case Qt::Key_Up: k = Key::Up; break;
+    case Qt::Key_Down: k = Key::Down; break;
+    default: break;
+    }
+    if (form->onKeyDown)
+        Application::guard([&] { form->onKeyDown(k); });
+    if (form->onKeyPress) {
+        for (QChar c : e->text()) {
+            if (c.unicode() < 256)
+                Application::guard([&] { form->onKeyPress(static_cast<char>(c.unicode())); });
+        }
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void FormWidget::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    layoutChildren();
+}
+
+void FormWidget::closeEvent(QCloseEvent* e)
+{
+    if (form->onClose)
+        Application::guard(form->onClose);
+    e->accept();
+}
+
+void FormWidget::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!focusWidget())
+        setFocus(Qt::OtherFocusReason);
+}
+
+// ---- Form ------------------------------------------------------------------------------------
+
+Form::Form(std::string name, const std::string& caption, int left, int top, int width, int height)
+    : name_(std::move(name)), impl_(std::make_unique<Impl>())
+{
+    impl_->widget = new FormWidget(this);
+    impl_->widget->setObjectName(qs(name_));
+    impl_->clientW = std::max(width - frameWidth, 1);
+    impl_->clientH = std::max(height - frameHeight, 1);
+    setCaption(caption);
+    impl_->widget->move(left, top);
+    impl_->widget->resize(impl_->clientW, impl_->clientH);
+    impl_->widget->layoutChildren();
+}
+
+Form::~Form()
+{
+    // The widgets go first, so that no event reaches a control being destroyed.
+    delete impl_->widget;
+    impl_->widget = nullptr;
+}
+
+void Form::show()
+{
+    auto* w = impl_->widget;
+    w->show();
+    w->raise();
+}
+
+void Form::hide()
+{
+    impl_->widget->hide();
+}
+
+bool Form::visible() const
+{
+    return impl_->widget->isVisible();
+}
+
+void Form::activate()
+{
+    impl_->widget->activateWindow();
+    impl_->widget->raise();
+}
+
+void Form::setCaption(const std::string& caption)
+{
+    impl_->widget->setWindowTitle(qs(caption));
+    impl_->widget->setAccessibleName(qs(caption));
+}
+
+std::string Form::caption() const
+{
+    return ss(impl_->widget->windowTitle());
+}
+
+int Form::clientWidth() const
+{
+    return impl_->widget->clientArea->width();
+}
+
+int Form::clientHeight() const
+{
+    return impl_->widget->clientArea->height();
+}
+
+void Form::setClientSize(int width, int height)
+{
+    impl_->clientW = width;
+    impl_->clientH = height;
+    impl_->widget->resize(width, height + impl_->widget->menuHeight());
+    impl_->widget->layoutChildren();
+}
+
+void Form::addMenuItem(const std::string& menu, const std::string& name, const std::string& caption,
+                       std::function<void()> onClick)
+{
+    auto* w = impl_->widget;
+    if (!w->menuBar) {
+        w->menuBar = new QMenuBar(w);
+        w->menuBar->setNativeMenuBar(false);
+    }
+    QMenu*& m = impl_->menus[qs(menu)];
+    if (!m) {
+        m = w->menuBar->addMenu(qs(menu));
+        m->setObjectName(qs(menu));
+        m->menuAction()->setObjectName(qs(menu));
+    }
+    QAction* a = m->addAction(qs(caption));
+    a->setObjectName(qs(name));
+    QObject::connect(a, &QAction::triggered, a, [fn = std::move(onClick)] { Application::guard(fn); });
+    menuItems_.push_back({name, caption, a});
+    w->resize(impl_->clientW, impl_->clientH + w->menuHeight());
+    w->layoutChildren();
+}
+
+void Form::clickMenuItem(const std::string& name)
+{
+    for (auto& item : menuItems_)
+        if (item.name == name)
+            item.action->trigger();
+}
+
+OpenDialog* Form::addOpenDialog(std::string name, std::string filter, std::string fileName)
+{
+    dialogs_.push_back(std::make_unique<OpenDialog>(*this, std::move(name), std::move(filter), std::move(fileName)));
+    return dialogs_.back().get();
+}
+
+QWidget* Form::widget() const
+{
+    return impl_->widget;
+}
+
+QWidget* Form::client() const
+{
+    return impl_->widget->clientArea;
+}
+
+// ---- PaintBox --------------------------------------------------------------------------------
+
+namespace {
+
+MouseButton buttonOf(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton: return MouseButton::Left;
+    case Qt::RightButton: return MouseButton::Right;
+    case Qt::MiddleButton: return MouseButton::Middle;
+    default: return MouseButton::Other;
+    }
+}
+
+class PaintWidget : public QWidget {
+public:
+    PaintWidget(PaintBox* b, QWidget* parent) : QWidget(parent), box(b)
+    {
+        setMouseTracking(true);
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    PaintBox* box;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        auto& impl = box->impl();
+        if (impl.dirty) {
+            impl.dirty = false;
+            box->repaintNow();
+        }
+        QPainter p(this);
+        p.drawImage(0, 0, impl.image);
+    }
+    void resizeEvent(QResizeEvent*) override
+    {
+        auto& impl = box->impl();
+        // The new buffer keeps what the old one showed, so a paint handler that draws nothing
+        // leaves the picture (or the face colour) in place.
+        QImage next(std::max(width(), 1), std::max(height(), 1), QImage::Format_RGB32);
+        next.fill(QColor(0xF0, 0xF0, 0xF0));
+        if (!impl.image.isNull()) {
+            QPainter p(&next);
+            p.drawImage(0, 0, impl.image);
+        }
+        impl.image = next;
+        impl.dirty = true;
+    }
+    void showEvent(QShowEvent*) override { box->impl().dirty = true; }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        const auto pos = e->position().toPoint();
+        if (box->onMouseDown)
+            Application::guard([&] { box->onMouseDown(buttonOf(e->button()), pos.x(), pos.y()); });
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        const auto pos = e->position().toPoint();
+        const bool left = e->buttons() & Qt::LeftButton;
+        if (box->onMouseMove)
+            Application::guard([&] { box->onMouseMove(pos.x(), pos.y(), left); });
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        const auto pos = e->position().toPoint();
+        if (box->onMouseUp)
+            Application::guard([&] { box->onMouseUp(buttonOf(e->button()), pos.x(), pos.y()); });
+    }
+};
+
+}  // namespace
+
+PaintBox::PaintBox(Form& owner, std::string name)
+    : Control(std::move(name), nullptr), impl_(std::make_unique<Impl>()), canvas_(this)
+{
+    auto* fw = static_cast<FormWidget*>(owner.widget());
+    widget_ = new PaintWidget(this, fw->clientArea);
+    widget_->setObjectName(qs(name_));
+    impl_->widget = widget_;
+    impl_->image = QImage(std::max(fw->clientArea->width(), 1), std::max(fw->clientArea->height(), 1),
+                          QImage::Format_RGB32);
+    impl_->image.fill(QColor(0xF0, 0xF0, 0xF0));
+    fw->fill = widget_;
+    fw->layoutChildren();
+}
+
+PaintBox::~PaintBox() = default;
+
+int PaintBox::width() const
+{
+    return impl_->image.width();
+}
+
+int PaintBox::height() const
+{
+    return impl_->image.height();
+}
+
+void PaintBox::invalidate()
+{
+    impl_->dirty = true;
+    widget_->update();
+}
+
+void PaintBox::repaintNow()
+{
+    impl_->dirty = false;
+    impl_->inPaint = true;
+    Application::guard(onPaint);
+    impl_->inPaint = false;
+    widget_->update();
+}
+
+bool PaintBox::saveImage(const std::string& path) const
+{
+    return impl_->image.save(qs(path));
+}
+
+const QImage& paintBoxImage(PaintBox& box)
+{
+    return box.impl().image;
+}
+
+}  // namespace plat

@@ -1,0 +1,51 @@
+#pragma once
+// Private to the platform layer (and to tests that inspect widgets): the Qt side of forms and controls.
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+#include "platform/ui.h"
+
+class QMenuBar;
+class QMenu;
+
+namespace plat {
+
+// Registers a widget whose exit event fires when the focus moves from inside it to another widget
+// of the same window.
+void registerExit(QWidget* w, std::function<void()> fire);
+void unregisterExit(QWidget* w);
+
+QString qs(const std::string& s);
+std::string ss(const QString& s);
+
+class FormWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormWidget(Form* form);
+    Form* form;
+    QWidget* clientArea;
+    QMenuBar* menuBar = nullptr;
+    QWidget* fill = nullptr;  // control that fills the client area
+    int menuHeight() const;
+    void layoutChildren();
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+};
+
+struct PaintBox::Impl {
+    QWidget* widget = nullptr;
+    QImage image;
+    bool dirty = true;
+    bool inPaint = false;
+};
+
+// The image behind a paint box (tests compare its pixels).
+const QImage& paintBoxImage(PaintBox& box);
+
+}  // namespace plat
