@@ -1,0 +1,97 @@
+#include "views/plotframe.h"
+
+#include <string>
+
+#include "platform/convert.h"
+#include "platform/ui.h"
+
+int mapvalue(double v, double a, double b, std::int16_t lo, std::int16_t hi)
+{
+    double f = a * v + b;
+    if (std::isnan(f))
+        return lo;
+    if (f > hi)
+        f = hi;
+    else if (f < lo)
+        f = lo;
+    return static_cast<int>(f);
+}
+
+PlotMap standardrect(int width, int height)
+{
+    PlotMap m;
+    m.x0 = 65;
+    m.y0 = 3;
+    m.x1 = static_cast<std::int16_t>(width - 5);
+    m.y1 = static_cast<std::int16_t>(height - 15);
+    return m;
+}
+
+double scalevalue(double v, int scale)
+{
+    if (scale == scalelog)
+        return std::log(v);
+    if (scale == scalesqrt)
+        return std::sqrt(v);
+    return v;
+}
+
+void setcoefficients(PlotMap& m, double xmin, double xmax, double ymin, double ymax, int scale)
+{
+    m.ax = (m.x1 - m.x0) / (xmax - xmin);
+    m.bx = m.x0 - xmin * m.ax;
+    m.ay = (m.y1 - m.y0) / (scalevalue(ymin, scale) - scalevalue(ymax, scale));
+    m.by = m.y1 - scalevalue(ymin, scale) * m.ay;
+}
+
+void plotframe(plat::PaintBox& box, double xmin, double xmax, double ymin, double ymax, std::int16_t x0,
+               std::int16_t x1, std::int16_t y0, std::int16_t y1, std::int16_t grid, std::int16_t scale)
+{
+    plat::Canvas& c = box.canvas();
+    PlotMap m;
+    m.x0 = x0;
+    m.x1 = x1;
+    m.y0 = y0;
+    m.y1 = y1;
+    setcoefficients(m, xmin, xmax, ymin, ymax, scale);
+
+    if (grid != 0 && xmax > xmin && ymax > ymin) {
+        c.setPenStyle(plat::PenStyle::Dot);
+        c.setPenColour(plat::clSilver);
+        forhorizontalgrid(ymin, ymax, scale, [&](GridLine g) {
+            if (g.decade)
+                c.setPenColour(plat::clYellow);
+            const int y = static_cast<int>(std::floor(scalevalue(g.value, scale) * m.ay + m.by + 0.5));
+            c.moveTo(x0, y);
+            c.lineTo(x1, y);
+            c.setPenColour(plat::clSilver);
+        });
+        forverticalgrid(xmin, xmax, [&](GridLine g) {
+            const int x = static_cast<int>(std::floor(g.value * m.ax + m.bx + 0.5));
+            c.moveTo(x, y0);
+            c.lineTo(x, y1);
+        });
+    }
+
+    c.setPenStyle(plat::PenStyle::Solid);
+    c.setPenColour(plat::clWhite);
+    c.setBrushColour(plat::clBlack);
+    c.setFontColour(plat::clYellow);
+
+    c.moveTo(0, y1);
+    c.lineTo(x1, y1);
+    c.moveTo(x0, y0);
+    c.lineTo(x0, box.height());
+
+    const std::string top = plat::format("%8g", ymax);
+    c.textOut(x0 - c.textWidth(top) - 2, y0, top);
+    const std::string bottom = plat::format("%8g", ymin);
+    c.textOut(x0 - c.textWidth(bottom) - 2, y1 - 14, bottom);
+    c.textOut(x0 + 2, y1 + 2, plat::format("%8g", xmin));
+    const std::string right = plat::format("%8g", xmax);
+    c.textOut(x1 - c.textWidth(right), y1 + 2, right);
+
+    const std::string& name = state().currentfile;
+    const int n = static_cast<int>(name.size());
+    c.textOut((x0 + x1 - 8 * n) / 2, y1 + 2, name);
+}
