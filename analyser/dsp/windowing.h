@@ -5,3 +5,11 @@ void applywindow(double* values);
 
 // Recomputes the window mean for the current window and length, then commits the spectrogram parameters.
 void updatewindowmean();
+
+// The FFT length the analysis uses: the value of the FFT length field rounded up to a power of two
+// and kept within 4..16384, whatever the field holds (a value typed but not yet committed included).
+// Throws the conversion error when the field is not an integer.
+int fftlength();
+
+// The same rounding on a plain value.
+int fftlengthof(long long v);
