@@ -1,0 +1,196 @@
+// Controls as a user drives them: exit events, the exception display, the memo and the player bar.
+#include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "platform/app.h"
+#include "platform/convert.h"
+#include "platform/qtinternal.h"
+#include "support/testsupport.h"
+
+using namespace plat;
+
+namespace {
+
+struct ControlsTest : ::testing::Test {
+    Form form{"form", "Controls", 10, 10, 300, 200};
+    Edit* a = form.add<Edit>("a", 8, 8, 100, "1");
+    Edit* b = form.add<Edit>("b", 8, 32, 100, "2");
+    RadioGroup* group = form.add<RadioGroup>("group", 8, 56, 200, 40, "Scale",
+                                             std::vector<std::string>{"Linear", "Sqrt", "Log"}, 3, 2);
+    Button* button = form.add<Button>("button", 8, 100, 75, 25, "Apply");
+    int exitsA = 0, exitsB = 0, exitsGroup = 0;
+
+    void SetUp() override
+    {
+        testsupport::shownExceptions().clear();
+        a->onExit = [this] { ++exitsA; };
+        b->onExit = [this] { ++exitsB; };
+        group->onExit = [this] { ++exitsGroup; };
+        form.show();
+        form.activate();
+        QApplication::setActiveWindow(form.widget());
+        testsupport::settle();
+    }
+};
+
+}  // namespace
+
+TEST_F(ControlsTest, EditExitFiresWhenFocusMovesToAnotherControlOfTheWindow)
+{
+    a->setFocus();
+    testsupport::settle();
+    EXPECT_EQ(exitsA, 0);
+    QTest::keyClick(a->widget(), Qt::Key_Tab);  // to b
+    EXPECT_EQ(exitsA, 1);
+    QTest::mouseClick(button->widget(), Qt::LeftButton);  // from b to the button
+    EXPECT_EQ(exitsB, 1);
+    EXPECT_EQ(exitsA, 1);
+}
+
+TEST_F(ControlsTest, MovingToAnotherWindowIsNotAnExit)
+{
+    Form other{"other", "Other", 400, 10, 200, 100};
+    Edit* c = other.add<Edit>("c", 8, 8, 100, "");
+    a->setFocus();
+    testsupport::settle();
+    other.show();
+    other.activate();
+    QApplication::setActiveWindow(other.widget());
+    c->setFocus();
+    testsupport::settle();
+    EXPECT_EQ(exitsA, 0);
+}
+
+TEST_F(ControlsTest, RadioGroupExitFiresOnlyWhenFocusLeavesTheGroup)
+{
+    EXPECT_EQ(group->itemIndex(), 2);
+    QTest::mouseClick(group->itemWidget(0), Qt::LeftButton);
+    EXPECT_EQ(group->itemIndex(), 0);
+    group->itemWidget(1)->setFocus();  // within the group
+    testsupport::settle();
+    EXPECT_EQ(exitsGroup, 0);
+    a->setFocus();
+    testsupport::settle();
+    EXPECT_EQ(exitsGroup, 1);
+}
+
+TEST_F(ControlsTest, TypedTextAndCodeWrittenTextRunNoHandler)
+{
+    a->setFocus();
+    QTest::keyClick(a->widget(), Qt::Key_End);
+    QTest::keyClicks(a->widget(), "x");
+    EXPECT_EQ(a->text(), "1x");
+    b->setText("42");
+    EXPECT_EQ(b->text(), "42");
+    EXPECT_EQ(exitsA + exitsB, 0);
+}
+
+TEST_F(ControlsTest, ExceptionFromAHandlerIsShownAndTheProgramGoesOn)
+{
+    int after = 0;
+    button->onClick = [&] {
+        plat::strtofloat("abc");
+        ++after;  // never reached: the handler ends at the error
+    };
+    QTest::mouseClick(button->widget(), Qt::LeftButton);
+    ASSERT_EQ(testsupport::shownExceptions().size(), 1u);
+    EXPECT_EQ(testsupport::shownExceptions()[0], "'abc' is not a valid floating point value");
+    EXPECT_EQ(after, 0);
+    // The next event is handled normally.
+    button->onClick = [&] { ++after; };
+    QTest::mouseClick(button->widget(), Qt::LeftButton);
+    EXPECT_EQ(after, 1);
+}
+
+TEST_F(ControlsTest, ExceptionFromAPaintHandlerIsShownAndTheBufferStaysUsable)
+{
+    Form view{"view", "View", 0, 0, 116, 138};
+    auto* box = view.add<PaintBox>("box");
+    int paints = 0;
+    box->onPaint = [&] {
+        ++paints;
+        box->canvas().setBrushColour(clBlack);
+        box->canvas().fillRect(0, 0, 10, 10);
+        throw ConversionError("'x' is not a valid integer value");
+    };
+    view.show();
+    testsupport::settle();
+    EXPECT_GE(paints, 1);
+    ASSERT_FALSE(testsupport::shownExceptions().empty());
+    EXPECT_EQ(testsupport::shownExceptions().back(), "'x' is not a valid integer value");
+    EXPECT_EQ(box->canvas().pixel(0, 0), clBlack);  // what was drawn before the error stays
+}
+
+TEST_F(ControlsTest, PaintHandlerRunsOnShowInvalidateAndResizeButNotOnExpose)
+{
+    Form view{"view", "View", 0, 0, 116, 138};
+    auto* box = view.add<PaintBox>("box");
+    int paints = 0;
+    box->onPaint = [&] { ++paints; };
+    view.show();
+    testsupport::settle();
+    EXPECT_EQ(paints, 1);
+    box->widget()->update();  // an expose only shows the buffer again
+    testsupport::settle();
+    EXPECT_EQ(paints, 1);
+    box->invalidate();
+    testsupport::settle();
+    EXPECT_EQ(paints, 2);
+    view.setClientSize(200, 150);
+    testsupport::settle();
+    EXPECT_EQ(paints, 3);
+    EXPECT_EQ(box->width(), 200);
+    EXPECT_EQ(box->height(), 150);
+}
+
+TEST_F(ControlsTest, MemoKeepsLinesWholeAndInOrder)
+{
+    auto* memo = form.add<Memo>("memo", 0, 0, 200, 100);
+    const std::string longline(600, 'y');
+    memo->appendLine("");
+    memo->appendLine(longline);
+    memo->appendLine("Not implemented");
+    EXPECT_EQ(memo->lines(), (std::vector<std::string>{"", longline, "Not implemented"}));
+    testsupport::settle();
+    const QString shown = static_cast<QPlainTextEdit*>(memo->widget())->toPlainText();
+    EXPECT_EQ(shown.toStdString(), "\n" + longline + "\nNot implemented");
+}
+
+TEST_F(ControlsTest, PlayerBarButtonsReportWhichWasPressed)
+{
+    auto* player = form.add<MediaPlayer>("player", 100, 100, 57, 30);
+    std::vector<MediaButton> pressed;
+    player->onClick = [&](MediaButton b) { pressed.push_back(b); };
+    QTest::mouseClick(player->buttonWidget(MediaButton::Play), Qt::LeftButton);
+    QTest::mouseClick(player->buttonWidget(MediaButton::Stop), Qt::LeftButton);
+    EXPECT_EQ(pressed, (std::vector<MediaButton>{MediaButton::Play, MediaButton::Stop}));
+}
+
+TEST_F(ControlsTest, OpenDialogAnswerHookChoosesOrCancels)
+{
+    OpenDialog* dlg = form.addOpenDialog("fio", "Wave file|*.wav", "test.wav");
+    OpenDialog::setAnswer([](const OpenDialog& d) -> std::optional<std::string> {
+        EXPECT_EQ(d.filter(), "Wave file|*.wav");
+        return std::nullopt;
+    });
+    EXPECT_FALSE(dlg->execute());
+    EXPECT_EQ(dlg->fileName(), "test.wav");
+    OpenDialog::setAnswer([](const OpenDialog&) { return std::optional<std::string>("/tmp/x.wav"); });
+    EXPECT_TRUE(dlg->execute());
+    EXPECT_EQ(dlg->fileName(), "/tmp/x.wav");
+    OpenDialog::setAnswer(nullptr);
+}
+
+TEST_F(ControlsTest, FormSizesAreOuterSizesOfAClassicFrame)
+{
+    EXPECT_EQ(form.clientWidth(), 300 - 16);
+    EXPECT_EQ(form.clientHeight(), 200 - 38);
+    EXPECT_EQ(form.widget()->pos(), QPoint(10, 10));
+    Form menued{"m", "Menu", 0, 0, 300, 200};
+    menued.addMenuItem("Menu", "Item1", "Item", [] {});
+    EXPECT_EQ(menued.clientHeight(), 200 - 38);  // the menu bar adds its own height
+}
