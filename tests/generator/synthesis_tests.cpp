@@ -8,29 +8,12 @@
 
 #include "support/testsupport.h"
 #include "synthesis.h"
+#include "wavbytes.h"
 #include "wavwrite.h"
 
 using namespace vobrin;
 
 namespace {
-
-std::uint32_t u32at(const std::vector<std::uint8_t>& b, size_t at)
-{
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
-
-std::uint16_t u16at(const std::vector<std::uint8_t>& b, size_t at)
-{
-    return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
-}
-
-std::vector<int> samplesof(const std::vector<std::uint8_t>& b)
-{
-    std::vector<int> s;
-    for (size_t at = 44; at + 1 < b.size(); at += 2)
-        s.push_back(static_cast<std::int16_t>(u16at(b, at)));
-    return s;
-}
 
 // Only the noise sounds: sweeps and tones are silent.
 SynthParams noiseonly(double n, int an)

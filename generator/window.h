@@ -1,0 +1,54 @@
+#pragma once
+// The generator's one window: every synthesis setting as a text field, "Write file", "Quit", the
+// message memo and the player bar that plays the file named in `tname`.
+#include <string>
+#include <vector>
+
+#include "platform/ui.h"
+#include "synthesis.h"
+
+class Tfmain : public plat::Form {
+public:
+    Tfmain();
+
+    // Sweep rows: start, end and amplitude of sweeps 1..3.
+    plat::Edit *tstart1, *tstart2, *tstart3;
+    plat::Edit *tend1, *tend2, *tend3;
+    plat::Edit *tampl1, *tampl2, *tampl3;
+    plat::Edit* tampln;                 // noise amplitude
+    plat::Edit* tlimit;                 // stop percentage
+    plat::Edit *ttrw1, *ttrw2;          // transition tone frequencies
+    plat::Edit *ttramp1, *ttramp2;      // their amplitudes
+    plat::Edit *ttrfase1, *ttrfase2;    // their phases, degrees
+    plat::Edit* tbloco;                 // period of the alternation, samples
+    plat::Edit* tname;                  // output file
+    plat::Edit* tsampling;
+    plat::Edit* tsamples;
+    plat::CheckBox* scorrect;
+    plat::MediaPlayer* mediaplayer;
+    plat::Button *bwrite, *bquit;
+    plat::Memo* message1;
+
+    // The label that captions a field (nullptr for a control without one).
+    const plat::Label* labelof(const plat::Control* field) const;
+
+    // Converts every synthesis field, in the order the synthesis reads them; a text that does not
+    // convert raises plat::ConversionError.
+    vobrin::SynthParams readparams() const;
+
+    // Writes the file named in `tname` and reports the outcome as one line in `message1`. Every field
+    // is converted and checked before the file is created: a conversion error escapes to the exception
+    // display, a refusal is one line; neither creates or truncates a file.
+    void bwriteClick();
+    void bquitClick();
+    // Play starts the file named in `tname` playing in the background; Stop stops it.
+    void mediaplayerClick(plat::MediaButton button);
+
+private:
+    plat::Edit* field(int row, int column, const std::string& name, const std::string& text,
+                      const std::string& accessible, int width = 64);
+    std::vector<std::pair<const plat::Control*, const plat::Label*>> labels_;
+};
+
+// The window of the running program (start-up creates it).
+extern Tfmain* fmain;
