@@ -72,7 +72,6 @@ Tfmain::Tfmain() : plat::Form("fmain", "Vobrin", 300, 267, 568, 600)
     message1->appendLine("Version 2.0 - 21/7/2019");
 
     mediaplayer = add<plat::MediaPlayer>("mediaplayer", labelx[2], rowy(9), 64, 25);
-    mediaplayer->setAccessibleName("Player");
     mediaplayer->onClick = [this](plat::MediaButton b) { mediaplayerClick(b); };
 
     tlimit = field(4, 2, "tlimit", "100", "Stop at %");
