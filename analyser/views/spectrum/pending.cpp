@@ -3,6 +3,4 @@
 
 void plotspectrum() {}
 void spectrumevent(char, int, int) {}
-void spectrumcommit() {}
-void showspectrum() {}
 void listspectrum() {}

@@ -1,0 +1,27 @@
+// The spectrum parameters window: the commit step run when one of its fields is left, and the
+// "Plot" action that brings the spectrum view up.
+#include "views/spectrum/spectrum.h"
+
+#include "platform/convert.h"
+#include "shell/commands.h"
+#include "shell/state.h"
+#include "shell/windows.h"
+
+void spectrumcommit()
+{
+    state().spectrumplotted = 0;
+    // The square-root and logarithmic scales need a positive bottom; "Linear" never reads the field.
+    const int scale = fpspectrum->slog->itemIndex();
+    if (scale != 1 && scale != 2)
+        return;
+    if (plat::strtofloat(fpfft->tfftamin->text()) < 0.01)
+        fpfft->tfftamin->setText(plat::fmtlg(0.01));
+}
+
+void showspectrum()
+{
+    hideparameterwindows();
+    // Showing the window again invalidates cfft, whose paint handler draws the spectrum.
+    ffft->hide();
+    ffft->show();
+}
