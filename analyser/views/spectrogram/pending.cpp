@@ -3,7 +3,3 @@
 
 void plotspectrogram() {}
 void spectrogramevent(char, int, int) {}
-void spectrogramcommit() {}
-void tfftsizeExit() {}
-void bapplyspectrumClick() {}
-void bcopyClick() {}

@@ -1,0 +1,45 @@
+// The spectrogram parameters window: the commit step of its fields, the FFT length rounding, "Apply"
+// and "Copy waveform limits".
+#include "views/spectrogram/spectrogram.h"
+
+#include "dsp/windowing.h"
+#include "platform/convert.h"
+#include "shell/commands.h"
+#include "shell/state.h"
+#include "shell/windows.h"
+
+void spectrogramcommit()
+{
+    state().spectrogramplotted = 0;
+    // The square-root and logarithmic scales need a positive lower amplitude; whenever the
+    // spectrogram's is raised, the spectrum view's follows it.
+    const int scale = fpspectrum->slog->itemIndex();
+    if (scale != 1 && scale != 2)
+        return;
+    if (plat::strtofloat(fpspectrum->tamin->text()) >= 0.01)
+        return;
+    fpspectrum->tamin->setText(plat::fmtlg(0.01));
+    fpfft->tfftamin->setText(plat::fmtlg(0.01));
+}
+
+void tfftsizeExit()
+{
+    // Up to the next power of two, within the 4..16384 that the transform and its buffers take.
+    const int n = fftlengthof(plat::strtoint(fpspectrum->tfftsize->text()));
+    fpspectrum->tfftsize->setText(plat::fmtd(n));
+    updatewindowmean();
+}
+
+void bapplyspectrumClick()
+{
+    hideparameterwindows();
+    // Showing the window again repaints its paint box, whose paint action draws the spectrogram.
+    fspectrum->hide();
+    fspectrum->show();
+}
+
+void bcopyClick()
+{
+    fpspectrum->tsdelta->setText(plat::fmtcount(plat::strtofloat(fpwave->txdelta->text())));
+    fpspectrum->tsmin->setText(plat::fmtcount(plat::strtofloat(fpwave->txmin->text())));
+}
