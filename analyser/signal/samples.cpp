@@ -1,0 +1,40 @@
+#include "signal/samples.h"
+
+#include "shell/log.h"
+#include "shell/state.h"
+#include "signal/samplereader.h"
+
+namespace {
+
+SampleReader& signalfile()
+{
+    static SampleReader reader;
+    return reader;
+}
+
+}  // namespace
+
+bool opensignal()
+{
+    const AnalysisState& st = state();
+    signalfile().reset(st.bytespersample, st.dataoffset);
+    if (signalfile().open(st.currentfile))
+        return true;
+    logprintf("File %s not found", st.currentfile.c_str());
+    return false;
+}
+
+void seeksample(std::int64_t n)
+{
+    signalfile().seek(n);
+}
+
+bool readsample(std::int16_t& s)
+{
+    return signalfile().read(s);
+}
+
+void closesignal()
+{
+    signalfile().close();
+}

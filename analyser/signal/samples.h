@@ -1,0 +1,19 @@
+#pragma once
+// Sample segments of the current signal. One program-wide reader, `signalfile`, is opened on
+// `currentfile` with the descriptor the chunk walk wrote, used and closed again within one event:
+//   if (!opensignal()) return;  seeksample(first);  readsample(s) per sample;  closesignal();
+#include <cstdint>
+
+// Opens currentfile with the current descriptor (bytespersample, dataoffset) at sample 1.
+// When it cannot be opened, logs "File <currentfile> not found" and returns false.
+bool opensignal();
+
+// Positions at sample n, numbered from 1 (see SampleReader::seek for n below 1).
+void seeksample(std::int64_t n);
+
+// Reads the next sample; false with s unchanged when no whole sample is there (past the end of the
+// file). The caller substitutes its own value and goes on.
+bool readsample(std::int16_t& s);
+
+// Closes the file; harmless when it is not open.
+void closesignal();

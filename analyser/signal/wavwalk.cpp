@@ -1,0 +1,205 @@
+#include "signal/wavwalk.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+std::string line(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+std::string line(const char* fmt, ...)
+{
+    va_list args;
+    va_start(args, fmt);
+    va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(nullptr, 0, fmt, args);
+    va_end(args);
+    std::string text(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+    if (n > 0)
+        std::vsnprintf(text.data(), text.size() + 1, fmt, again);
+    va_end(again);
+    return text;
+}
+
+// Little-endian fields; bytes past the end of the input read as 0.
+std::uint16_t readu16(ByteSource& in)
+{
+    std::uint8_t b[2] = {0, 0};
+    in.read(b, 2);
+    return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+}
+
+std::uint32_t le32(const std::uint8_t* b)
+{
+    return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+}
+
+std::uint32_t readu32(ByteSource& in)
+{
+    std::uint8_t b[4] = {0, 0, 0, 0};
+    in.read(b, 4);
+    return le32(b);
+}
+
+bool readtag(ByteSource& in, const char* expected)
+{
+    char b[4];
+    return in.read(b, 4) == 4 && std::memcmp(b, expected, 4) == 0;
+}
+
+// A chunk id as the log shows it: the text up to the first zero byte, control bytes as '?' so that
+// the entry stays one line.
+std::string idtext(const std::uint8_t* id)
+{
+    std::string s;
+    for (int i = 0; i < 4 && id[i] != 0; ++i)
+        s.push_back(id[i] < 0x20 || id[i] == 0x7F ? '?' : static_cast<char>(id[i]));
+    return s;
+}
+
+// The tag-specific fields that follow the extra size of a non-PCM format chunk.
+void readextra(ByteSource& in, std::uint16_t tag, const LogSink& log)
+{
+    switch (tag) {
+    case 0x0002: {
+        log(line("  %u samples per block", readu16(in)));
+        const unsigned count = readu16(in);
+        log(line("  %u coefficients:", count));
+        for (unsigned i = 0; i < count; ++i) {
+            std::uint8_t b[4];
+            if (in.read(b, 4) != 4)
+                return;  // the input ended: no more pairs to show
+            log(line("    %u  %u", b[0] | (b[1] << 8), b[2] | (b[3] << 8)));
+        }
+        return;
+    }
+    case 0x0011:
+    case 0x0022:
+        log(line("  %u samples per block", readu16(in)));
+        return;
+    case 0x0021:
+        log(line("  %u CompType", readu16(in)));
+        return;
+    case 0x0200:
+        log(line("  Revision %u", readu16(in)));
+        return;
+    default:
+        return;
+    }
+}
+
+// Reads the format chunk's fields in file order, logging each; returns the format tag and the
+// bits per sample.
+std::uint16_t readformat(ByteSource& in, const LogSink& log, SignalDescriptor& d, std::uint16_t& bits)
+{
+    const std::uint16_t tag = readu16(in);
+    log(line("  Format tag %04Xh:  ", tag));
+    log(formattagname(tag));
+    d.nchannels = readu16(in);
+    log(line("  %u channels", d.nchannels));
+    const std::uint32_t rate = readu32(in);
+    d.samplerate = rate;
+    log(line("  %lu samples per second", static_cast<unsigned long>(rate)));
+    log(line("  %lu average bytes per second", static_cast<unsigned long>(readu32(in))));
+    log(line("  Block align %u", readu16(in)));
+    bits = readu16(in);
+    d.bytespersample = bits / 8;
+    log(line("  %u bits per sample", bits));
+    if (tag == 1)
+        return tag;
+    log(line("  %u bytes of extra information", readu16(in)));
+    readextra(in, tag, log);
+    return tag;
+}
+
+WavVerdict reject(const LogSink& log, WavVerdict v, const std::string& why)
+{
+    log(why);
+    return v;
+}
+
+}  // namespace
+
+const char* formattagname(std::uint16_t tag)
+{
+    switch (tag) {
+    case 0x0001: return "WAVE_FORMAT_PCM";
+    case 0x0002: return "WAVE_FORMAT_ADPCM";
+    case 0x0005: return "WAVE_FORMAT_IBM_CVSD";
+    case 0x0006: return "WAVE_FORMAT_ALAW";
+    case 0x0007: return "WAVE_FORMAT_MULAW";
+    case 0x0010: return "WAVE_FORMAT_OKI_ADPCM";
+    case 0x0011: return "WAVE_FORMAT_DVI_ADPCM or WAVE_FORMAT_IMA_ADPCM";
+    case 0x0015: return "WAVE_FORMAT_DIGISTD";
+    case 0x0016: return "WAVE_FORMAT_DIGIFIX";
+    case 0x0020: return "WAVE_FORMAT_YAMAHA_ADPCM";
+    case 0x0021: return "WAVE_FORMAT_SONARC";
+    case 0x0022: return "WAVE_FORMAT_DSPGROUP_TRUESPEECH";
+    case 0x0023: return "WAVE_FORMAT_ECHOSC1";
+    case 0x0024: return "WAVE_FORMAT_AUDIOFILE_AF18";
+    case 0x0101: return "IBM_FORMAT_MULAW";
+    case 0x0102: return "IBM_FORMAT_ALAW";
+    case 0x0103: return "IBM_FORMAT_ADPCM";
+    case 0x0200: return "WAVE_FORMAT_CREATIVE_ADPCM";
+    default: return "WAVE_FORMAT_UNKNOWN";
+    }
+}
+
+WavVerdict walkwav(ByteSource& in, const std::string& name, const LogSink& log, SignalDescriptor& d)
+{
+    log(line("Reading file %s:", name.c_str()));
+    in.seek(0);
+    if (!readtag(in, "RIFF"))
+        return reject(log, WavVerdict::NotRiff, "Not a RIFF format file");
+    // The file size is 8 + RIFF size, kept in 64 bits so that a RIFF size near 4 GiB (as written by
+    // streaming recorders that do not know the length) does not wrap to a tiny size.
+    const std::uint64_t filesize = 8 + static_cast<std::uint64_t>(readu32(in));
+    log(line("File size: %llu bytes", static_cast<unsigned long long>(filesize)));
+    if (!readtag(in, "WAVE"))
+        return reject(log, WavVerdict::NotWave, "Not a WAVE file");
+
+    std::uint16_t formattag = 0;  // 0 until a format chunk is read
+    std::uint16_t bits = 0;       // bits per sample of the last format chunk
+    bool havedata = false;        // a data chunk has been met
+    std::uint64_t position = 12;  // start of the next chunk; only ever grows
+    while (position < filesize) {
+        std::uint8_t header[8];
+        if (!in.seek(position) || in.read(header, 8) != 8)
+            break;  // no whole chunk header here: the file ends early
+        const std::uint64_t payload = position + 8;
+        const std::uint32_t size = le32(header + 4);
+        position = payload + size;  // at most 2^33: no wrap, always forward
+        log(line("Chunk ID: %s; Size %lu", idtext(header).c_str(), static_cast<unsigned long>(size)));
+
+        if (std::memcmp(header, "fmt ", 4) == 0) {
+            formattag = readformat(in, log, d, bits);
+        } else if (std::memcmp(header, "data", 4) == 0) {
+            if (formattag == 0)
+                return reject(log, WavVerdict::DataBeforeFormat, "Format chunk not defined before data chunk");
+            if (payload > std::numeric_limits<std::uint32_t>::max()) {
+                havedata = false;  // samples beyond 4 GiB cannot be addressed by a 32-bit offset
+                break;
+            }
+            d.dataoffset = static_cast<std::uint32_t>(payload);
+            d.nsamples = d.bytespersample ? size / d.bytespersample : 0;
+            havedata = true;
+        } else {
+            log("Warning: Unknown chunk");
+        }
+    }
+
+    if (formattag != 1)
+        return reject(log, WavVerdict::UnsupportedFormat, "Unsupported format");
+    if (d.nchannels != 1)
+        return reject(log, WavVerdict::Stereo, "Stereo files are not supported");
+    if (bits != 8 && bits != 16)
+        return reject(log, WavVerdict::UnsupportedSampleSize, line("Unsupported sample size: %u bits per sample", bits));
+    if (!havedata)
+        return reject(log, WavVerdict::NoData, "No data chunk found");
+    if (d.nsamples == 0)
+        return reject(log, WavVerdict::EmptyData, "The data chunk holds no samples");
+    return WavVerdict::Valid;
+}
