@@ -1,4 +1,0 @@
-// Not built yet: the WAV reader.
-#include "signal/reader.h"
-
-void readsignal() {}

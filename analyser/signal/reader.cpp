@@ -1,0 +1,72 @@
+#include "signal/reader.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/convert.h"
+#include "shell/log.h"
+#include "shell/state.h"
+#include "shell/windows.h"
+#include "signal/wavwalk.h"
+#include "views/spectrogram/spectrogram.h"
+#include "views/spectrum/spectrum.h"
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// Field values that fit the accepted file: whole file in every view, full amplitude range.
+void writefields(const AnalysisState& st)
+{
+    const double maxv = st.bytespersample == 1 ? 127 : 32767;
+    const std::string last = plat::fmtcount(st.nsamples - 1u);  // nsamples >= 1 for an accepted file
+    fpwave->txmin->setText(plat::fmtcount(1));
+    fpwave->txdelta->setText(last);
+    fpspectrum->tsmin->setText(plat::fmtcount(1));
+    fpspectrum->tsdelta->setText(last);
+    ffilter->tfxmin->setText(plat::fmtcount(1));
+    ffilter->tfxdelta->setText(last);
+    fpwave->tymin->setText(plat::fmtlg(-maxv - 1));
+    fpwave->tymax->setText(plat::fmtlg(maxv));
+    fpspectrum->tamin->setText(plat::fmtlg(0));
+    fpspectrum->tamax->setText(plat::fmtlg(maxv));
+    fpfft->tfftamin->setText(plat::fmtlg(0));
+    fpfft->tfftamax->setText(plat::fmtlg(maxv));
+}
+
+}  // namespace
+
+void readsignal()
+{
+    AnalysisState& st = state();
+    st.signalok = 0;
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(st.currentfile.c_str(), "rb"));
+    if (!file) {
+        logprintf("File %s not found", st.currentfile.c_str());
+        return;
+    }
+
+    // The walk writes the descriptor as it meets the chunks, also for a file it then rejects.
+    SignalDescriptor d{st.samplerate, st.nchannels, st.bytespersample, st.dataoffset, st.nsamples};
+    FileSource in(file.get());
+    const WavVerdict verdict = walkwav(in, st.currentfile, [](const std::string& l) { logprintf("%s", l.c_str()); }, d);
+    st.samplerate = d.samplerate;
+    st.nchannels = d.nchannels;
+    st.bytespersample = d.bytespersample;
+    st.dataoffset = d.dataoffset;
+    st.nsamples = d.nsamples;
+    if (verdict != WavVerdict::Valid)
+        return;
+
+    writefields(st);
+    st.signalok = 1;
+    ffilter->hide();
+    logprintf("The file %s is valid", st.currentfile.c_str());
+    spectrogramcommit();
+    st.waveplotted = 0;
+    spectrumcommit();
+    fpwave->show();
+    fpspectrum->show();
+}

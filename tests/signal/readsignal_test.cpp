@@ -1,0 +1,221 @@
+// readsignal through the analyser's windows: the log it writes, the descriptor and flags it sets,
+// the parameter fields it fills (with the commit steps of the spectrogram and spectrum parameters),
+// the windows it hides and shows, and what a rejected file leaves behind.
+#include "signal/reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "shell/commands.h"
+#include "shell/state.h"
+#include "shell/windows.h"
+#include "support/testsupport.h"
+#include "wavbytes.h"
+
+using namespace wavbytes;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+class ReadSignal : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        state() = AnalysisState{};
+        createwindows();
+    }
+    void TearDown() override
+    {
+        plat::OpenDialog::setAnswer({});
+        destroywindows();
+    }
+
+    // Writes the bytes as a file and reads it as the current signal; returns its name.
+    std::string read(const std::string& filename, const Bytes& bytes)
+    {
+        const std::string name = dir.file(filename);
+        testsupport::writeFile(name, bytes);
+        state().currentfile = name;
+        readsignal();
+        return name;
+    }
+
+    static const Lines& log() { return fmessages->tty1->lines(); }
+
+    struct Fields {
+        std::string txmin, txdelta, tsmin, tsdelta, tfxmin, tfxdelta, tymin, tymax, tamin, tamax, tfftamin, tfftamax;
+        bool operator==(const Fields&) const = default;
+    };
+    static Fields fields()
+    {
+        return {fpwave->txmin->text(),     fpwave->txdelta->text(),   fpspectrum->tsmin->text(),
+                fpspectrum->tsdelta->text(), ffilter->tfxmin->text(),   ffilter->tfxdelta->text(),
+                fpwave->tymin->text(),     fpwave->tymax->text(),     fpspectrum->tamin->text(),
+                fpspectrum->tamax->text(), fpfft->tfftamin->text(),   fpfft->tfftamax->text()};
+    }
+
+    testsupport::TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(ReadSignal, MinimalSixteenBitFileIsReportedAndFillsTheViews)
+{
+    ffilter->show();
+    state().waveplotted = state().spectrogramplotted = state().spectrumplotted = 1;
+    const std::string name = read("tone.wav", testsupport::makeWav({1, -2, 3, -4, 5, -6, 7}, 11025, 16));
+    const Lines expected = {
+        "Reading file " + name + ":",
+        "File size: 58 bytes",
+        "Chunk ID: fmt ; Size 16",
+        "  Format tag 0001h:  ",
+        "WAVE_FORMAT_PCM",
+        "  1 channels",
+        "  11025 samples per second",
+        "  22050 average bytes per second",
+        "  Block align 2",
+        "  16 bits per sample",
+        "Chunk ID: data; Size 14",
+        "The file " + name + " is valid",
+    };
+    EXPECT_EQ(log(), expected);
+    // Under the default "Log" scale the commit steps raise both lower amplitudes from 0 to 0.01.
+    const Fields want{"1", "6", "1", "6", "1", "6", "-32768", "32767", "0.01", "32767", "0.01", "32767"};
+    EXPECT_EQ(fields(), want);
+    const AnalysisState& st = state();
+    EXPECT_EQ(st.signalok, 1);
+    EXPECT_EQ(st.samplerate, 11025.0);
+    EXPECT_EQ(st.nchannels, 1);
+    EXPECT_EQ(st.bytespersample, 2);
+    EXPECT_EQ(st.dataoffset, 44u);
+    EXPECT_EQ(st.nsamples, 7u);
+    EXPECT_EQ(st.waveplotted, 0);
+    EXPECT_EQ(st.spectrogramplotted, 0);
+    EXPECT_EQ(st.spectrumplotted, 0);
+    EXPECT_FALSE(ffilter->visible());
+    EXPECT_TRUE(fpwave->visible());
+    EXPECT_TRUE(fpspectrum->visible());
+}
+
+TEST_F(ReadSignal, LimitsFollowSampleSizeAndAmplitudeScale)
+{
+    struct Case {
+        int bits;
+        int scale;  // slog item: 0 Linear, 1 Sqrt, 2 Log
+        std::string tymin, tymax, tamin, tamax, tfftamin, tfftamax;
+    };
+    const std::vector<Case> cases = {
+        {8, 2, "-128", "127", "0.01", "127", "0.01", "127"},
+        {8, 0, "-128", "127", "0", "127", "0", "127"},
+        {16, 0, "-32768", "32767", "0", "32767", "0", "32767"},
+        {16, 1, "-32768", "32767", "0.01", "32767", "0.01", "32767"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bits) + " bits, scale " + std::to_string(c.scale));
+        fpspectrum->slog->setItemIndex(c.scale);
+        fpfft->tfftamin->setText("5");
+        read("f.wav", testsupport::makeWav({0, 1, 2}, 8000, c.bits));
+        ASSERT_EQ(state().signalok, 1);
+        const Fields f = fields();
+        EXPECT_EQ(f.txdelta, "2");
+        EXPECT_EQ(f.tymin, c.tymin);
+        EXPECT_EQ(f.tymax, c.tymax);
+        EXPECT_EQ(f.tamin, c.tamin);
+        EXPECT_EQ(f.tamax, c.tamax);
+        EXPECT_EQ(f.tfftamin, c.tfftamin);
+        EXPECT_EQ(f.tfftamax, c.tfftamax);
+    }
+}
+
+TEST_F(ReadSignal, LongFileCountsAreWrittenInFull)
+{
+    Bytes data(3000000, 0);
+    const std::string name = read("long.wav", riff({fmt16(), chunk("data", data)}));
+    ASSERT_EQ(state().signalok, 1);
+    EXPECT_EQ(state().nsamples, 1500000u);
+    EXPECT_EQ(fpwave->txdelta->text(), "1499999");
+    EXPECT_EQ(fpspectrum->tsdelta->text(), "1499999");
+    EXPECT_EQ(ffilter->tfxdelta->text(), "1499999");
+}
+
+TEST_F(ReadSignal, RejectedFileLeavesNoUsableSignal)
+{
+    struct Case {
+        const char* what;
+        std::optional<Bytes> file;  // none: the file does not exist
+        std::string last;  // the last log line; %s stands for the file name
+    };
+    Bytes notriff = testsupport::makeWav({1, 2}, 8000, 16);
+    notriff[0] = 'r';
+    const Bytes data = chunk("data", pcm16({1, 2}));
+    const Bytes whole = testsupport::makeWav({1}, 8000, 16);
+    const std::vector<Case> cases = {
+        {"missing", std::nullopt, "File %s not found"},
+        {"not RIFF", notriff, "Not a RIFF format file"},
+        {"stereo", riff({fmtchunk(1, 2, 8000, 16), data}), "Stereo files are not supported"},
+        {"tag 3", riff({fmtchunk(3, 1, 8000, 32, {0, 0}), data}), "Unsupported format"},
+        {"data before fmt", riff({data, fmt16()}), "Format chunk not defined before data chunk"},
+        {"4-bit", riff({fmtchunk(1, 1, 8000, 4), data}), "Unsupported sample size: 4 bits per sample"},
+        {"24-bit", riff({fmtchunk(1, 1, 8000, 24), data}), "Unsupported sample size: 24 bits per sample"},
+        {"fmt without data", riff({fmt16()}), "No data chunk found"},
+        {"truncated header", Bytes(whole.begin(), whole.begin() + 40), "No data chunk found"},
+        {"wrapping chunk size", riff({fmt16(), chunk("JUNK", {}, 0xFFFFFFF0u), data}, 0xFFFFFFFFu),
+         "No data chunk found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A valid file first, then the rejected one.
+        read("good.wav", testsupport::makeWav({1, 2, 3, 4}, 8000, 16));
+        ASSERT_EQ(state().signalok, 1);
+        const Fields before = fields();
+        hideparameterwindows();
+        std::string name = dir.file("bad.wav");
+        std::remove(name.c_str());
+        state().currentfile = name;
+        if (c.file)
+            testsupport::writeFile(name, *c.file);
+        const std::size_t start = log().size();
+        readsignal();
+        EXPECT_EQ(state().signalok, 0);
+        std::string last = c.last;
+        if (const auto at = last.find("%s"); at != std::string::npos)
+            last.replace(at, 2, name);
+        EXPECT_EQ(log().back(), last);
+        // Nothing after the reason: the fields keep the previous file's values, no window comes up.
+        EXPECT_EQ(std::count(log().begin() + static_cast<std::ptrdiff_t>(start), log().end(), last), 1);
+        EXPECT_EQ(fields(), before);
+        EXPECT_FALSE(fpwave->visible());
+        EXPECT_FALSE(fpspectrum->visible());
+    }
+}
+
+TEST_F(ReadSignal, DataFarIntoTheFileIsAddressedExactly)
+{
+    // 70000 bytes of another chunk put the samples beyond what a 16-bit offset could hold.
+    read("far.wav", riff({fmt16(), chunk("JUNK", Bytes(70000, 0x55)), chunk("data", pcm16({-7, 8}))}));
+    ASSERT_EQ(state().signalok, 1);
+    EXPECT_EQ(state().dataoffset, 12u + 24 + 8 + 70000 + 8);
+    EXPECT_EQ(state().nsamples, 2u);
+}
+
+TEST_F(ReadSignal, ReadSignalCommandReadsTheChosenFile)
+{
+    const std::string name = dir.file("chosen.wav");
+    testsupport::writeFile(name, testsupport::makeWav({1, 2, 3}, 8000, 8));
+    std::optional<std::string> answer = name;
+    plat::OpenDialog::setAnswer([&](const plat::OpenDialog&) { return answer; });
+    fwave->clickMenuItem("Readsignal1");
+    EXPECT_EQ(state().currentfile, name);
+    EXPECT_EQ(state().signalok, 1);
+    EXPECT_EQ(log().back(), "The file " + name + " is valid");
+
+    // A cancelled dialog reads nothing.
+    answer = std::nullopt;
+    const std::size_t lines = log().size();
+    fwave->clickMenuItem("Readsignal1");
+    EXPECT_EQ(log().size(), lines);
+    EXPECT_EQ(state().currentfile, name);
+}
