@@ -44,14 +44,15 @@ asan: deps
 	@cmake --build $(BUILD)-asan
 	cd $(BUILD)-asan && ctest --output-on-failure -j2
 
-# Coverage-guided fuzzing of the WAV reader for FUZZ_SECONDS (default 120).
+# Coverage-guided fuzzing of the WAV reader for FUZZ_SECONDS (default 120). An input that runs longer
+# than 10 seconds is reported as a hang (libFuzzer's own limit, 20 minutes, would outlast the run).
 FUZZ_SECONDS ?= 120
 fuzz:
 	@scripts/deps.sh fuzz
 	@CXX=clang++ CC=clang cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIK_FUZZ=ON >/dev/null
 	@cmake --build $(BUILD)-fuzz --target wavreader_fuzz
 	mkdir -p fuzz-out/corpus
-	$(BUILD)-fuzz/tests/fuzz/wavreader_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
+	$(BUILD)-fuzz/tests/fuzz/wavreader_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=4096 \
 	    -artifact_prefix=fuzz-out/ fuzz-out/corpus tests/signal/fuzz-corpus
 
 clean:
