@@ -1,0 +1,533 @@
+#include "dsp/hartley.h"
+
+#include <cstddef>
+
+// Radix-4 fast Hartley transform: bit reversal, a 4- or 8-point first stage, then radix-4 passes
+// whose twiddles come from a half-secant recurrence over three constant tables.
+//
+// Every floating-point operation is the one of the plain algorithm, on the same operands and in the
+// same order, so the results are bit for bit those of the textbook loop nest; the code only
+// arranges the work for speed:
+//  - the butterflies of one pass touch disjoint entries, so a pass runs block by block with the
+//    twiddles of a run of steps computed ahead, and neighbouring steps share one vector operation
+//    (the mirrored entries are loaded and stored in reverse lane order);
+//  - for n >= 256 the bit reversal exchanges tiles of 2^K x 2^K entries, after which whole blocks of
+//    2^K entries are final: the first stage and the first radix-4 pass run on them while they are
+//    still in the cache;
+//  - the vector code is compiled twice, for AVX2 and for the baseline, and picked at load time.
+//    No fused multiply-add is ever formed (the AVX2 target does not include FMA and ISO C++ mode
+//    does not contract), so both builds round exactly alike.
+
+// Vectors of doubles pass between always-inlined helpers only; no call crosses an ABI boundary.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace {
+
+// cos(pi/2^(i+1)) for i = 0..15 (entry 0 is exactly 0); slots 16..19 are 0.
+constexpr double trigcos[20] = {
+    0.0, 0.7071067811865476, 0.9238795325112867, 0.9807852804032304, 0.9951847266721969,
+    0.9987954562051724, 0.9996988186962042, 0.9999247018391445, 0.9999811752826011,
+    0.9999952938095762, 0.9999988234517019, 0.9999997058628822, 0.9999999264657179,
+    0.9999999816164293, 0.9999999954041073, 0.9999999988510269, 0, 0, 0, 0};
+
+// sin(pi/2^(i+1)) for i = 0..15; slots 16..19 are 0.
+constexpr double trigsin[20] = {
+    1.0, 0.7071067811865476, 0.3826834323650898, 0.19509032201612828, 0.0980171403295606,
+    0.049067674327418015, 0.024541228522912288, 0.012271538285719925, 0.006135884649154475,
+    0.003067956762965976, 0.0015339801862847657, 0.0007669903187427045, 0.00038349518757139556,
+    0.00019174759731070332, 9.587379909597734e-05, 4.793689960306688e-05, 0, 0, 0, 0};
+
+// 1/(2*cos(pi/2^(i+1))) for i = 2..15: the half-secant that turns the sum of the sines (cosines)
+// of two angles into the sine (cosine) of the angle halfway between them. Slots 0, 1, 16..19 unused.
+constexpr double trighalfsec[20] = {
+    0, 0, 0.541196100146197, 0.5097955791041592, 0.5024192861881557, 0.5006029982351963,
+    0.500150636020651, 0.5000376519155477, 0.5000094125358877, 0.500002353106286,
+    0.5000005882748412, 0.5000001470686022, 0.5000000367671438, 0.5000000091917856,
+    0.5000000022979464, 0.5000000005744866, 0, 0, 0, 0};
+
+constexpr double sqrt2 = 1.4142135623730951;
+
+// Steps of a pass whose twiddles are computed ahead, on the stack (a multiple of 4).
+constexpr int twiddlerun = 64;
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define HARTLEY_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define HARTLEY_CLONES
+#endif
+#define HARTLEY_INLINE inline __attribute__((always_inline))
+
+// Lanes of W doubles: W = 1 is a plain double.
+typedef double v2d __attribute__((vector_size(16)));
+typedef double v4d __attribute__((vector_size(32)));
+typedef long long v2i __attribute__((vector_size(16)));
+typedef long long v4i __attribute__((vector_size(32)));
+template <int W> struct lanes;
+template <> struct lanes<1> { using type = double; };
+template <> struct lanes<2> { using type = v2d; };
+template <> struct lanes<4> { using type = v4d; };
+
+// p[0], p[1], ... in lanes 0, 1, ...
+template <int W>
+HARTLEY_INLINE typename lanes<W>::type load(const double* p)
+{
+    typename lanes<W>::type v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+template <int W>
+HARTLEY_INLINE void store(double* p, typename lanes<W>::type v)
+{
+    __builtin_memcpy(p, &v, sizeof v);
+}
+
+// p[0], p[-1], ... in lanes 0, 1, ...: the mirrored entries of W neighbouring steps.
+template <int W>
+HARTLEY_INLINE typename lanes<W>::type loadrev(const double* p)
+{
+    if constexpr (W == 1)
+        return *p;
+    else if constexpr (W == 2)
+        return __builtin_shuffle(load<2>(p - 1), v2i{1, 0});
+    else
+        return __builtin_shuffle(load<4>(p - 3), v4i{3, 2, 1, 0});
+}
+template <int W>
+HARTLEY_INLINE void storerev(double* p, typename lanes<W>::type v)
+{
+    if constexpr (W == 1)
+        *p = v;
+    else if constexpr (W == 2)
+        store<2>(p - 1, __builtin_shuffle(v, v2i{1, 0}));
+    else
+        store<4>(p - 3, __builtin_shuffle(v, v4i{3, 2, 1, 0}));
+}
+
+// The working tables of a pass: workcos[e] and worksin[e] side by side in work[e], so that both
+// follow the recurrence in one vector operation (each lane rounds exactly as alone).
+// Entries 0..s are loaded from the constants; 0 and 1 are never written.
+HARTLEY_INLINE void loadwork(int s, v2d* work)
+{
+    for (int k = 0; k <= s; ++k)
+        work[k] = v2d{trigcos[k], trigsin[k]};
+}
+
+// One step of the recurrence, t counting it: e is the table level of this step's angle; after the
+// angle is taken, the level moves on to its next angle, halfway between the current angles of
+// levels e-1 and d.
+HARTLEY_INLINE v2d recur(int s, v2d* __restrict work, unsigned t)
+{
+    const int z = __builtin_ctz(t);
+    const int e = s - z;
+    const v2d taken = work[e];
+    const int w = z + 2 + __builtin_ctz(~(t >> (z + 2)));
+    const int d = s - w;
+    work[e] = trighalfsec[e] * (work[e - 1] + work[d]);
+    return taken;
+}
+
+// The twiddles of steps t+1 .. t+m (m <= twiddlerun) of a pass with quarter length 2^s:
+// (c1, s1) = (cos, sin) of u*pi/(2q) for step u, and (c2, s2) those of the double angle.
+// t counts the steps taken and is a multiple of 4 on entry (runs are multiples of 4 long).
+// Steps come in groups of four: the first three use the levels s and s-1, held in registers, and
+// share their other operand; only the fourth has a level found at run time.
+HARTLEY_INLINE void twiddles(int s, v2d* __restrict work, unsigned& t, int m, double* __restrict c1v,
+                             double* __restrict s1v, double* __restrict c2v, double* __restrict s2v)
+{
+    v2d taken[twiddlerun];
+    const double hs0 = trighalfsec[s], hs1 = trighalfsec[s - 1];
+    v2d top = work[s], next = work[s - 1];
+    for (int j = 0; j < m; j += 4) {
+        const unsigned k = t >> 2;  // this group is t = 4k+1 .. 4k+4
+        const v2d other = work[s - 2 - __builtin_ctz(~k)];
+        taken[j] = top;  // t = 4k+1: level s
+        top = hs0 * (next + other);
+        if (j + 1 == m)
+            break;
+        taken[j + 1] = next;  // t = 4k+2: level s-1
+        next = hs1 * (work[s - 2] + work[s - 3 - __builtin_ctz(~(k >> 1))]);
+        if (j + 2 == m)
+            break;
+        taken[j + 2] = top;  // t = 4k+3: level s again, same other operand
+        top = hs0 * (next + other);
+        if (j + 3 == m)
+            break;
+        taken[j + 3] = recur(s, work, t + 4);  // t = 4k+4: a level below s-1
+        t += 4;
+    }
+    work[s] = top;
+    work[s - 1] = next;
+    for (int j = 0; j < m; ++j) {
+        c1v[j] = taken[j][0];
+        s1v[j] = taken[j][1];
+    }
+    for (int j = 0; j < m; ++j) {
+        c2v[j] = c1v[j] * c1v[j] - s1v[j] * s1v[j];
+        s2v[j] = 2 * c1v[j] * s1v[j];
+    }
+}
+
+// Butterfly of W neighbouring steps u0..u0+W-1 of one block: xi = &x[b + u0], xr = &x[b + q - u0].
+template <int W>
+HARTLEY_INLINE void butterfly(double* __restrict xi, double* __restrict xr, int q, const double* c1p,
+                      const double* s1p, const double* c2p, const double* s2p)
+{
+    using T = typename lanes<W>::type;
+    const T c1 = load<W>(c1p), s1 = load<W>(s1p), c2 = load<W>(c2p), s2 = load<W>(s2p);
+    const int q2 = 2 * q, q3 = 3 * q;
+    const T xi0 = load<W>(xi), xi1 = load<W>(xi + q), xi2 = load<W>(xi + q2), xi3 = load<W>(xi + q3);
+    const T xr0 = loadrev<W>(xr), xr1 = loadrev<W>(xr + q), xr2 = loadrev<W>(xr + q2),
+            xr3 = loadrev<W>(xr + q3);
+    T a = c2 * xi1 + s2 * xr1;
+    T bb = s2 * xi1 - c2 * xr1;
+    const T f1 = xi0 - a, f0 = xi0 + a;
+    const T g1 = xr0 - bb, g0 = xr0 + bb;
+    a = c2 * xi3 + s2 * xr3;
+    bb = s2 * xi3 - c2 * xr3;
+    const T f3 = xi2 - a, f2 = xi2 + a;
+    const T g3 = xr2 - bb, g2 = xr2 + bb;
+    a = c1 * f2 + s1 * g3;
+    bb = s1 * f2 - c1 * g3;
+    store<W>(xi + q2, f0 - a);
+    store<W>(xi, f0 + a);
+    storerev<W>(xr + q3, g1 - bb);
+    storerev<W>(xr + q, g1 + bb);
+    a = s1 * g2 + c1 * f3;
+    bb = c1 * g2 - s1 * f3;
+    storerev<W>(xr + q2, g0 - a);
+    storerev<W>(xr, g0 + a);
+    store<W>(xi + q3, f1 - bb);
+    store<W>(xi + q, f1 + bb);
+}
+
+// Steps 0 and h of the block at a: their twiddles are (1, 0) and the 45-degree pair. T is a double
+// or a vector of the same entries of several blocks.
+template <class T>
+HARTLEY_INLINE void edges(T* __restrict a, int q)
+{
+    const int q2 = 2 * q, q3 = 3 * q;
+    const T f1 = a[0] - a[q], f0 = a[0] + a[q];
+    const T f3 = a[q2] - a[q3], f2 = a[q2] + a[q3];
+    a[q2] = f0 - f2;
+    a[0] = f0 + f2;
+    a[q3] = f1 - f3;
+    a[q] = f1 + f3;
+    T* __restrict p = a + q / 2;
+    const T g1 = p[0] - p[q], g0 = p[0] + p[q];
+    const T g3 = sqrt2 * p[q3], g2 = sqrt2 * p[q2];
+    p[q2] = g0 - g2;
+    p[0] = g0 + g2;
+    p[q3] = g1 - g3;
+    p[q] = g1 + g3;
+}
+
+// Step u of the block at a (quarter length q) with its twiddles; T as for edges.
+template <class T>
+HARTLEY_INLINE void step(T* __restrict a, int q, int u, double c1, double s1, double c2, double s2)
+{
+    const int q2 = 2 * q, q3 = 3 * q;
+    T* __restrict xi = a + u;
+    T* __restrict xr = a + q - u;
+    T aa = c2 * xi[q] + s2 * xr[q];
+    T bb = s2 * xi[q] - c2 * xr[q];
+    const T f1 = xi[0] - aa, f0 = xi[0] + aa;
+    const T g1 = xr[0] - bb, g0 = xr[0] + bb;
+    aa = c2 * xi[q3] + s2 * xr[q3];
+    bb = s2 * xi[q3] - c2 * xr[q3];
+    const T f3 = xi[q2] - aa, f2 = xi[q2] + aa;
+    const T g3 = xr[q2] - bb, g2 = xr[q2] + bb;
+    aa = c1 * f2 + s1 * g3;
+    bb = s1 * f2 - c1 * g3;
+    xi[q2] = f0 - aa;
+    xi[0] = f0 + aa;
+    xr[q3] = g1 - bb;
+    xr[q] = g1 + bb;
+    aa = s1 * g2 + c1 * f3;
+    bb = c1 * g2 - s1 * f3;
+    xr[q2] = g0 - aa;
+    xr[0] = g0 + aa;
+    xi[q3] = f1 - bb;
+    xi[q] = f1 + bb;
+}
+
+// Steps u0 .. u0+m-1 of the block at x (quarter length q), twiddles of those steps in c1v...
+HARTLEY_INLINE void blocksteps(double* __restrict x, int q, int u0, int m, const double* c1v, const double* s1v,
+                       const double* c2v, const double* s2v)
+{
+    double* xi = x + u0;
+    double* xr = x + q - u0;
+    int j = 0;
+    for (; j + 4 <= m; j += 4)
+        butterfly<4>(xi + j, xr - j, q, c1v + j, s1v + j, c2v + j, s2v + j);
+    if (j + 2 <= m) {
+        butterfly<2>(xi + j, xr - j, q, c1v + j, s1v + j, c2v + j, s2v + j);
+        j += 2;
+    }
+    if (j < m)
+        butterfly<1>(xi + j, xr - j, q, c1v + j, s1v + j, c2v + j, s2v + j);
+}
+
+// One radix-4 pass with quarter length q = 2^s over the blocks of 4q entries of x[0..n-1].
+HARTLEY_CLONES void radix4pass(double* __restrict x, int n, int s)
+{
+    const int q = 1 << s, q4 = 4 * q, h = q / 2;
+    v2d work[20];
+    loadwork(s, work);
+    alignas(32) double c1v[twiddlerun], s1v[twiddlerun], c2v[twiddlerun], s2v[twiddlerun];
+    unsigned t = 0;
+    if (h <= twiddlerun) {
+        // All steps at once: each block is done in one go.
+        twiddles(s, work, t, h - 1, c1v, s1v, c2v, s2v);
+        for (int b = 0; b < n; b += q4) {
+            edges(x + b, q);
+            blocksteps(x + b, q, 1, h - 1, c1v, s1v, c2v, s2v);
+        }
+        return;
+    }
+    for (int b = 0; b < n; b += q4)
+        edges(x + b, q);
+    for (int u0 = 1; u0 < h; u0 += twiddlerun) {
+        const int m = h - u0 < twiddlerun ? h - u0 : twiddlerun;
+        twiddles(s, work, t, m, c1v, s1v, c2v, s2v);
+        for (int b = 0; b < n; b += q4)
+            blocksteps(x + b, q, u0, m, c1v, s1v, c2v, s2v);
+    }
+}
+
+// The 4-point first stage on one group; T as for edges.
+template <class T>
+HARTLEY_INLINE void stage4(T* __restrict a)
+{
+    const T f0 = a[0] + a[1], f1 = a[0] - a[1];
+    const T f2 = a[2] + a[3], f3 = a[2] - a[3];
+    a[2] = f0 - f2;
+    a[0] = f0 + f2;
+    a[3] = f1 - f3;
+    a[1] = f1 + f3;
+}
+
+// The 8-point first stage on one group; T as for edges.
+template <class T>
+HARTLEY_INLINE void stage8(T* __restrict a)
+{
+    const T c1 = a[0] - a[1], s1 = a[0] + a[1];
+    const T c2 = a[2] - a[3], s2 = a[2] + a[3];
+    const T c3 = a[4] - a[5], s3 = a[4] + a[5];
+    const T c4 = a[6] - a[7], s4 = a[6] + a[7];
+    const T f1 = s1 - s2, f0 = s1 + s2;
+    const T g1 = c1 - c2, g0 = c1 + c2;
+    const T f3 = s3 - s4, f2 = s3 + s4;
+    const T g3 = sqrt2 * c4, g2 = sqrt2 * c3;
+    a[4] = f0 - f2;
+    a[0] = f0 + f2;
+    a[6] = f1 - f3;
+    a[2] = f1 + f3;
+    a[5] = g0 - g2;
+    a[1] = g0 + g2;
+    a[7] = g1 - g3;
+    a[3] = g1 + g3;
+}
+
+// The bit-reversal permutation, one exchange at a time, with the counter that steps rev to the
+// bit-reversed successor of i (used for short blocks).
+void bitreverse(double* __restrict x, int n)
+{
+    const unsigned half = static_cast<unsigned>(n) >> 1;
+    unsigned rev = 0;
+    for (unsigned i = 1; i < static_cast<unsigned>(n); ++i) {
+        unsigned m = half;
+        while (((rev ^= m) & m) == 0)
+            m >>= 1;
+        if (i > rev) {
+            const double v = x[i];
+            x[i] = x[rev];
+            x[rev] = v;
+        }
+    }
+}
+
+// The first stage and the first radix-4 pass of blocks of 2^K entries that the bit reversal has
+// completed, four blocks at a time: lane k of v[b] is entry b of the k-th block. firstpass: whether
+// a block holds whole blocks of the first pass (16 entries when L is even, 32 when odd); tw holds
+// that pass's twiddles (c1 at 0, s1 at 4, c2 at 8, s2 at 12).
+template <int K>
+HARTLEY_INLINE void firstwork(v4d* __restrict v, bool odd, bool firstpass, const double* tw)
+{
+    constexpr int B = 1 << K;
+    if (!odd) {
+        for (int g = 0; g < B; g += 4)
+            stage4(v + g);
+        if (firstpass)
+            for (int b = 0; b < B; b += 16) {
+                edges(v + b, 4);
+                step(v + b, 4, 1, tw[0], tw[4], tw[8], tw[12]);
+            }
+        return;
+    }
+    for (int g = 0; g < B; g += 8)
+        stage8(v + g);
+    if constexpr (B >= 32)
+        if (firstpass)
+            for (int b = 0; b < B; b += 32) {
+                edges(v + b, 8);
+                for (int u = 1; u < 4; ++u)
+                    step(v + b, 8, u, tw[u - 1], tw[u + 3], tw[u + 7], tw[u + 11]);
+            }
+}
+
+// The 4 x 4 transpose: lane k of r[j] = lane j of v[k].
+HARTLEY_INLINE void transpose4(const v4d* v, v4d* r)
+{
+    const v4d t0 = __builtin_shuffle(v[0], v[1], v4i{0, 4, 2, 6});
+    const v4d t1 = __builtin_shuffle(v[0], v[1], v4i{1, 5, 3, 7});
+    const v4d t2 = __builtin_shuffle(v[2], v[3], v4i{0, 4, 2, 6});
+    const v4d t3 = __builtin_shuffle(v[2], v[3], v4i{1, 5, 3, 7});
+    r[0] = __builtin_shuffle(t0, t2, v4i{0, 1, 4, 5});
+    r[1] = __builtin_shuffle(t1, t3, v4i{0, 1, 4, 5});
+    r[2] = __builtin_shuffle(t0, t2, v4i{2, 3, 6, 7});
+    r[3] = __builtin_shuffle(t1, t3, v4i{2, 3, 6, 7});
+}
+
+constexpr unsigned char rev4[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
+constexpr unsigned char rev5[32] = {0, 16, 8, 24, 4, 20, 12, 28, 2, 18, 10, 26, 6, 22, 14, 30,
+                                    1, 17, 9, 25, 5, 21, 13, 29, 3, 19, 11, 27, 7, 23, 15, 31};
+
+// Fills the rows of one tile from the buffered partner tile `from` and completes them: row a,
+// entry b receives from[rev b][rev a]. Rows are taken four at a time, those whose reversed
+// numbers are consecutive, so that each entry position of the four rows is one vector load.
+template <int K>
+HARTLEY_INLINE void filltile(double* __restrict tile, int hi, const double* __restrict from, bool odd,
+                             bool firstpass, const double* tw)
+{
+    constexpr int B = 1 << K;
+    constexpr const unsigned char* revk = K == 4 ? rev4 : rev5;
+    v4d v[B];
+    for (int c = 0; c < B; c += 4) {  // rows rev c .. rev (c+3)
+        for (int b = 0; b < B; ++b)
+            v[b] = load<4>(from + revk[b] * B + c);
+        firstwork<K>(v, odd, firstpass, tw);
+        double* rows[4];
+        for (int k = 0; k < 4; ++k)
+            rows[k] = tile + (static_cast<std::size_t>(revk[c + k]) << hi);
+        for (int b = 0; b < B; b += 4) {
+            v4d r[4];
+            transpose4(v + b, r);
+            for (int k = 0; k < 4; ++k)
+                store<4>(rows[k] + b, r[k]);
+        }
+    }
+}
+
+// Bit reversal of x[0..2^L-1] by tiles, with the first stage (and the first pass, when its blocks
+// fit) done on each block of 2^K entries as soon as it is final. An index is split as
+// (high K bits a, middle L-2K bits m, low K bits b); its reversal is (rev b, rev m, rev a), so the
+// tile of middle m (its rows (a, m, *) lie 2^(L-K) apart) exchanges with the tile of middle rev m.
+// Both tiles are copied row by row into a buffer first, so that the strided rows are streamed
+// once instead of being walked column-wise (which thrashes the cache sets for large n); then the
+// rows of the new tiles are gathered from the buffers, completed and stored.
+template <int K>
+HARTLEY_CLONES void reverseandstart(double* __restrict x, int L, const double* tw)
+{
+    constexpr int B = 1 << K;
+    const bool odd = L % 2 != 0;
+    const bool firstpass = (odd ? 32 : 16) <= B;
+    const int mb = L - 2 * K;  // bits of the middle
+    const int hi = L - K;      // position of the high part
+    const unsigned mcount = 1u << mb;
+    const unsigned mhalf = mcount >> 1;
+    alignas(32) double bufm[B * B], bufr[B * B];
+    unsigned rm = 0;
+    for (unsigned m = 0; m < mcount; ++m) {
+        if (m != 0) {
+            unsigned bit = mhalf;
+            while (((rm ^= bit) & bit) == 0)
+                bit >>= 1;
+        }
+        if (rm < m)
+            continue;
+        double* __restrict tm = x + (static_cast<std::size_t>(m) << K);
+        double* __restrict tr = x + (static_cast<std::size_t>(rm) << K);
+        for (int a = 0; a < B; ++a)
+            __builtin_memcpy(bufm + a * B, tm + (static_cast<std::size_t>(a) << hi), B * sizeof(double));
+        if (m == rm) {
+            filltile<K>(tm, hi, bufm, odd, firstpass, tw);
+            continue;
+        }
+        for (int a = 0; a < B; ++a)
+            __builtin_memcpy(bufr + a * B, tr + (static_cast<std::size_t>(a) << hi), B * sizeof(double));
+        filltile<K>(tm, hi, bufr, odd, firstpass, tw);
+        filltile<K>(tr, hi, bufm, odd, firstpass, tw);
+    }
+}
+
+// Same result as the tiles, for blocks too short for them.
+void plainstart(double* __restrict x, int n, int L)
+{
+    bitreverse(x, n);
+    if (L % 2 == 0)
+        for (int g = 0; g < n; g += 4)
+            stage4(x + g);
+    else
+        for (int g = 0; g < n; g += 8)
+            stage8(x + g);
+}
+
+HARTLEY_CLONES void fold(double* __restrict data, int n)
+{
+    double* lo = data + 1;
+    double* hi = data + n - 1;
+    const int count = n / 2 - 1;  // k = 1 .. n/2 - 1
+    int j = 0;
+    for (; j + 4 <= count; j += 4) {
+        const v4d a = load<4>(lo + j), b = loadrev<4>(hi - j);
+        storerev<4>(hi - j, (a - b) * 0.5);
+        store<4>(lo + j, (a + b) * 0.5);
+    }
+    for (; j < count; ++j) {
+        const double a = lo[j], b = hi[-j];
+        hi[-j] = (a - b) * 0.5;
+        lo[j] = (a + b) * 0.5;
+    }
+}
+
+}  // namespace
+
+void fasthartley(double* data, int n)
+{
+    int L = 0;
+    while ((1 << L) < n)
+        ++L;
+    const int s0 = L % 2 + 2;  // quarter length 2^s0 of the first radix-4 pass
+    int s = s0;
+    if (n >= 256) {
+        // Twiddles of the first pass's steps 1 .. 2^(s0-1) - 1, in lanes: c1 at 0, s1 at 4,
+        // c2 at 8, s2 at 12.
+        alignas(32) double tw[16] = {};
+        v2d work[20];
+        loadwork(s0, work);
+        unsigned t = 0;
+        const int steps = (1 << (s0 - 1)) - 1;
+        twiddles(s0, work, t, steps, tw, tw + 4, tw + 8, tw + 12);
+        if (L >= 10) {
+            reverseandstart<5>(data, L, tw);
+            s = s0 + 2;
+        } else {
+            reverseandstart<4>(data, L, tw);
+            s = L % 2 == 0 ? s0 + 2 : s0;
+        }
+    } else {
+        plainstart(data, n, L);
+        if (n < 16)
+            return;
+    }
+    for (; (4 << s) <= n; s += 2)
+        radix4pass(data, n, s);
+}
+
+int realspectrum(int n, double* data)
+{
+    fasthartley(data, n);
+    fold(data, n);
+    return 0;
+}
+
