@@ -1,8 +1,5 @@
-// Not built yet: analysis windows and the filter.
+// Not built yet: the filter.
 #include "dsp/filter.h"
-#include "dsp/windowing.h"
 
-void applywindow(double*) {}
-void updatewindowmean() {}
 void bapplyfilterClick() {}
 void bpointsClick() {}
