@@ -47,8 +47,9 @@ TEST(FilterFile, HeaderWordRateAndSeparator)
     for (const Case& c : cases) {
         const FilterFile f = parsefilterfile(c.text);
         EXPECT_EQ(f.status, c.status) << c.text;
-        if (f.status == Status::ok || f.status == Status::nocount)
+        if (f.status == Status::ok || f.status == Status::nocount) {
             EXPECT_EQ(f.rate, c.rate) << c.text;
+        }
     }
 }
 

@@ -1,8 +1,8 @@
 // The output header, the conversion of filtered values and the same-file check.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
-#include <unistd.h>
 
 #include "dsp/filterio.h"
 #include "support/testsupport.h"

@@ -46,13 +46,17 @@ std::vector<int> powersoftwo(int from, int to)
 std::vector<long double> directspectrum(const std::vector<double>& x)
 {
     const int n = static_cast<int>(x.size());
+    std::vector<long double> cosine(n), sine(n);  // of 2 pi j / n
+    for (int j = 0; j < n; ++j) {
+        cosine[j] = std::cos(2 * pi * j / n);
+        sine[j] = std::sin(2 * pi * j / n);
+    }
     std::vector<long double> out(n);
     for (int k = 0; k <= n / 2; ++k) {
         long double c = 0, s = 0;
-        for (int t = 0; t < n; ++t) {
-            const long double angle = 2 * pi * static_cast<long double>((static_cast<long long>(k) * t) % n) / n;
-            c += x[t] * std::cos(angle);
-            s += x[t] * std::sin(angle);
+        for (int t = 0, j = 0; t < n; ++t, j = (j + k) % n) {
+            c += x[t] * cosine[j];
+            s += x[t] * sine[j];
         }
         out[k] = c;
         if (k != 0 && k != n / 2)

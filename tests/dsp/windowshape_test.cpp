@@ -77,9 +77,9 @@ TEST(WindowShape, ApplyMultipliesTheBlockAndLeavesRectangularBitForBit)
 
     const double mean = windowshapemean(2, 256);
     applyweights(copy.data(), 2, 256, mean);
-    for (int i : {0, 1, 100, 128, 255})
-        if (i != 4)
-            EXPECT_EQ(copy[i], windowweight(2, i, 256, mean) * block[i]) << i;
+    for (int i : {0, 1, 100, 128, 255}) {
+        EXPECT_EQ(copy[i], windowweight(2, i, 256, mean) * block[i]) << i;
+    }
     EXPECT_EQ(copy[0], 0.0 * block[0]);
 }
 
