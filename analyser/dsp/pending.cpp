@@ -1,5 +1,0 @@
-// Not built yet: the filter.
-#include "dsp/filter.h"
-
-void bapplyfilterClick() {}
-void bpointsClick() {}

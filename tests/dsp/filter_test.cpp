@@ -1,0 +1,375 @@
+// The filter window: "Apply" from the fields to the log and the written file, every refusal, and
+// the "..." button with its dialog.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/state.h"
+#include "shell/windows.h"
+#include "support/testsupport.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Lines = std::vector<std::string>;
+
+std::string sections(int count, const char* coefficients = "A 0 C 0 F 0 L 0 B 0 H -1")
+{
+    std::string text = "SR=11025\nBiquads " + std::to_string(count) + "\n";
+    for (int i = 0; i < count; ++i)
+        text += std::string(coefficients) + "\n";
+    return text;
+}
+
+class Filter : public testing::Test {
+public:
+    void SetUp() override
+    {
+        state() = AnalysisState{};
+        createwindows();
+        testsupport::shownExceptions().clear();
+        plat::OpenDialog::setAnswer({});
+        in = dir.file("in.wav");
+        out = dir.file("out.wav");
+        filterfile = dir.file("f.mul");
+    }
+    void TearDown() override
+    {
+        plat::OpenDialog::setAnswer({});
+        destroywindows();
+    }
+
+    // The current signal as a successful read leaves it, and the fields pointing at it.
+    void signal(const std::vector<int>& samples, int bits, unsigned rate = 8000)
+    {
+        testsupport::writeFile(in, testsupport::makeWav(samples, rate, bits));
+        AnalysisState& st = state();
+        st.currentfile = in;
+        st.samplerate = rate;
+        st.nchannels = 1;
+        st.bytespersample = static_cast<std::uint16_t>(bits / 8);
+        st.dataoffset = 44;
+        st.nsamples = static_cast<std::uint32_t>(samples.size());
+        st.signalok = 1;
+        ffilter->tinfile->setText(in);
+        ffilter->toutfile->setText(out);
+        ffilter->tfilter->setText(filterfile);
+        ffilter->tfxmin->setText("1");
+        ffilter->tfxdelta->setText(std::to_string(samples.size() - 1));
+    }
+
+    // Clicks "Apply" and returns the log lines it added.
+    Lines apply()
+    {
+        const std::size_t before = fmessages->tty1->lines().size();
+        ffilter->bapplyfilter->click();
+        const auto& all = fmessages->tty1->lines();
+        return Lines(all.begin() + static_cast<long>(before), all.end());
+    }
+
+    // The samples of the written file (after its 44-byte header), as signed values.
+    std::vector<int> written(int bits) const
+    {
+        const Bytes b = testsupport::readFile(out);
+        std::vector<int> v;
+        for (std::size_t i = 44; i + bits / 8 <= b.size(); i += bits / 8)
+            v.push_back(bits == 8 ? b[i] - 128 : static_cast<std::int16_t>(b[i] | b[i + 1] << 8));
+        return v;
+    }
+
+    void filtertext(const std::string& text) { testsupport::writeFile(filterfile, Bytes(text.begin(), text.end())); }
+
+    // The input's name with every letter's case turned over, as the output.
+    void outinothercase()
+    {
+        std::string name = in;
+        for (char& c : name)
+            c = static_cast<char>(std::isupper(static_cast<unsigned char>(c)) ? std::tolower(c) : std::toupper(c));
+        ffilter->toutfile->setText(name);
+    }
+
+    Lines successlines(const std::string& biquadline) const
+    {
+        return {"Filter sampling rate: 11025 Hz",
+                "Sample sampling rate: 8000 Hz",
+                "Reading filter coefficients",
+                "The filter contains 1 biquads",
+                "Biquad coefficients:",
+                biquadline,
+                "Filtering " + in + " with filter " + filterfile + "...",
+                "Filtered sample saved as " + out};
+    }
+
+    testsupport::TempDir dir;
+    std::string in, out, filterfile;
+};
+
+TEST_F(Filter, PassThroughLogsEveryStepAndWritesTheStretch)
+{
+    signal({5, -3, 32767, -32768, 0, 100, -100, 7, 8, 9, 10, 11}, 16);
+    std::filesystem::copy_file(TESSIK_SOURCE_DIR "/data/passthrough.mul", filterfile,
+                               std::filesystem::copy_options::overwrite_existing);
+    ffilter->tfxmin->setText("2");
+    ffilter->tfxdelta->setText("9");  // samples 2..11: ten of them
+    EXPECT_EQ(apply(), successlines("A1=0 C1=0 F1=0 L1=0 B1=0 H1=-1"));
+    EXPECT_EQ(written(16), (std::vector<int>{-3, 32767, -32767, 0, 100, -100, 7, 8, 9, 10}));
+
+    const Bytes b = testsupport::readFile(out);
+    ASSERT_EQ(b.size(), 44u + 20);
+    const Bytes header(b.begin(), b.begin() + 44);
+    const Bytes want = testsupport::makeWav(std::vector<int>(10, 0), 8000, 16);
+    EXPECT_EQ(header, Bytes(want.begin(), want.begin() + 44));
+
+    // A second run starts from a clear state: the same file again.
+    apply();
+    EXPECT_EQ(testsupport::readFile(out), b);
+    EXPECT_TRUE(testsupport::shownExceptions().empty());
+}
+
+TEST_F(Filter, FirstSampleOneAndSegmentsNineWriteTenSamples)
+{
+    for (int bits : {8, 16}) {
+        std::vector<int> samples(20);
+        for (int i = 0; i < 20; ++i)
+            samples[i] = i - 10;
+        signal(samples, bits);
+        testsupport::writeFile(filterfile, Bytes{'S', 'R', '=', '1', ' ', 'n', ' ', '0'});
+        ffilter->tfxdelta->setText("9");
+        apply();
+        const Bytes b = testsupport::readFile(out);
+        const unsigned size = 10u * bits / 8;
+        ASSERT_EQ(b.size(), 44 + size) << bits;
+        EXPECT_EQ(b[40] | b[41] << 8, static_cast<int>(size));
+        EXPECT_EQ(b[4] | b[5] << 8, static_cast<int>(size + 36));
+        EXPECT_EQ(written(bits), (std::vector<int>{-10, -9, -8, -7, -6, -5, -4, -3, -2, -1}));
+    }
+}
+
+TEST_F(Filter, NoBiquadsCopyApartFromClampingAndSilenceFromZeros)
+{
+    for (const char* text : {"SR=1 n 0", "SR=1 n -2"}) {
+        signal({-32768, 32767, -1, 0}, 16);
+        testsupport::writeFile(filterfile, Bytes(text, text + std::strlen(text)));
+        apply();
+        EXPECT_EQ(written(16), (std::vector<int>{-32767, 32767, -1, 0})) << text;
+
+        signal({-128, 127, -1, 0}, 8);  // bytes 0, 255, 127, 128
+        apply();
+        EXPECT_EQ(testsupport::readFile(out)[44], 1) << text;  // byte 0 leaves as byte 1
+        EXPECT_EQ(written(8), (std::vector<int>{-127, 127, -1, 0})) << text;
+    }
+    signal({-32768, 32767, -1, 5}, 16);
+    const std::string zero = sections(1, "A 0 C 0 F 0 L 0 B 0 H 0");
+    testsupport::writeFile(filterfile, Bytes(zero.begin(), zero.end()));
+    apply();
+    EXPECT_EQ(written(16), (std::vector<int>{0, 0, 0, 0}));
+}
+
+TEST_F(Filter, ResultsAreClampedOffsetAndTruncatedTowardZero)
+{
+    // Gain -H: 0.7 turns 1 into -0.7, written as 0 in 16 bits; 0.5 turns 1 into -0.5, written in
+    // 8 bits as -0.5 + 128 = 127.5, truncated to the byte 127 (and -1 into 128.5: the byte 128).
+    signal({1, -1, 3}, 16);
+    std::string text = sections(1, "A 0 C 0 F 0 L 0 B 0 H 0.7");
+    testsupport::writeFile(filterfile, Bytes(text.begin(), text.end()));
+    apply();
+    EXPECT_EQ(written(16), (std::vector<int>{0, 0, -2}));
+
+    signal({-1, 1, 127}, 8);
+    text = sections(1, "A 0 C 0 F 0 L 0 B 0 H 0.5");
+    testsupport::writeFile(filterfile, Bytes(text.begin(), text.end()));
+    apply();
+    const Bytes b = testsupport::readFile(out);
+    EXPECT_EQ(Bytes(b.begin() + 44, b.end()), (Bytes{128, 127, 64}));
+}
+
+TEST_F(Filter, ThirtyBiquadsAcceptedThirtyOneRefused)
+{
+    signal({1, 2, 3}, 16);
+    std::string text = sections(30);
+    testsupport::writeFile(filterfile, Bytes(text.begin(), text.end()));
+    const Lines lines = apply();
+    EXPECT_EQ(lines[3], "The filter contains 30 biquads");
+    EXPECT_EQ(lines[34], "A30=0 C30=0 F30=0 L30=0 B30=0 H30=-1");
+    EXPECT_EQ(written(16), (std::vector<int>{1, 2, 3}));
+
+    std::filesystem::remove(out);
+    text = sections(31);
+    testsupport::writeFile(filterfile, Bytes(text.begin(), text.end()));
+    EXPECT_EQ(apply(), (Lines{"Filter sampling rate: 11025 Hz", "Sample sampling rate: 8000 Hz",
+                              "Reading filter coefficients", "The filter contains 31 biquads",
+                              "Too many biquads (max=30)"}));
+    EXPECT_FALSE(testsupport::fileExists(out));
+}
+
+TEST_F(Filter, FilterFileHeaderWordAndRate)
+{
+    signal({1, 2}, 16);
+    const struct {
+        const char* text;
+        const char* first;
+    } cases[] = {
+        {"sr=8000 n 0", "Invalid filter file"},
+        {"S =8000 n 0", "Invalid filter file"},
+        {"SR=8000 n 0", "Filter sampling rate: 8000 Hz"},
+        {"SR 8000 n 0", "Filter sampling rate: 8000 Hz"},
+        {"SR8000 n 0", "Filter sampling rate: 0 Hz"},
+    };
+    for (const auto& c : cases) {
+        testsupport::writeFile(filterfile, Bytes(c.text, c.text + std::strlen(c.text)));
+        EXPECT_EQ(apply().at(0), c.first) << c.text;
+    }
+}
+
+// Every refusal is one line (after the filter's own lines where it has been read), and leaves no
+// output file: neither a new one nor a truncated old one.
+TEST_F(Filter, RefusalsLeaveNoOutput)
+{
+    const std::string good = sections(1);
+    struct Case {
+        const char* what;
+        std::function<void(Filter&)> arrange;
+        std::function<std::string(Filter&)> line;
+    };
+    const std::vector<Case> cases = {
+        {"no signal", [](Filter&) { state().signalok = 0; },
+         [](Filter&) { return "Read the input file first, for verification"; }},
+        {"same name in another case", [](Filter& f) { f.outinothercase(); },
+         [](Filter&) { return "The input and output files must be different"; }},
+        {"same file through another path",
+         [](Filter& f) { ffilter->toutfile->setText(f.dir.path() + "/./sub/../in.wav"); },
+         [](Filter&) { return "The input and output files must be different"; }},
+        {"filter file missing", [](Filter& f) { ffilter->tfilter->setText(f.dir.file("none.mul")); },
+         [](Filter& f) { return "File " + f.dir.file("none.mul") + " not found"; }},
+        {"count missing", [](Filter& f) { f.filtertext("SR=11025 Biquads"); },
+         [](Filter&) { return "Invalid filter file: no number of biquads"; }},
+        {"coefficient missing", [](Filter& f) { f.filtertext("SR=11025 n 1 A 0 C 0 F 0 L 0 B 0 H"); },
+         [](Filter&) { return "Invalid filter file: biquad 1 has no coefficient H"; }},
+        {"first sample 0", [](Filter&) { ffilter->tfxmin->setText("0"); },
+         [](Filter&) { return "Samples 0 to 3 lie outside the signal (samples 1 to 4)"; }},
+        {"past the last sample", [](Filter&) { ffilter->tfxmin->setText("2.9"); },
+         [](Filter&) { return "Samples 2 to 5 lie outside the signal (samples 1 to 4)"; }},
+        {"negative segments", [](Filter&) { ffilter->tfxdelta->setText("-1"); },
+         [](Filter&) { return "Segments must not be negative"; }},
+        {"input missing", [](Filter& f) { ffilter->tinfile->setText(f.dir.file("gone.wav")); },
+         [](Filter& f) { return "File " + f.dir.file("gone.wav") + " not found"; }},
+        {"output cannot be opened", [](Filter& f) { ffilter->toutfile->setText(f.dir.file("sub")); },
+         [](Filter& f) { return "Impossible to open file " + f.dir.file("sub"); }},
+    };
+    std::filesystem::create_directory(dir.file("sub"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        signal({10, 20, 30, 40}, 16);
+        filtertext(good);
+        const Bytes input = testsupport::readFile(in);
+        c.arrange(*this);
+        for (bool existing : {false, true}) {
+            if (existing)
+                testsupport::writeFile(out, {1, 2, 3});
+            else
+                std::filesystem::remove(out);
+            const Lines lines = apply();
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines.back(), c.line(*this));
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), c.line(*this)), 1);
+            EXPECT_EQ(lines.size() == 1 || lines.size() == 4 || lines.size() == 6 || lines.size() == 7, true);
+            if (existing)
+                EXPECT_EQ(testsupport::readFile(out), (Bytes{1, 2, 3}));
+            else
+                EXPECT_FALSE(testsupport::fileExists(out));
+            EXPECT_EQ(testsupport::readFile(in), input);
+        }
+    }
+    EXPECT_TRUE(testsupport::shownExceptions().empty());
+}
+
+TEST_F(Filter, UnreadableStretchFieldsRaiseTheConversionErrorBeforeTheOutputExists)
+{
+    signal({1, 2, 3}, 16);
+    filtertext(sections(1));
+    for (plat::Edit* field : {ffilter->tfxmin, ffilter->tfxdelta}) {
+        const std::string keep = field->text();
+        field->setText("ten");
+        apply();
+        EXPECT_FALSE(testsupport::fileExists(out)) << field->name();
+        field->setText(keep);
+    }
+    EXPECT_EQ(testsupport::shownExceptions().size(), 2u);
+}
+
+// Past the end of the input file the previous written sample is fed back; a run whose first read
+// fails starts from 0.
+TEST_F(Filter, PastTheEndOfTheInputThePreviousOutputIsFedBack)
+{
+    signal({1, 2, 3, 4, 5, 6, 7, 8}, 16);
+    testsupport::writeFile(in, testsupport::makeWav({-32768, 9, 1000}, 8000, 16));  // shorter than read
+    filtertext(sections(1, "A 0 C 0 F 0 L 0 B 0 H -2"));  // gain 2
+    apply();
+    EXPECT_EQ(written(16), (std::vector<int>{-32767, 18, 2000, 4000, 8000, 16000, 32000, 32767}));
+
+    testsupport::writeFile(in, testsupport::makeWav({}, 8000, 16));
+    filtertext(sections(1, "A 0 C 0 F 0 L 0 B 0 H -1"));
+    apply();
+    EXPECT_EQ(written(16), std::vector<int>(8, 0));
+}
+
+TEST_F(Filter, ChoosingTheFilterFileWithTheDialog)
+{
+    EXPECT_EQ(ffilter->openfilter->filter(), "Biquads|*.mul");
+    EXPECT_EQ(ffilter->openfilter->fileName(), "filter1.mul");
+    EXPECT_EQ(ffilter->tfilter->text(), "filter1.mul");
+    std::string asked;
+    plat::OpenDialog::setAnswer([&](const plat::OpenDialog& d) -> std::optional<std::string> {
+        asked = d.name();
+        return dir.file("chosen.mul");
+    });
+    ffilter->bpoints->click();
+    EXPECT_EQ(asked, "openfilter");
+    EXPECT_EQ(ffilter->tfilter->text(), dir.file("chosen.mul"));
+
+    plat::OpenDialog::setAnswer([](const plat::OpenDialog&) -> std::optional<std::string> { return {}; });
+    ffilter->bpoints->click();
+    EXPECT_EQ(ffilter->tfilter->text(), dir.file("chosen.mul"));
+}
+
+// The example low-pass (data/lowpass.md): a 200 Hz tone passes, a 2500 Hz tone is attenuated by
+// 37.57 dB. Both are measured on the written file over a whole number of their periods, after the
+// filter has settled.
+TEST_F(Filter, ExampleLowPassAttenuatesItsStopBandAsDesigned)
+{
+    const int rate = 11025, count = 8000, skip = 2000, window = 4410;  // 80 and 1000 periods
+    const double pi = 3.141592653589793;
+    std::vector<int> samples(count);
+    for (int t = 0; t < count; ++t)
+        samples[t] = static_cast<int>(
+            std::lround(10000 * std::sin(2 * pi * 200 * t / rate) + 10000 * std::sin(2 * pi * 2500 * t / rate)));
+    signal(samples, 16, rate);
+    ffilter->tfilter->setText(TESSIK_SOURCE_DIR "/data/lowpass.mul");
+    const Lines lines = apply();
+    EXPECT_EQ(lines[3], "The filter contains 2 biquads");
+    const std::vector<int> y = written(16);
+    ASSERT_EQ(y.size(), static_cast<std::size_t>(count));
+
+    auto amplitude = [&](const std::vector<int>& v, double f) {
+        std::complex<double> sum = 0;
+        for (int t = skip; t < skip + window; ++t)
+            sum += static_cast<double>(v[t]) * std::polar(1.0, -2 * pi * f * t / rate);
+        return 2 * std::abs(sum) / window;
+    };
+    const double pass = 20 * std::log10(amplitude(y, 200) / amplitude(samples, 200));
+    const double stop = 20 * std::log10(amplitude(y, 2500) / amplitude(samples, 2500));
+    EXPECT_NEAR(pass, 0, 0.05);
+    EXPECT_NEAR(stop, -37.57, 0.1);
+}
+
+}  // namespace
