@@ -1,5 +1,4 @@
 // Not built yet: the spectrogram view.
 #include "views/spectrogram/spectrogram.h"
 
-void plotspectrogram() {}
 void spectrogramevent(char, int, int) {}

@@ -1,0 +1,191 @@
+// The spectrogram drawing: the paint action of cspectrum. It corrects the segment fields, maps
+// samples and hertz onto the plot rectangle, transforms overlapping segments of the current signal
+// and paints one column of palette-coloured cells per segment between two drawings of the frame.
+#include "views/spectrogram/spectrogram.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "dsp/hartley.h"
+#include "dsp/windowing.h"
+#include "platform/convert.h"
+#include "shell/log.h"
+#include "shell/palette.h"
+#include "shell/state.h"
+#include "shell/windows.h"
+#include "signal/samples.h"
+#include "views/plotframe.h"
+#include "views/spectrogram/column.h"
+
+namespace {
+
+constexpr int maxfft = 16384;  // the longest FFT length, and the size of the segment buffers
+
+double field(plat::Edit* e)
+{
+    return plat::strtofloat(e->text());
+}
+
+// Brings shift, first sample and span into range, writing each correction back into its field: a
+// shift of 1..n, a stretch of at least one step that lies within samples 1..nsamples.
+void correctsegment(int n)
+{
+    Tfpspectrum& p = *fpspectrum;
+    const int shift = plat::strtoint(p.tshift->text());
+    if (shift > n)
+        p.tshift->setText(plat::fmtd(n));
+    else if (shift < 1)  // the segment loop steps by the shift: zero would never end
+        p.tshift->setText(plat::fmtd(1));
+    if (field(p.tsmin) < 1)
+        p.tsmin->setText(plat::fmtcount(1));
+    if (field(p.tsdelta) < 1)
+        p.tsdelta->setText(plat::fmtcount(1));
+    const std::uint32_t last = state().nsamples - 1;  // unsigned, as the descriptor holds it
+    if (last < field(p.tsdelta))
+        p.tsdelta->setText(plat::fmtcount(last));
+    if (field(p.tsmin) + field(p.tsdelta) > state().nsamples)
+        p.tsmin->setText(plat::fmtcount(state().nsamples - field(p.tsdelta)));
+}
+
+// Reads `count` consecutive samples from the open signal; a sample past the end of the file is 0.
+void readrun(std::int16_t* to, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        std::int16_t s = 0;
+        to[i] = readsample(s) ? s : 0;
+    }
+}
+
+// A range that the drawing cannot map: equal limits, a range too wide for a double, or a scale
+// that cannot take them.
+bool degenerate(double lo, double hi)
+{
+    return !(std::isfinite(hi - lo) && hi != lo);
+}
+
+void clearbox(plat::PaintBox& box)
+{
+    box.canvas().setBrushColour(plat::clBlack);
+    box.canvas().fillRect(0, 0, box.width(), box.height());
+}
+
+bool amplitudesdegenerate(int scale, double amin, double amax)
+{
+    if (scale == ampsqrt)
+        return amin < 0 || amax < 0 || degenerate(std::sqrt(amin), std::sqrt(amax));
+    if (scale == amplog)
+        return amin <= 0 || amax <= 0 || degenerate(std::log(amin), std::log(amax));
+    return degenerate(amin, amax);
+}
+
+}  // namespace
+
+void plotspectrogram()
+{
+    AnalysisState& st = state();
+    if (!st.signalok)
+        return;
+    Tfpspectrum& p = *fpspectrum;
+    const int n = fftlength();
+    correctsegment(n);
+
+    plat::PaintBox& box = *fspectrum->cspectrum;
+    PlotMap m = standardrect(box.width(), box.height());
+    const double tfmin = field(p.tfmin), tfmax = field(p.tfmax);
+    const double tsmin = field(p.tsmin), tsdelta = field(p.tsdelta);
+    const double amin = field(p.tamin), amax = field(p.tamax);
+    const int scale = p.slog->itemIndex();
+    const int shift = plat::strtoint(p.tshift->text());
+    double xlo = tsmin, xhi = tsmin + tsdelta;
+    if (fpwave->stime->itemIndex() == 1) {
+        xlo = (tsmin - 1) / st.samplerate;
+        xhi = (tsmin + tsdelta - 1) / st.samplerate;
+    }
+
+    // Limits that would divide by zero end the drawing on a cleared view.
+    const char* axis = nullptr;
+    double lo = 0, hi = 0;
+    if (tsdelta < 1 || degenerate(xlo, xhi))
+        axis = "horizontal", lo = xlo, hi = xhi;
+    else if (degenerate(tfmin, tfmax))
+        axis = "frequency", lo = tfmin, hi = tfmax;
+    else if (amplitudesdegenerate(scale, amin, amax))
+        axis = "amplitude", lo = amin, hi = amax;
+    if (axis) {
+        clearbox(box);
+        logprintf("Cannot plot: %s limits %g and %g", axis, lo, hi);
+        return;
+    }
+
+    m.ay = (m.y1 - m.y0) / (tfmin - tfmax);
+    m.by = m.y1 - tfmin * m.ay;
+    m.ax = (m.x1 - m.x0) / tsdelta;
+    m.bx = m.x0 - tsmin * m.ax;
+    st.spectrogrammap = m;
+    if (scale == ampsqrt) {
+        st.levelscale = 255 / (std::sqrt(amax) - std::sqrt(amin));
+        st.leveloffset = 0 - std::sqrt(amin) * st.levelscale;
+    } else if (scale == amplog) {
+        st.levelscale = 255 / (std::log(amax) - std::log(amin));
+        st.leveloffset = 0 - std::log(amin) * st.levelscale;
+    } else {
+        st.levelscale = 255 / (amax - amin);
+        st.leveloffset = 0 - st.levelscale * amin;
+    }
+
+    clearbox(box);
+    if (!opensignal())
+        return;
+    const std::uint64_t s0 = static_cast<std::uint32_t>(tsmin);
+    const std::uint64_t s1 = s0 + static_cast<std::uint32_t>(tsdelta);
+    seeksample(static_cast<std::int64_t>(s0));
+    const double binscale = m.ay * st.samplerate / n;
+
+    plotframe(box, xlo, xhi, tfmin, tfmax, m.x0, m.x1, m.y0, m.y1, st.showgrid, scalelinear);
+
+    unsigned colours[256];
+    for (int c = 0; c < 256; ++c)
+        colours[c] = palettecolour(c);
+    static SpectrogramColumn column;
+    plat::Canvas& canvas = box.canvas();
+    column.prepare(n, binscale, m.by, m.y0, m.y1, canvas.height(), scale, st.levelscale, st.leveloffset, colours);
+
+    // Each segment is the n samples from s on. Consecutive segments overlap by n - shift samples,
+    // which are carried over instead of read again. A segment whose cells would cover no pixel
+    // column is skipped without being read or transformed: its picture is nothing either way.
+    std::int16_t raw[maxfft];
+    double block[maxfft];
+    std::int64_t held = -1;                           // first sample of the segment in raw, -1 before the first
+    std::int64_t next = static_cast<std::int64_t>(s0);  // the sample the file stands at
+    for (std::uint64_t s = s0; s <= s1; s += shift) {
+        const int left = mapvalue(static_cast<double>(s), m.ax, m.bx, m.x0, m.x1);
+        const int right = mapvalue(static_cast<double>(s + shift), m.ax, m.bx, m.x0, m.x1);
+        if (left == right)
+            continue;
+        const std::int64_t first = static_cast<std::int64_t>(s);
+        const std::int64_t step = first - held;
+        if (held >= 0 && step < n) {
+            // The file stands just after the held segment.
+            std::memmove(raw, raw + step, sizeof raw[0] * (n - step));
+            readrun(raw + (n - step), static_cast<int>(step));
+        } else {
+            if (next != first)
+                seeksample(first);
+            readrun(raw, n);
+        }
+        held = first;
+        next = first + n;
+        for (int i = 0; i < n; ++i)
+            block[i] = raw[i];
+        applywindow(block);
+        realspectrum(n, block);
+        column.lay(block);
+        column.paint(canvas, left, right);
+    }
+    canvas.changed();
+
+    plotframe(box, xlo, xhi, tfmin, tfmax, m.x0, m.x1, m.y0, m.y1, st.showgrid, scalelinear);
+    closesignal();
+    st.spectrogramplotted = 1;
+}
