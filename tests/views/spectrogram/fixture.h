@@ -11,6 +11,7 @@
 #include "platform/qtinternal.h"
 #include "shell/state.h"
 #include "shell/windows.h"
+#include "signal/reader.h"
 #include "support/testsupport.h"
 #include "views/spectrogram/spectrogram.h"
 
@@ -40,19 +41,15 @@ protected:
     }
     void TearDown() override { destroywindows(); }
 
-    // Writes the samples as the current signal and describes it as the reader would.
+    // Writes the samples as a WAV file and reads it as the current signal.
     void usesignal(const std::vector<int>& samples, unsigned rate, int bits = 16)
     {
         const std::string name = dir.file("signal.wav");
         testsupport::writeFile(name, testsupport::makeWav(samples, rate, bits));
-        AnalysisState& st = state();
-        st.currentfile = name;
-        st.samplerate = rate;
-        st.nchannels = 1;
-        st.bytespersample = static_cast<std::uint16_t>(bits / 8);
-        st.dataoffset = 44;
-        st.nsamples = static_cast<std::uint32_t>(samples.size());
-        st.signalok = 1;
+        state().currentfile = name;
+        readsignal();
+        ASSERT_EQ(state().signalok, 1);
+        ASSERT_EQ(state().nsamples, samples.size());
     }
 
     void setfields(const char* fftsize, const char* shift, const char* tsmin, const char* tsdelta,
