@@ -162,16 +162,38 @@ TEST_F(SpectrogramDraw, AmplitudesBecomeColourIndicesByTheScale)
     }
 }
 
+TEST_F(SpectrogramDraw, AConstantSignalReadsAsItsValueInBinZero)
+{
+    // The windows have mean 1; the raised cosine spreads half of it into bin 1 (|c| there too).
+    const struct {
+        int window, bin1;
+    } cases[] = {{0, 0}, {3, 100}};
+    for (const auto& c : cases) {
+        defaults(std::vector<int>(8000, -50));
+        fpspectrum->swindow->setItemIndex(c.window);
+        fpspectrum->tamax->setText("127.5");
+        plotspectrogram();
+        SCOPED_TRACE(c.window);
+        EXPECT_EQ(level(86, 331), 100);
+        EXPECT_EQ(level(86, 330), c.bin1);
+        EXPECT_EQ(level(86, 329), 0);
+    }
+}
+
 TEST_F(SpectrogramDraw, ABinCentredSineReadsAsItsAmplitude)
 {
     // Bin 10 of N = 256 at 8000 Hz covers rows 318..319. Index floor(A/100) under "Linear" 0..25500.
-    defaults(sines(8000, 256, {10}, {10050}));
-    fpspectrum->tamax->setText("25500");
-    plotspectrogram();
-    EXPECT_EQ(level(86, 319), 100);
-    EXPECT_EQ(level(86, 318), 100);
-    EXPECT_EQ(level(86, 320), 0);
-    EXPECT_EQ(level(86, 317), 0);
+    for (int window : {0, 3}) {
+        defaults(sines(8000, 256, {10}, {10050}));
+        fpspectrum->swindow->setItemIndex(window);
+        fpspectrum->tamax->setText("25500");
+        plotspectrogram();
+        SCOPED_TRACE(window);
+        EXPECT_EQ(level(86, 319), 100);
+        EXPECT_EQ(level(86, 318), 100);
+        EXPECT_EQ(level(86, 320), window == 0 ? 0 : 50);  // the raised cosine's neighbours get A/2
+        EXPECT_EQ(level(86, 316), 0);
+    }
 }
 
 TEST_F(SpectrogramDraw, SecondsRelabelTheTimeAxisButCellsStayBySample)

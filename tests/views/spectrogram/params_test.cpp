@@ -38,9 +38,19 @@ TEST_F(SpectrogramParams, FftLengthRoundsUpToAPowerOfTwoWithin4To16384)
     };
     for (const auto& c : cases) {
         fpspectrum->tfftsize->setText(c.typed);
+        state().spectrogramplotted = 1;
         tfftsizeExit();
         EXPECT_EQ(fpspectrum->tfftsize->text(), c.written) << "typed " << c.typed;
+        EXPECT_EQ(state().spectrogramplotted, 0) << "typed " << c.typed;
     }
+}
+
+TEST_F(SpectrogramParams, TheWindowMeanFollowsTheRoundedLength)
+{
+    fpspectrum->swindow->setItemIndex(2);  // parabolic: mean 2/3 - 2/(3 N^2)
+    fpspectrum->tfftsize->setText("200");
+    tfftsizeExit();
+    EXPECT_NEAR(state().windowmean, 2.0 / 3 - 2.0 / (3 * 256.0 * 256), 1e-12);
 }
 
 TEST_F(SpectrogramParams, FftLengthThatIsNotAnIntegerIsLeftAsTyped)
