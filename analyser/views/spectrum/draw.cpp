@@ -1,0 +1,121 @@
+// The spectrum view's drawing: the amplitude spectrum of one segment as a line over frequency, with
+// the palette bar at the left, the sample range in the caption and the peak in the log.
+#include "views/spectrum/spectrum.h"
+
+#include <cmath>
+
+#include "dsp/hartley.h"
+#include "dsp/windowing.h"
+#include "platform/convert.h"
+#include "platform/ui.h"
+#include "shell/log.h"
+#include "shell/palette.h"
+#include "shell/state.h"
+#include "shell/windows.h"
+#include "signal/samples.h"
+#include "views/plotframe.h"
+#include "views/spectrum/amplitudes.h"
+#include "views/spectrum/segment.h"
+#include "views/spectrum/spectrumscale.h"
+
+namespace {
+
+// The 256 palette colours as rows 20 pixels wide, colour 0 at the bottom row yc, in a white frame,
+// centred on the middle of the plot rectangle.
+void drawpalettebar(plat::Canvas& c, const PlotMap& m)
+{
+    const int yc = (m.y0 + m.y1) / 2 + 128;
+    c.setPenColour(plat::clWhite);
+    c.setBrushColour(plat::clBlack);
+    c.rectangle(8, yc + 2, 32, yc - 257);
+    for (int i = 0; i < 256; ++i) {
+        c.setPenColour(palettecolour(i));
+        c.moveTo(10, yc - i);
+        c.lineTo(30, yc - i);
+    }
+}
+
+// The line through the amplitudes m[0..h-1] of an n-point transform, bin k at k * samplerate / n.
+void drawspectrumline(plat::Canvas& c, const PlotMap& m, const double* amp, int h, int n, int scale)
+{
+    const double rate = state().samplerate;
+    for (int k = 0; k < h; ++k) {
+        const int px = mapvalue(k * rate / n, m.ax, m.bx, m.x0, m.x1);
+        const int py = mapvalue(plottedamplitude(amp[k], scale), m.ay, m.by, m.y0, m.y1);
+        if (k == 0)
+            c.moveTo(px, py);
+        else
+            c.lineTo(px, py);
+    }
+}
+
+}  // namespace
+
+void plotspectrum()
+{
+    AnalysisState& st = state();
+    if (!st.signalok)
+        return;
+    guardfirstsample();
+
+    plat::PaintBox& box = *ffft->cfft;
+    plat::Canvas& c = box.canvas();
+    const double fmin = plat::strtofloat(fpfft->tfftfmin->text());
+    const double fmax = plat::strtofloat(fpfft->tfftfmax->text());
+    const double amin = plat::strtofloat(fpfft->tfftamin->text());
+    const double amax = plat::strtofloat(fpfft->tfftamax->text());
+    const int scale = spectrumscale();
+
+    PlotMap m = standardrect(box.width(), box.height());
+    m.ax = (m.x1 - m.x0) / (fmax - fmin);
+    m.bx = m.x1 - fmax * m.ax;
+    const double gmin = scalevalue(amin, scale), gmax = scalevalue(amax, scale);
+    m.ay = (m.y0 - m.y1) / (gmax - gmin);
+    m.by = m.y1 - gmin * m.ay;
+
+    c.setBrushColour(plat::clBlack);
+    c.fillRect(0, 0, box.width(), box.height());
+
+    // Limits that give no scale (equal, or a root or logarithm of a limit out of its domain) are
+    // reported once; nothing is divided by them and the view stays cleared.
+    if (fmax == fmin || !std::isfinite(fmax - fmin)) {
+        st.spectrumplotted = 0;
+        logprintf("Cannot plot: frequency limits %g and %g", fmin, fmax);
+        return;
+    }
+    if (gmax == gmin || !std::isfinite(gmin) || !std::isfinite(gmax) || !std::isfinite(gmax - gmin)) {
+        st.spectrumplotted = 0;
+        logprintf("Cannot plot: amplitude limits %g and %g", amin, amax);
+        return;
+    }
+
+    if (!opensignal())
+        return;
+    std::int64_t first = 0;
+    int n = 0;
+    Peak peak{0, -1.0};
+    {
+        SignalCloser closer;
+        drawpalettebar(c, m);
+        plotframe(box, fmin, fmax, amin, amax, m.x0, m.x1, m.y0, m.y1, st.showgrid,
+                  static_cast<std::int16_t>(scale));
+
+        first = firstsample();
+        n = fftlength();
+        ffft->setCaption(plat::format("Spectrum at samples %lu-%lu", static_cast<unsigned long>(first),
+                                      static_cast<unsigned long>(first + n - 1)));
+        c.setPenColour(plat::clWhite);
+
+        double* x = segmentbuffer();
+        readsegment(first, n, x);
+        applywindow(x);
+        realspectrum(n, x);
+        const int h = spectrumamplitudes(x, n);
+        peak = findpeak(x, h);
+        drawspectrumline(c, m, x, h, n, scale);
+    }
+    logprintf("Spectrum of samples %lu - %lu  Max. amplitude: %g, at %g Hz ", static_cast<unsigned long>(first),
+              static_cast<unsigned long>(first + n - 1), peak.amplitude, peak.bin * st.samplerate / n);
+    st.spectrummap = m;
+    st.spectrumplotted = 1;
+}

@@ -1,0 +1,41 @@
+// "List": the samples of the spectrum's segment and its complex spectrum, line by line in the log.
+#include "views/spectrum/spectrum.h"
+
+#include <cmath>
+
+#include "dsp/hartley.h"
+#include "dsp/windowing.h"
+#include "shell/log.h"
+#include "shell/state.h"
+#include "signal/samples.h"
+#include "views/spectrum/segment.h"
+
+void listspectrum()
+{
+    if (!state().signalok)
+        return;
+    guardfirstsample();
+    if (!opensignal())
+        return;
+    SignalCloser closer;
+    const std::int64_t first = firstsample();
+    const int n = fftlength();
+    const auto from = static_cast<unsigned long>(first), to = static_cast<unsigned long>(first + n - 1);
+
+    logprintf("Signal at samples %lu-%lu", from, to);
+    double* x = segmentbuffer();
+    readsegment(first, n, x);
+    // The samples as read, before the window.
+    for (int i = 0; i < n; ++i)
+        logprintf("f[%d]=%d", i, static_cast<int>(x[i]));
+
+    applywindow(x);
+    realspectrum(n, x);
+    logprintf("Spectrum at samples %lu-%lu", from, to);
+    // Every value divided by n, bin 0 included; b is the sine sum as it stands (the negated imaginary part).
+    for (int k = 0; k < n / 2; ++k) {
+        const double a = x[k];
+        const double b = k == 0 ? 0 : x[n - k];
+        logprintf("F[%d]: %g %gj |F|=%g", k, a / n, b / n, std::sqrt(a * a + b * b) / n);
+    }
+}

@@ -1,0 +1,44 @@
+#include "views/spectrum/segment.h"
+
+#include <cmath>
+
+#include "platform/convert.h"
+#include "shell/state.h"
+#include "shell/windows.h"
+#include "signal/samples.h"
+
+void guardfirstsample()
+{
+    plat::Edit* field = fpfft->tfftsmin;
+    if (plat::strtofloat(field->text()) < 1)
+        field->setText(plat::fmtcount(1));
+    const double nsamples = state().nsamples;
+    if (plat::strtofloat(field->text()) > nsamples)
+        field->setText(plat::fmtcount(nsamples - 1 >= 1 ? nsamples - 1 : 1));
+}
+
+std::int64_t firstsample()
+{
+    // The guard keeps the value within 1..nsamples, so it fits.
+    return static_cast<std::int64_t>(std::trunc(plat::strtofloat(fpfft->tfftsmin->text())));
+}
+
+double* segmentbuffer()
+{
+    static double buffer[maxsegment];
+    return buffer;
+}
+
+void readsegment(std::int64_t first, int n, double* x)
+{
+    seeksample(first);
+    for (int i = 0; i < n; ++i) {
+        std::int16_t s = 0;
+        x[i] = readsample(s) ? s : 0;
+    }
+}
+
+SignalCloser::~SignalCloser()
+{
+    closesignal();
+}

@@ -1,0 +1,30 @@
+#pragma once
+// What the spectrum plot and the listing share: the first-sample guard, the one segment buffer and
+// the reading of a segment from the current signal.
+#include <cstdint>
+
+// The largest FFT length, and so the length of the segment buffer.
+inline constexpr int maxsegment = 16384;
+
+// Brings "First sample" of the spectrum parameters into the signal: a number below 1 becomes "1";
+// then one above nsamples becomes nsamples - 1, but never less than 1 (a one-sample file keeps its
+// only sample instead of moving before the data). Written in full, not rounded to six digits.
+void guardfirstsample();
+
+// The number in "First sample" truncated toward zero.
+std::int64_t firstsample();
+
+// The segment buffer: maxsegment doubles, kept for the program's life so that no drawing allocates.
+double* segmentbuffer();
+
+// Reads n (<= maxsegment) samples from sample `first` of the open signal into x; a sample that cannot
+// be read (past the end of the file) is 0.
+void readsegment(std::int64_t first, int n, double* x);
+
+// Closes the signal file when the scope ends, on every path (a conversion error included).
+struct SignalCloser {
+    SignalCloser() = default;
+    SignalCloser(const SignalCloser&) = delete;
+    SignalCloser& operator=(const SignalCloser&) = delete;
+    ~SignalCloser();
+};

@@ -1,0 +1,64 @@
+#pragma once
+// A fixture for the spectrum view's tests: fresh state and windows, and a signal file whose
+// descriptor is set directly (44-byte header, samples from 1).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui.h"
+#include "shell/state.h"
+#include "shell/windows.h"
+#include "support/testsupport.h"
+
+class SpectrumTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        state() = AnalysisState{};
+        createwindows();
+    }
+    void TearDown() override { destroywindows(); }
+
+    // Writes the samples as a WAV file and makes it the current, validated signal.
+    void usesignal(const std::vector<int>& samples, unsigned rate = 8000, int bits = 16)
+    {
+        const std::string name = dir.file("signal.wav");
+        testsupport::writeFile(name, testsupport::makeWav(samples, rate, bits));
+        AnalysisState& st = state();
+        st.currentfile = name;
+        st.samplerate = rate;
+        st.nchannels = 1;
+        st.bytespersample = static_cast<std::uint16_t>(bits / 8);
+        st.dataoffset = 44;
+        st.nsamples = static_cast<std::uint32_t>(samples.size());
+        st.signalok = 1;
+    }
+
+    // Sets the settings the spectrum reads: limits of the view, FFT length, scale and window.
+    void settings(const char* fmin, const char* fmax, const char* amin, const char* amax, int fft = 256,
+                  int scale = 0, int window = 0)
+    {
+        fpfft->tfftfmin->setText(fmin);
+        fpfft->tfftfmax->setText(fmax);
+        fpfft->tfftamin->setText(amin);
+        fpfft->tfftamax->setText(amax);
+        fpspectrum->tfftsize->setText(std::to_string(fft));
+        fpspectrum->slog->setItemIndex(scale);
+        fpspectrum->swindow->setItemIndex(window);
+    }
+
+    // Shows the spectrum view at its default size and lets it paint.
+    void showview()
+    {
+        ffft->show();
+        testsupport::settle();
+    }
+
+    const std::vector<std::string>& log() const { return fmessages->tty1->lines(); }
+    std::string lastlog() const { return log().empty() ? std::string() : log().back(); }
+
+    plat::Colour pixel(int x, int y) { return ffft->cfft->canvas().pixel(x, y); }
+
+    testsupport::TempDir dir;
+};
