@@ -15,6 +15,7 @@
 #include "signal/samples.h"
 #include "views/plotframe.h"
 #include "views/spectrum/amplitudes.h"
+#include "views/spectrum/columnline.h"
 #include "views/spectrum/segment.h"
 #include "views/spectrum/spectrumscale.h"
 
@@ -35,18 +36,16 @@ void drawpalettebar(plat::Canvas& c, const PlotMap& m)
     }
 }
 
-// The line through the amplitudes m[0..h-1] of an n-point transform, bin k at k * samplerate / n.
+// The line through the amplitudes m[0..h-1] of an n-point transform, bin k at k * samplerate / n:
+// the pixels of a moveTo to bin 0 and a lineTo to each later bin.
 void drawspectrumline(plat::Canvas& c, const PlotMap& m, const double* amp, int h, int n, int scale)
 {
     const double rate = state().samplerate;
-    for (int k = 0; k < h; ++k) {
-        const int px = mapvalue(k * rate / n, m.ax, m.bx, m.x0, m.x1);
-        const int py = mapvalue(plottedamplitude(amp[k], scale), m.ay, m.by, m.y0, m.y1);
-        if (k == 0)
-            c.moveTo(px, py);
-        else
-            c.lineTo(px, py);
-    }
+    ColumnLine line(c);
+    for (int k = 0; k < h; ++k)
+        line.add(mapvalue(k * rate / n, m.ax, m.bx, m.x0, m.x1),
+                 mapvalue(plottedamplitude(amp[k], scale), m.ay, m.by, m.y0, m.y1));
+    line.finish();
 }
 
 }  // namespace
