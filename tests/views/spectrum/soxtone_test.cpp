@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <optional>
+
 #include "platform/convert.h"
+#include "shell/commands.h"
 #include "views/spectrum/spectrum.h"
 #include "spectrumfixture.h"
 
@@ -51,16 +54,18 @@ TEST_F(SpectrumTest, PeakOfASoxToneMatchesTheDirectSum)
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     const std::vector<double> x = samplesof(name);
     ASSERT_EQ(x.size(), 4000u);
-    state().currentfile = name;
-    state().samplerate = 8000;
-    state().bytespersample = 2;
-    state().dataoffset = 44;
-    state().nsamples = 4000;
-    state().signalok = 1;
+    // "Read signal" with the file chosen in the open dialog, then "Plot" in the spectrum parameters.
+    plat::OpenDialog::setAnswer([&](const plat::OpenDialog&) { return std::optional<std::string>(name); });
+    runcommand(1);
+    plat::OpenDialog::setAnswer({});
+    ASSERT_EQ(state().signalok, 1);
+    ASSERT_EQ(state().nsamples, 4000u);
+    ASSERT_EQ(state().dataoffset, 44u);
 
     settings("0", "4000", "0", "20000", 1024, 0, 0);
     fpfft->tfftsmin->setText("101");
-    showview();
+    fpfft->bapplyfft->click();
+    testsupport::settle();
     const Oracle o = directpeak(x, 101, 1024, [](int) { return 1.0; });
     // 1234 Hz lies between bins 157 and 158 (7.8125 Hz apart); the nearer one carries the peak.
     EXPECT_EQ(o.bin, 158);
