@@ -1,5 +1,6 @@
 // "List": samples and spectrum of the segment in the log.
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/convert.h"
@@ -54,6 +55,35 @@ TEST_F(SpectrumTest, ListingLengthAndGuard)
     EXPECT_EQ(log()[257], "Spectrum at samples 299-554");
     EXPECT_EQ(log()[258].rfind("F[0]: ", 0), 0u);
     EXPECT_EQ(log().back().rfind("F[127]: ", 0), 0u);
+}
+
+TEST_F(SpectrumTest, ListingListsSamplesBeforeTheWindowAndTheSpectrumAfterIt)
+{
+    // N = 8, samples 1..8, raised cosine weights 1 - cos(2 pi i / 8): the sample lines are the
+    // samples as read, the bins the cosine and sine sums of the weighted block over 8.
+    usesignal({1, 2, 3, 4, 5, 6, 7, 8});
+    settings("0", "4000", "0", "127", 8, 0, 3);
+    listspectrum();
+    ASSERT_EQ(log().size(), 14u);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(log()[1 + i], plat::format("f[%d]=%d", i, i + 1));
+    const double pi = 3.14159265358979323846;
+    for (int k = 0; k < 4; ++k) {
+        double a = 0, b = 0;
+        for (int t = 0; t < 8; ++t) {
+            const double wx = (1 - std::cos(2 * pi * t / 8)) * (t + 1);
+            a += wx * std::cos(2 * pi * k * t / 8);
+            b += k == 0 ? 0 : wx * std::sin(2 * pi * k * t / 8);
+        }
+        int bin = -1;
+        double fa = 0, fb = 0, fm = 0;
+        ASSERT_EQ(std::sscanf(log()[10 + k].c_str(), "F[%d]: %lg %lgj |F|=%lg", &bin, &fa, &fb, &fm), 4)
+            << log()[10 + k];
+        EXPECT_EQ(bin, k);
+        EXPECT_NEAR(fa, a / 8, 1e-5) << k;
+        EXPECT_NEAR(fb, b / 8, 1e-5) << k;
+        EXPECT_NEAR(fm, std::hypot(a, b) / 8, 1e-5) << k;
+    }
 }
 
 TEST_F(SpectrumTest, ListingOfAMissingFileIsOneLine)
