@@ -12,6 +12,7 @@
 #include "shell/commands.h"
 #include "shell/state.h"
 #include "shell/windows.h"
+#include "signal/samples.h"
 #include "support/testsupport.h"
 #include "wavbytes.h"
 
@@ -199,6 +200,13 @@ TEST_F(ReadSignal, DataFarIntoTheFileIsAddressedExactly)
     ASSERT_EQ(state().signalok, 1);
     EXPECT_EQ(state().dataoffset, 12u + 24 + 8 + 70000 + 8);
     EXPECT_EQ(state().nsamples, 2u);
+    ASSERT_TRUE(opensignal());
+    std::int16_t first = 0, second = 0;
+    EXPECT_TRUE(readsample(first));
+    EXPECT_TRUE(readsample(second));
+    closesignal();
+    EXPECT_EQ(first, -7);
+    EXPECT_EQ(second, 8);
 }
 
 TEST_F(ReadSignal, ReadSignalCommandReadsTheChosenFile)
