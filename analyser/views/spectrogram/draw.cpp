@@ -103,7 +103,8 @@ void plotspectrogram()
         xhi = (tsmin + tsdelta - 1) / st.samplerate;
     }
 
-    // Limits that would divide by zero end the drawing on a cleared view.
+    // Limits that would divide by zero end the drawing on a cleared view, which then no longer
+    // answers the pointer: nothing it shows matches a mapping.
     const char* axis = nullptr;
     double lo = 0, hi = 0;
     if (tsdelta < 1 || degenerate(xlo, xhi))
@@ -115,6 +116,7 @@ void plotspectrogram()
     if (axis) {
         clearbox(box);
         logprintf("Cannot plot: %s limits %g and %g", axis, lo, hi);
+        st.spectrogramplotted = 0;
         return;
     }
 

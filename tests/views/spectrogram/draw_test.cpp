@@ -285,7 +285,7 @@ TEST_F(SpectrogramDraw, DegenerateLimitsClearTheViewAndLogOneLine)
         fpspectrum->tfmax->setText(c.tfmax);
         fpspectrum->tamin->setText(c.tamin);
         fpspectrum->tamax->setText(c.tamax);
-        state().spectrogramplotted = 0;
+        state().spectrogramplotted = 1;  // as if the first picture were still answering the pointer
         const size_t lines = loglines().size();
         plotspectrogram();
         SCOPED_TRACE(c.line);

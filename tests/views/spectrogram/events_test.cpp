@@ -270,6 +270,26 @@ TEST_F(SpectrogramEvents, NothingAnswersUntilTheViewIsDrawnAgain)
     EXPECT_EQ(text(fpspectrum->tfmax), "4000");
 }
 
+TEST_F(SpectrogramEvents, ABandTooNarrowForTheFieldsStopsTheView)
+{
+    // On 100000..100000.1 Hz the band's edges differ by less than six digits can tell apart.
+    fpspectrum->tfmin->setText("100000");
+    fpspectrum->tfmax->setText("100000.1");
+    plotspectrogram();
+    ASSERT_EQ(state().spectrogramplotted, 1);
+    fspectrum->cspectrumMouseDown(plat::MouseButton::Left, 101, 51);
+    fspectrum->cspectrumMouseMove(301, 151, true);
+    fspectrum->cspectrumMouseUp(plat::MouseButton::Left, 301, 151);
+    EXPECT_EQ(text(fpspectrum->tfmin), "100000");
+    EXPECT_EQ(text(fpspectrum->tfmax), "100000");
+    EXPECT_EQ(loglines().back(), "Cannot plot: frequency limits 100000 and 100000");
+    EXPECT_EQ(state().spectrogramplotted, 0);
+    EXPECT_EQ(pixel(86, 331), plat::clBlack);
+    const size_t lines = loglines().size();
+    key('-');  // ignored now, like every other input until the view is drawn again
+    EXPECT_EQ(loglines().size(), lines);
+}
+
 TEST_F(SpectrogramEvents, AnUnreadableFieldEndsTheCommandWithoutRedrawing)
 {
     mark();
