@@ -1,0 +1,52 @@
+#include "views/band.h"
+
+#include "platform/canvas.h"
+
+namespace {
+
+// Exclusive-or with a white pen inverts the outline; the black brush leaves the inside unchanged.
+void xorpen(plat::Canvas& c)
+{
+    c.setPenMode(plat::PenMode::Xor);
+    c.setPenColour(plat::clWhite);
+    c.setBrushColour(plat::clBlack);
+}
+
+void outline(plat::Canvas& c, const Band& band)
+{
+    c.rectangle(band.bandx1, band.bandy1, band.bandx2, band.bandy2);
+}
+
+}  // namespace
+
+void startband(plat::Canvas& c, Band& band, std::int16_t px, std::int16_t py)
+{
+    band.bandx1 = band.bandx2 = px;
+    band.bandy1 = band.bandy2 = py;
+    band.active = 1;
+    c.setPenColour(plat::clWhite);
+    outline(c, band);
+}
+
+void moveband(plat::Canvas& c, Band& band, std::int16_t px, std::int16_t py)
+{
+    xorpen(c);
+    outline(c, band);
+    band.bandx2 = px;
+    band.bandy2 = py;
+    outline(c, band);
+}
+
+bool endband(plat::Canvas& c, Band& band)
+{
+    xorpen(c);
+    band.active = 0;
+    outline(c, band);
+    c.setPenMode(plat::PenMode::Copy);
+    return band.bandx1 < band.bandx2 && band.bandy1 < band.bandy2;
+}
+
+void suspendband(plat::Canvas& c)
+{
+    c.setPenMode(plat::PenMode::Copy);
+}

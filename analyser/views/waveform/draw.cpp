@@ -1,0 +1,255 @@
+// plotwaveform: the waveform view drawn from the file at every repaint.
+//
+// The picture is the one polyline through every sample of the segment (white, copy mode, each
+// segment drawn up to but excluding its end point). It is drawn from runs of consecutive samples
+// that fall into the same pixel column: inside a column the polyline's segments are vertical, and
+// together they cover exactly the rows from the run's highest to its lowest point, except the run's
+// last point when it lies strictly beyond all the others (an end point that no segment starts from).
+// The segments between columns are drawn as they are. The set of pixels, and so the image, is that of
+// the plain polyline, while a column of a million samples costs one minimum and maximum.
+#include "views/waveform/waveform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "platform/canvas.h"
+#include "platform/convert.h"
+#include "platform/ui.h"
+#include "shell/log.h"
+#include "shell/state.h"
+#include "shell/windows.h"
+#include "signal/samples.h"
+#include "views/plotframe.h"
+#include "views/waveform/params.h"
+
+namespace {
+
+constexpr std::size_t blocklength = 16384;
+std::int16_t block[blocklength];  // samples read from the file, one block at a time
+
+// Closes the signal on every way out of the drawing, a conversion error included.
+struct SignalCloser {
+    ~SignalCloser() { closesignal(); }
+};
+
+// The segment's samples in order from the open signal; a sample that cannot be read (past the end
+// of the file) is 0.
+class SampleStream {
+public:
+    explicit SampleStream(std::int64_t count) : left_(count) {}
+
+    std::int16_t next()
+    {
+        if (pos_ == len_)
+            fill();
+        return block[pos_++];
+    }
+
+    // Reads m >= 1 samples: the first and the last, and the extremes of all but the last.
+    void scan(std::int64_t m, std::int16_t& first, std::int16_t& last, std::int16_t& lo, std::int16_t& hi)
+    {
+        first = next();
+        lo = hi = first;
+        last = first;
+        for (std::int64_t k = 1; k < m;) {
+            if (pos_ == len_)
+                fill();
+            const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(m - k, len_ - pos_));
+            const std::int16_t* b = block + pos_;
+            // Extremes up to the sample before this chunk's last, which is the previous `last`.
+            std::int16_t mn = std::min(lo, last), mx = std::max(hi, last);
+            for (std::size_t j = 0; j + 1 < n; ++j) {
+                mn = std::min(mn, b[j]);
+                mx = std::max(mx, b[j]);
+            }
+            lo = mn;
+            hi = mx;
+            last = b[n - 1];
+            pos_ += n;
+            k += static_cast<std::int64_t>(n);
+        }
+    }
+
+private:
+    void fill()
+    {
+        len_ = static_cast<std::size_t>(std::min<std::int64_t>(left_, blocklength));
+        left_ -= static_cast<std::int64_t>(len_);
+        for (std::size_t j = 0; j < len_; ++j) {
+            std::int16_t s = 0;
+            block[j] = readsample(s) ? s : 0;
+        }
+        pos_ = 0;
+    }
+
+    std::int64_t left_;
+    std::size_t pos_ = 0, len_ = 0;
+};
+
+// One run of consecutive points in the same column, as rows.
+struct Run {
+    int x = 0;
+    int yfirst = 0, ylast = 0;
+    int top = 0, bottom = 0;  // extremes of every point but the last
+    std::int64_t count = 0;
+};
+
+class Tracer {
+public:
+    Tracer(plat::Canvas& c, const PlotMap& m) : c_(c), m_(m) {}
+
+    int column(std::int64_t i) const { return mapvalue(static_cast<double>(i), m_.ax, m_.bx, m_.x0, m_.x1); }
+    int row(double v) const { return mapvalue(v, m_.ay, m_.by, m_.y0, m_.y1); }
+
+    // Draws a run: the segment from the previous run's last point, then the rows its own segments cover.
+    void draw(const Run& r)
+    {
+        if (started_) {
+            c_.moveTo(lastx_, lasty_);
+            c_.lineTo(r.x, r.yfirst);
+        }
+        if (r.count >= 2) {
+            int top = r.top, bottom = r.bottom;
+            if (r.ylast < top)
+                top = r.ylast + 1;
+            else if (r.ylast > bottom)
+                bottom = r.ylast - 1;
+            c_.moveTo(r.x, top);
+            c_.lineTo(r.x, bottom + 1);
+        }
+        started_ = true;
+        lastx_ = r.x;
+        lasty_ = r.ylast;
+    }
+
+    // Leaves the pen where the polyline ends.
+    void finish() { c_.moveTo(lastx_, lasty_); }
+
+private:
+    plat::Canvas& c_;
+    const PlotMap& m_;
+    bool started_ = false;
+    int lastx_ = 0, lasty_ = 0;
+};
+
+// Columns grow with the sample number when the plot area has a width (ax > 0): the run of a column
+// ends at the last sample still mapped to it, found by bisection, and only the run's extreme values
+// need mapping, since the row mapping is monotonic too.
+void tracebycolumns(Tracer& t, SampleStream& in, std::int64_t first, std::int64_t last)
+{
+    for (std::int64_t i = first; i <= last;) {
+        const int x = t.column(i);
+        std::int64_t lo = i, hi = last;
+        while (lo < hi) {
+            const std::int64_t mid = lo + (hi - lo + 1) / 2;
+            if (t.column(mid) <= x)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        Run r;
+        r.x = x;
+        r.count = lo - i + 1;
+        std::int16_t sfirst, slast, smin, smax;
+        in.scan(r.count, sfirst, slast, smin, smax);
+        r.yfirst = t.row(sfirst);
+        r.ylast = t.row(slast);
+        const int ya = t.row(smin), yb = t.row(smax);
+        r.top = std::min(ya, yb);
+        r.bottom = std::max(ya, yb);
+        t.draw(r);
+        i = lo + 1;
+    }
+    t.finish();
+}
+
+// Any other rectangle (a box too narrow for a plot area): runs found point by point.
+void tracebypoints(Tracer& t, SampleStream& in, std::int64_t first, std::int64_t last)
+{
+    Run r;
+    for (std::int64_t i = first; i <= last; ++i) {
+        const int x = t.column(i);
+        const int y = t.row(in.next());
+        if (r.count > 0 && x == r.x) {
+            r.top = std::min(r.top, r.ylast);
+            r.bottom = std::max(r.bottom, r.ylast);
+            r.ylast = y;
+            ++r.count;
+            continue;
+        }
+        if (r.count > 0)
+            t.draw(r);
+        r = Run{x, y, y, y, y, 1};
+    }
+    if (r.count > 0)
+        t.draw(r);
+    t.finish();
+}
+
+// A drawing that cannot scale an axis: the view is cleared and the limits logged.
+void cannotplot(plat::Canvas& c, int width, int height, const char* axis, double lo, double hi)
+{
+    c.setBrushColour(plat::clBlack);
+    c.setPenMode(plat::PenMode::Copy);
+    c.fillRect(0, 0, width, height);
+    logprintf("Cannot plot: %s limits %g and %g", axis, lo, hi);
+    state().waveplotted = 0;
+}
+
+}  // namespace
+
+void plotwaveform()
+{
+    AnalysisState& st = state();
+    if (st.signalok == 0)
+        return;
+    clampsegment(static_cast<double>(st.nsamples));
+
+    plat::PaintBox& box = *fwave->cwave;
+    plat::Canvas& c = box.canvas();
+    const int width = box.width(), height = box.height();
+    const double tymin = fieldvalue(*fpwave->tymin), tymax = fieldvalue(*fpwave->tymax);
+    const double txmin = fieldvalue(*fpwave->txmin), txdelta = fieldvalue(*fpwave->txdelta);
+    const bool seconds = inseconds();
+
+    PlotMap m = standardrect(width, height);
+    st.wavemap = m;
+    if (tymin == tymax)
+        return cannotplot(c, width, height, "vertical", tymin, tymax);
+    m.ay = (m.y1 - m.y0) / (tymin - tymax);
+    m.by = m.y1 - tymin * m.ay;
+    if (!std::isfinite(m.ay) || !std::isfinite(m.by))
+        return cannotplot(c, width, height, "vertical", tymin, tymax);
+    if (!(txdelta > 0) || (seconds && !(st.samplerate > 0)))
+        return cannotplot(c, width, height, "horizontal", txmin, txmin + txdelta);
+    m.ax = (m.x1 - m.x0) / txdelta;
+    m.bx = m.x0 - txmin * m.ax;
+    st.wavemap = m;
+
+    c.setBrushColour(plat::clBlack);
+    c.setPenMode(plat::PenMode::Copy);
+    c.fillRect(0, 0, width, height);
+
+    double xa = txmin, xb = txmin + txdelta;
+    if (seconds) {
+        xa = sampletime(txmin, st.samplerate);
+        xb = sampletime(txmin + txdelta, st.samplerate);
+    }
+    plotframe(box, xa, xb, tymin, tymax, m.x0, m.x1, m.y0, m.y1, st.showgrid, scalelinear);
+
+    if (!opensignal())
+        return;
+    SignalCloser closer;
+    const auto first = static_cast<std::int64_t>(txmin);
+    const auto last = first + static_cast<std::int64_t>(txdelta);
+    seeksample(first);
+    c.setPenColour(plat::clWhite);
+    SampleStream in(last - first + 1);
+    Tracer t(c, m);
+    if (m.x0 < m.x1)
+        tracebycolumns(t, in, first, last);
+    else
+        tracebypoints(t, in, first, last);
+    st.waveplotted = 1;
+}

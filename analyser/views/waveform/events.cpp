@@ -1,0 +1,171 @@
+// waveevent: the waveform view's pointer and key commands. Positions are turned back into values
+// through wavemap; commands that change the parameters write the fields and draw again, and the
+// drawing's clamping brings the segment back into the file.
+#include "views/waveform/waveform.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "platform/canvas.h"
+#include "platform/convert.h"
+#include "platform/ui.h"
+#include "shell/state.h"
+#include "shell/windows.h"
+#include "views/band.h"
+#include "views/spectrum/spectrum.h"
+#include "views/waveform/params.h"
+
+namespace {
+
+plat::Canvas& canvas()
+{
+    return fwave->cwave->canvas();
+}
+
+// Sample number under pixel column px (not clamped).
+double sampleat(int px)
+{
+    const PlotMap& m = state().wavemap;
+    return (px - m.bx) / m.ax;
+}
+
+double valueat(int py)
+{
+    const PlotMap& m = state().wavemap;
+    return (py - m.by) / m.ay;
+}
+
+// The band was released over a rectangle: its left edge (not before sample 1), its width in samples
+// and the values at its bottom and top edges become the new parameters.
+void zoomtoband(const Band& b)
+{
+    const PlotMap& m = state().wavemap;
+    double h = sampleat(b.bandx1);
+    if (h < 1)
+        h = 1;
+    writecount(*fpwave->txmin, std::trunc(h));
+    writecount(*fpwave->txdelta, std::trunc((b.bandx2 - b.bandx1) / m.ax));
+    writevalue(*fpwave->tymin, valueat(b.bandy2));
+    writevalue(*fpwave->tymax, valueat(b.bandy1));
+}
+
+void bandevent(char code, std::int16_t px, std::int16_t py)
+{
+    plat::Canvas& c = canvas();
+    Band& band = state().waveinput.band;
+    if (code == '@') {
+        moveband(c, band, px, py);
+        return;
+    }
+    if (code == 'U') {
+        if (!endband(c, band))
+            return;
+        zoomtoband(band);
+        plotwaveform();
+        return;
+    }
+    suspendband(c);
+    plotwaveform();
+}
+
+// Space: the values under the pointer in the view's top left corner.
+void readout(std::int16_t px, std::int16_t py)
+{
+    const AnalysisState& st = state();
+    double h = sampleat(px);
+    if (inseconds())
+        h = sampletime(h, st.samplerate);
+    const std::string text = plat::format("H=%g V=%g", h, valueat(py));
+    plat::Canvas& c = canvas();
+    const PlotMap& m = st.wavemap;
+    c.setBrushColour(plat::clBlack);
+    c.fillRect(m.x0 + 1, m.y0 - 1, m.x0 + 150, m.y0 + 11);
+    c.textOut(m.x0 + 2, m.y0, text);
+}
+
+// "2" or "S": the segment under the pointer goes to the spectrum view.
+void sendsegment(std::int16_t px)
+{
+    double n = sampleat(px);
+    if (n < 0)
+        n = 0;
+    writecount(*fpfft->tfftsmin, std::trunc(n));
+    showspectrum();
+}
+
+void halvesegment()
+{
+    writecount(*fpwave->txdelta, std::floor(fieldvalue(*fpwave->txdelta) * 0.5));
+}
+
+void doublesegment()
+{
+    writecount(*fpwave->txdelta, fieldvalue(*fpwave->txdelta) * 2);
+}
+
+// Moves the first sample by a quarter of the segment, back (-1) or forward (+1).
+void shiftsegment(int direction)
+{
+    const double s = std::trunc(fieldvalue(*fpwave->txdelta) * 0.25);
+    writecount(*fpwave->txmin, fieldvalue(*fpwave->txmin) + direction * s);
+}
+
+void halverange()
+{
+    writevalue(*fpwave->tymax, (fieldvalue(*fpwave->tymax) + fieldvalue(*fpwave->tymin)) * 0.5);
+}
+
+void doublerange()
+{
+    writevalue(*fpwave->tymax, 2 * fieldvalue(*fpwave->tymax) - fieldvalue(*fpwave->tymin));
+}
+
+// Moves the vertical window by a quarter of its range, up (+1) or down (-1) in value.
+void shiftrange(int direction)
+{
+    const double d = (fieldvalue(*fpwave->tymax) - fieldvalue(*fpwave->tymin)) * 0.25;
+    writevalue(*fpwave->tymin, fieldvalue(*fpwave->tymin) + direction * d);
+    writevalue(*fpwave->tymax, fieldvalue(*fpwave->tymax) + direction * d);
+}
+
+void togglegrid()
+{
+    std::int16_t& g = state().showgrid;
+    g = g == 0 ? 1 : 0;
+}
+
+}  // namespace
+
+void waveevent(char code, int x, int y)
+{
+    AnalysisState& st = state();
+    if (st.waveplotted == 0)
+        return;
+    const auto px = static_cast<std::int16_t>(x - 1);
+    const auto py = static_cast<std::int16_t>(y - 1);
+    if (st.waveinput.band.active) {
+        bandevent(code, px, py);
+        return;
+    }
+    switch (std::toupper(static_cast<unsigned char>(code))) {
+    case ' ': readout(px, py); return;
+    case '1': startband(canvas(), st.waveinput.band, px, py); return;
+    case '2':
+    case 'S': sendsegment(px); return;
+    case 'A': halvesegment(); break;
+    case 'R': doublesegment(); break;
+    case '<':
+    case ',': shiftsegment(-1); break;
+    case '>':
+    case '.': shiftsegment(+1); break;
+    case '+': halverange(); break;
+    case '-': doublerange(); break;
+    case '^': shiftrange(+1); break;
+    case '_': shiftrange(-1); break;
+    case 'G': togglegrid(); break;
+    default: return;
+    }
+    plotwaveform();
+}
