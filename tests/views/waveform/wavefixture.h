@@ -66,6 +66,18 @@ protected:
     }
 
     QImage image() const { return plat::paintBoxImage(*fwave->cwave).copy(); }
+
+    // Number of pixels whose colour differs (-1 when the sizes differ).
+    static int differing(const QImage& a, const QImage& b)
+    {
+        if (a.size() != b.size())
+            return -1;
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                n += a.pixel(x, y) != b.pixel(x, y);
+        return n;
+    }
     plat::Colour pixel(int x, int y) const { return fwave->cwave->canvas().pixel(x, y); }
     const PlotMap& map() const { return state().wavemap; }
     std::vector<std::string> log() const { return fmessages->tty1->lines(); }
@@ -78,7 +90,13 @@ protected:
     // Pointer and keys as the user gives them: mouse events on the paint box, keys to the window.
     QWidget* area() const { return fwave->cwave->widget(); }
     void press(int x, int y, Qt::MouseButton b = Qt::LeftButton) { QTest::mousePress(area(), b, {}, QPoint(x, y)); }
-    void moveto(int x, int y) { QTest::mouseMove(area(), QPoint(x, y)); }
+    // A move to where the pointer already is would be dropped by the toolkit, so the pointer comes
+    // from the next row.
+    void moveto(int x, int y)
+    {
+        QTest::mouseMove(area(), QPoint(x, y + 1));
+        QTest::mouseMove(area(), QPoint(x, y));
+    }
     void release(int x, int y, Qt::MouseButton b = Qt::LeftButton) { QTest::mouseRelease(area(), b, {}, QPoint(x, y)); }
     void drag(int xa, int ya, int xb, int yb)
     {
