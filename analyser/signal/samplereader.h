@@ -32,6 +32,11 @@ public:
     // an unsupported sample size); the position still steps by one sample.
     bool read(std::int16_t& s);
 
+    // Reads the next n samples into s[0..n-1]: the values of n calls of read(), with `missing` for
+    // each call that would fail. Samples lying whole in the loaded block are converted in one pass.
+    // Returns how many were read.
+    std::size_t read(std::int16_t* s, std::size_t n, std::int16_t missing);
+
     void close();
 
 private:

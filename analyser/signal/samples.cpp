@@ -34,6 +34,11 @@ bool readsample(std::int16_t& s)
     return signalfile().read(s);
 }
 
+std::size_t readsamples(std::int16_t* s, std::size_t n, std::int16_t missing)
+{
+    return signalfile().read(s, n, missing);
+}
+
 void closesignal()
 {
     signalfile().close();

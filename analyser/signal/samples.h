@@ -2,6 +2,7 @@
 // Sample segments of the current signal. One program-wide reader, `signalfile`, is opened on
 // `currentfile` with the descriptor the chunk walk wrote, used and closed again within one event:
 //   if (!opensignal()) return;  seeksample(first);  readsample(s) per sample;  closesignal();
+#include <cstddef>
 #include <cstdint>
 
 // Opens currentfile with the current descriptor (bytespersample, dataoffset) at sample 1.
@@ -14,6 +15,10 @@ void seeksample(std::int64_t n);
 // Reads the next sample; false with s unchanged when no whole sample is there (past the end of the
 // file). The caller substitutes its own value and goes on.
 bool readsample(std::int16_t& s);
+
+// Reads the next n samples into s: the values of n calls of readsample, with `missing` for each that
+// would fail, read a block at a time. Returns how many were read.
+std::size_t readsamples(std::int16_t* s, std::size_t n, std::int16_t missing);
 
 // Closes the file; harmless when it is not open.
 void closesignal();

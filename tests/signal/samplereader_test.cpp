@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <tuple>
 
 #include "support/testsupport.h"
 #include "wavbytes.h"
@@ -145,4 +147,49 @@ TEST(SampleReader, BlockReadsMatchOneSampleAtATime)
                                                  {149990, 30}, {100000, 3}, {99999, 50000}, {-30, 40}};
     for (auto [n, count] : runs)
         EXPECT_EQ(segment(r, n, count), expected(n, count)) << n;
+}
+
+TEST(SampleReader, ManyAtOnceMatchOneAtATime)
+{
+    // Runs read in pieces of several sizes against the same runs read one sample at a time, on a
+    // 16-bit file whose samples straddle the block edges and an 8-bit one; runs start before the
+    // file, cross block edges, jump back and go past the end. Failed reads show as `missing`.
+    testsupport::TempDir dir;
+    std::mt19937 rng(11);
+    Bytes data16, data8;
+    for (int i = 0; i < 100001; ++i) {  // no sample reads as -7, the value standing for a failure
+        const unsigned a = rng() & 0xFFFF, b = rng() & 0xFF;
+        put16(data16, a == 0xFFF9 ? 0 : a);
+        data8.push_back(static_cast<std::uint8_t>(b == 121 ? 0 : b));
+    }
+    const std::string name16 = dir.file("big16.wav"), name8 = dir.file("big8.wav");
+    testsupport::writeFile(name16, riff({fmt16(), chunk("odd ", {1}), chunk("data", data16)}));
+    testsupport::writeFile(name8, riff({fmtchunk(1, 1, 8000, 8), chunk("data", data8)}));
+    const std::int16_t missing = -7;
+    const std::pair<std::int64_t, int> runs[] = {{1, 70000}, {-30, 40}, {32760, 20}, {99990, 30}, {65530, 3}, {5, 100005}};
+    for (auto [name, bps, offset] : {std::tuple{name16, 2, 12 + 24 + 9 + 8}, std::tuple{name8, 1, 44}}) {
+        SampleReader one(static_cast<std::uint16_t>(bps), static_cast<std::uint32_t>(offset));
+        SampleReader many(static_cast<std::uint16_t>(bps), static_cast<std::uint32_t>(offset));
+        ASSERT_TRUE(one.open(name));
+        ASSERT_TRUE(many.open(name));
+        for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{16384}, std::size_t{200000}}) {
+            for (auto [n, count] : runs) {
+                const std::vector<int> want = segment(one, n, count, missing);
+                std::vector<std::int16_t> got(count);
+                many.seek(n);
+                std::size_t read = 0;
+                for (std::size_t k = 0; k < got.size(); k += piece)
+                    read += many.read(got.data() + k, std::min(piece, got.size() - k), missing);
+                EXPECT_EQ(std::vector<int>(got.begin(), got.end()), want) << bps << " " << piece << " " << n;
+                EXPECT_EQ(read, static_cast<std::size_t>(std::count_if(want.begin(), want.end(), [](int v) { return v != missing; })));
+            }
+        }
+    }
+    // Nothing to read: every value is `missing`.
+    SampleReader closed(2, 44), odd(3, 44);
+    ASSERT_TRUE(odd.open(name16));
+    std::int16_t v[3] = {1, 2, 3};
+    EXPECT_EQ(closed.read(v, 3, missing), 0u);
+    EXPECT_EQ(odd.read(v, 3, missing), 0u);
+    EXPECT_EQ(std::vector<int>(v, v + 3), (std::vector<int>{missing, missing, missing}));
 }

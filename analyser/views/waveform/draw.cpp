@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/canvas.h"
 #include "platform/convert.h"
@@ -27,6 +28,35 @@ namespace {
 
 constexpr std::size_t blocklength = 16384;
 std::int16_t block[blocklength];  // samples read from the file, one block at a time
+
+// Sixteen samples side by side (vector extension of GCC and Clang: element-wise operations).
+using Lanes = std::int16_t __attribute__((vector_size(32)));
+constexpr std::size_t lanes = sizeof(Lanes) / sizeof(std::int16_t);
+
+// Folds the extremes of b[0..n-1] into lo and hi, sixteen samples at a time: the inner loop of a
+// long waveform.
+void extremes(const std::int16_t* b, std::size_t n, std::int16_t& lo, std::int16_t& hi)
+{
+    std::size_t j = 0;
+    if (n >= lanes) {
+        Lanes mn, mx, v;
+        std::memcpy(&mn, b, sizeof mn);
+        mx = mn;
+        for (j = lanes; j + lanes <= n; j += lanes) {
+            std::memcpy(&v, b + j, sizeof v);
+            mn = v < mn ? v : mn;
+            mx = v > mx ? v : mx;
+        }
+        for (std::size_t l = 0; l < lanes; ++l) {
+            lo = std::min(lo, static_cast<std::int16_t>(mn[l]));
+            hi = std::max(hi, static_cast<std::int16_t>(mx[l]));
+        }
+    }
+    for (; j < n; ++j) {
+        lo = std::min(lo, b[j]);
+        hi = std::max(hi, b[j]);
+    }
+}
 
 // Closes the signal on every way out of the drawing, a conversion error included.
 struct SignalCloser {
@@ -57,14 +87,10 @@ public:
                 fill();
             const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(m - k, len_ - pos_));
             const std::int16_t* b = block + pos_;
-            // Extremes up to the sample before this chunk's last, which is the previous `last`.
-            std::int16_t mn = std::min(lo, last), mx = std::max(hi, last);
-            for (std::size_t j = 0; j + 1 < n; ++j) {
-                mn = std::min(mn, b[j]);
-                mx = std::max(mx, b[j]);
-            }
-            lo = mn;
-            hi = mx;
+            // The previous `last` is no longer the last; this chunk's last sample is kept apart.
+            lo = std::min(lo, last);
+            hi = std::max(hi, last);
+            extremes(b, n - 1, lo, hi);
             last = b[n - 1];
             pos_ += n;
             k += static_cast<std::int64_t>(n);
@@ -76,10 +102,7 @@ private:
     {
         len_ = static_cast<std::size_t>(std::min<std::int64_t>(left_, blocklength));
         left_ -= static_cast<std::int64_t>(len_);
-        for (std::size_t j = 0; j < len_; ++j) {
-            std::int16_t s = 0;
-            block[j] = readsample(s) ? s : 0;
-        }
+        readsamples(block, len_, 0);
         pos_ = 0;
     }
 
