@@ -175,8 +175,9 @@ TEST_F(WaveformPicture, ColumnsDrawExactlyThePolylineThroughEverySample)
         const QImage polyline = image();
         std::string where;
         EXPECT_EQ(differences(columns, polyline, where), 0) << where;
-        if (k.clientwidth == 0)
+        if (k.clientwidth == 0) {
             EXPECT_GT(whitepixels(columns, map()), 500);
+        }
     }
     EXPECT_TRUE(testsupport::shownExceptions().empty());
 }

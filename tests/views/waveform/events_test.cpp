@@ -2,6 +2,7 @@
 // keys on the main window; checked in the fields, the state and the pixels.
 #include <QImage>
 #include <cmath>
+#include <optional>
 #include <random>
 
 #include "platform/convert.h"
@@ -86,8 +87,9 @@ TEST_F(WaveformEvents, DragUpOrLeftOrAClickChangesNothing)
         const auto before = fields();
         press(k.xa, k.ya);
         moveto((k.xa + k.xb) / 2 + 1, (k.ya + k.yb) / 2 + 1);
-        if (k.xa != k.xb || k.ya != k.yb)
+        if (k.xa != k.xb || k.ya != k.yb) {
             EXPECT_GT(differing(image(), picture), 0);  // the band shows during the drag
+        }
         moveto(k.xb, k.yb);
         release(k.xb, k.yb);
         testsupport::settle();
@@ -202,6 +204,26 @@ TEST_F(WaveformEvents, NothingHappensUntilDrawnAgainAfterAFieldIsLeft)
     EXPECT_EQ(fpwave->txdelta->text(), "499");
 }
 
+TEST_F(WaveformEvents, NothingHappensAfterAReadUntilDrawnAgain)
+{
+    const std::string second = dir.file("second.wav");
+    testsupport::writeFile(second, testsupport::makeWav(std::vector<int>(3000, 10), 8000, 16));
+    plat::OpenDialog::setAnswer([&](const plat::OpenDialog&) { return std::optional<std::string>(second); });
+    fwave->clickMenuItem("Readsignal1");
+    plat::OpenDialog::setAnswer({});
+    ASSERT_EQ(state().nsamples, 3000u);
+    EXPECT_EQ(state().waveplotted, 0);
+    const auto before = fields();
+    moveto(400, 100);
+    key('A');
+    key('+');
+    drag(300, 50, 600, 200);
+    EXPECT_EQ(fields(), before);
+    fwave->cwave->repaintNow();
+    key('A');
+    EXPECT_EQ(fpwave->txdelta->text(), "1499");
+}
+
 TEST_F(WaveformEvents, SpaceWritesTheValuesUnderThePointer)
 {
     struct Case {
@@ -224,8 +246,9 @@ TEST_F(WaveformEvents, SpaceWritesTheValuesUnderThePointer)
         if (k.seconds)
             h = (h - 1) / 8000;
         const std::string text = plat::format("H=%g V=%g", h, valueat(k.y));
-        if (k.x < 65)
+        if (k.x < 65) {
             EXPECT_LT(h, 101);
+        }
 
         // Only the box at the top left changed, and it holds exactly this text in yellow on black.
         // (The text's own box may reach past the cleared one.)
