@@ -310,11 +310,15 @@ TEST_F(WaveformEvents, MiddleButtonAndSSendTheSegmentUnderThePointer)
     key('S');
     EXPECT_EQ(fpfft->tfftsmin->text(), plat::fmtcount(std::trunc(sampleat(700))));
 
-    // Left of sample 0: 0 (the spectrum view raises it to 1 when it draws).
+    EXPECT_TRUE(ffft->visible());  // the spectrum view is brought up to draw that segment
+
+    // Left of sample 0: 0, which the spectrum view raises to 1 when it draws.
     drawn("127", "-128", "1", "999");
     moveto(5, 100);
-    key('2');
+    QTest::keyClick(fwave->widget(), '2');
     EXPECT_EQ(fpfft->tfftsmin->text(), "0");
+    testsupport::settle();
+    EXPECT_EQ(fpfft->tfftsmin->text(), "1");
     EXPECT_EQ(fields(), (std::vector<std::string>{"127", "-128", "1", "999"}));
 }
 
