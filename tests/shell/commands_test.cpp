@@ -1,0 +1,102 @@
+#include "shell/commands.h"
+#include "shell/log.h"
+#include "shellfixture.h"
+
+using CommandsTest = ShellTest;
+
+TEST_F(CommandsTest, ShowCommandsBringUpTheirWindow)
+{
+    const std::pair<unsigned, plat::Form*> cases[] = {{2, fpwave}, {3, fpspectrum}, {4, fpfft}, {9, fmessages}};
+    for (auto [command, form] : cases) {
+        EXPECT_FALSE(form->visible());
+        runcommand(command);
+        EXPECT_TRUE(form->visible()) << command;
+        runcommand(command);  // already visible: stays so
+        EXPECT_TRUE(form->visible());
+    }
+    EXPECT_TRUE(log().empty());
+}
+
+TEST_F(CommandsTest, FilterAndPlayCopyTheCurrentFileBeforeAnyChoice)
+{
+    runcommand(5);
+    EXPECT_EQ(ffilter->tinfile->text(), "test.wav");
+    EXPECT_TRUE(ffilter->visible());
+    runcommand(6);
+    EXPECT_EQ(fsound->tsound->text(), "test.wav");
+    EXPECT_TRUE(fsound->visible());
+    state().currentfile = "/data/other.wav";
+    runcommand(5);
+    runcommand(6);
+    EXPECT_EQ(ffilter->tinfile->text(), "/data/other.wav");
+    EXPECT_EQ(fsound->tsound->text(), "/data/other.wav");
+}
+
+TEST_F(CommandsTest, RecordAndMixerOnlyLogNotImplemented)
+{
+    runcommand(7);
+    runcommand(8);
+    EXPECT_EQ(log(), (std::vector<std::string>{"Not implemented", "Not implemented"}));
+    EXPECT_FALSE(fpwave->visible() || fpspectrum->visible() || fpfft->visible() || fmessages->visible());
+}
+
+TEST_F(CommandsTest, CommandsOutsideTheMenuDoNothing)
+{
+    runcommand(0);
+    runcommand(11);
+    EXPECT_TRUE(log().empty());
+    for (plat::Form* f : std::initializer_list<plat::Form*>{fwave, fmessages, fpspectrum, fpwave, fpfft, fspectrum,
+                                                            ffilter, ffft, fsound})
+        EXPECT_FALSE(f->visible()) << f->name();
+}
+
+TEST_F(CommandsTest, ReadSignalWithTheDialogCancelledChangesNothing)
+{
+    int asked = 0;
+    plat::OpenDialog::setAnswer([&](const plat::OpenDialog& d) -> std::optional<std::string> {
+        ++asked;
+        EXPECT_EQ(d.filter(), "Wave file|*.wav");
+        EXPECT_EQ(d.fileName(), "test.wav");
+        return std::nullopt;
+    });
+    fwave->clickMenuItem("Readsignal1");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(state().currentfile, "test.wav");
+    EXPECT_TRUE(log().empty());
+    EXPECT_EQ(fpwave->txdelta->text(), "1");
+}
+
+TEST_F(CommandsTest, MenuHasTenItemsInOrderEachRunningItsCommand)
+{
+    std::vector<std::string> captions;
+    for (const auto& item : fwave->menuItems())
+        captions.push_back(item.caption);
+    EXPECT_EQ(captions, (std::vector<std::string>{"Read signal", "Plot waveform", "Plot spectrogram", "Plot spectrum",
+                                                  "Filter signal", "Play wave file", "Record wave file", "Set mixer",
+                                                  "Messages", "Quit"}));
+    fwave->clickMenuItem("Setmixer1");
+    fwave->clickMenuItem("Plotspectrum1");
+    EXPECT_EQ(log(), std::vector<std::string>{"Not implemented"});
+    EXPECT_TRUE(fpfft->visible());
+}
+
+TEST_F(CommandsTest, HideParameterWindowsHidesTheThree)
+{
+    for (plat::Form* f : std::initializer_list<plat::Form*>{fpwave, fpspectrum, fpfft, fmessages})
+        f->show();
+    hideparameterwindows();
+    EXPECT_FALSE(fpwave->visible());
+    EXPECT_FALSE(fpspectrum->visible());
+    EXPECT_FALSE(fpfft->visible());
+    EXPECT_TRUE(fmessages->visible());
+}
+
+TEST_F(CommandsTest, LogKeepsLongLinesWhole)
+{
+    const std::string path(400, 'p');
+    state().currentfile = path;
+    runcommand(7);
+    logprintf("Reading file %s:", path.c_str());
+    ASSERT_EQ(log().size(), 2u);
+    EXPECT_EQ(log()[1], "Reading file " + path + ":");
+}
