@@ -63,8 +63,16 @@ public:
 
 struct Application::Impl {
     std::unique_ptr<GuardedApplication> app;
-    Form* mainForm = nullptr;
 };
+
+namespace {
+Form* mainform = nullptr;  // closing it ends the message loop
+}
+
+bool Application::isMainForm(const Form* form)
+{
+    return form != nullptr && form == mainform;
+}
 
 Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>())
 {
@@ -88,14 +96,14 @@ void Application::setTitle(const std::string& title)
 
 void Application::setMainForm(Form* form)
 {
-    impl_->mainForm = form;
+    mainform = form;
 }
 
 int Application::run()
 {
-    if (impl_->mainForm) {
-        impl_->mainForm->show();
-        impl_->mainForm->activate();
+    if (mainform) {
+        mainform->show();
+        mainform->activate();
     }
     QApplication::exec();
     return 0;

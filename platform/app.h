@@ -19,8 +19,9 @@ public:
 
     void setTitle(const std::string& title);
 
-    // The main form: closing it ends the message loop. Its first show also asks for its activation.
+    // The main form: closing it ends the message loop. run() shows it and asks for its activation.
     void setMainForm(Form* form);
+    static bool isMainForm(const Form* form);
 
     // Runs the message loop until terminate() or the main form closes; returns the exit status (0).
     int run();

@@ -85,6 +85,8 @@ void FormWidget::closeEvent(QCloseEvent* e)
     if (form->onClose)
         Application::guard(form->onClose);
     e->accept();
+    if (Application::isMainForm(form))
+        Application::terminate();
 }
 
 void FormWidget::showEvent(QShowEvent* e)

@@ -2,7 +2,6 @@
 
 #include "dsp/filter.h"
 #include "dsp/windowing.h"
-#include "platform/app.h"
 #include "shell/commands.h"
 #include "shell/palette.h"
 #include "shell/playback.h"
@@ -89,7 +88,6 @@ Tfwave::Tfwave() : Form("fwave", "Tessik", 156, 200, 1044, 373)
     onActivate = [this] { FormActivate(); };
     onKeyPress = [this](char c) { FormKeyPress(c); };
     onKeyDown = [this](plat::Key k) { FormKeyDown(k); };
-    onClose = [] { plat::Application::terminate(); };
     cwave->onPaint = [] { plotwaveform(); };
     cwave->onMouseDown = [this](plat::MouseButton b, int x, int y) { cwaveMouseDown(b, x, y); };
     cwave->onMouseMove = [this](int x, int y, bool left) { cwaveMouseMove(x, y, left); };

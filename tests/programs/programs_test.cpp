@@ -12,7 +12,7 @@ namespace {
 
 // Starts `program` in the run folder under Xvfb, waits for its main window titled `title`, closes
 // that window as a window manager would, and returns the program's exit status (or a code of the
-// script: 10 when the window never appeared).
+// script: 10 when the window never appeared, 12 when the program went on after its window closed).
 int runAndClose(const std::string& program, const std::string& title)
 {
     testsupport::TempDir dir;
@@ -26,6 +26,9 @@ int runAndClose(const std::string& program, const std::string& title)
                           << "while [ $i -lt 150 ]; do '" << xwin << "' find '" << title << "' && break; sleep 0.1; i=$((i+1)); done\n"
                           << "'" << xwin << "' find '" << title << "' || { kill $pid; exit 10; }\n"
                           << "'" << xwin << "' close '" << title << "'\n"
+                          << "i=0\n"
+                          << "while kill -0 $pid 2>/dev/null && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done\n"
+                          << "kill -0 $pid 2>/dev/null && { kill -9 $pid; exit 12; }\n"
                           << "wait $pid\n";
     const std::string command = "xvfb-run -a -s '-screen 0 1700x1100x24' sh '" + script + "' >/dev/null 2>&1";
     const int status = std::system(command.c_str());
