@@ -126,7 +126,8 @@ HARTLEY_INLINE v2d recur(int s, v2d* __restrict work, unsigned t)
     return taken;
 }
 
-// The twiddles of steps t+1 .. t+m (m <= twiddlerun) of a pass with quarter length 2^s:
+// The twiddles of steps t+1 .. t+m (m <= twiddlerun) of a pass with quarter length 2^s, into
+// arrays of twiddlerun + 4 entries:
 // (c1, s1) = (cos, sin) of u*pi/(2q) for step u, and (c2, s2) those of the double angle.
 // t counts the steps taken and is a multiple of 4 on entry (runs are multiples of 4 long).
 // Steps come in groups of four: the first three use the levels s and s-1, held in registers, and
@@ -134,7 +135,7 @@ HARTLEY_INLINE v2d recur(int s, v2d* __restrict work, unsigned t)
 HARTLEY_INLINE void twiddles(int s, v2d* __restrict work, unsigned& t, int m, double* __restrict c1v,
                              double* __restrict s1v, double* __restrict c2v, double* __restrict s2v)
 {
-    v2d taken[twiddlerun];
+    v2d taken[twiddlerun + 4];
     const double hs0 = trighalfsec[s], hs1 = trighalfsec[s - 1];
     v2d top = work[s], next = work[s - 1];
     for (int j = 0; j < m; j += 4) {
@@ -157,20 +158,49 @@ HARTLEY_INLINE void twiddles(int s, v2d* __restrict work, unsigned& t, int m, do
     }
     work[s] = top;
     work[s - 1] = next;
-    for (int j = 0; j < m; ++j) {
-        c1v[j] = taken[j][0];
-        s1v[j] = taken[j][1];
-    }
-    for (int j = 0; j < m; ++j) {
-        c2v[j] = c1v[j] * c1v[j] - s1v[j] * s1v[j];
-        s2v[j] = 2 * c1v[j] * s1v[j];
+    // The lanes after the last step up to a multiple of 4 hold (0, 0): the vector tail of a pass
+    // reads the slot after its last step.
+    const int padded = (m + 4) & ~3;
+    for (int j = m; j < padded; ++j)
+        taken[j] = v2d{0, 0};
+    for (int j = 0; j < padded; j += 4) {
+        const double* pairs = reinterpret_cast<const double*>(taken + j);
+        const v4d p0 = load<4>(pairs), p1 = load<4>(pairs + 4);
+        const v4d c1 = __builtin_shuffle(p0, p1, v4i{0, 2, 4, 6});
+        const v4d s1 = __builtin_shuffle(p0, p1, v4i{1, 3, 5, 7});
+        store<4>(c1v + j, c1);
+        store<4>(s1v + j, s1);
+        store<4>(c2v + j, c1 * c1 - s1 * s1);
+        store<4>(s2v + j, 2 * c1 * s1);
     }
 }
 
+// The fold of the real spectrum on one pair: lo = data[k], hi = data[n-k] become the cosine sum
+// (lo + hi) * 0.5 and the sine sum (lo - hi) * 0.5.
+template <class T>
+HARTLEY_INLINE void foldpair(T& lo, T& hi)
+{
+    const T a = lo, b = hi;
+    hi = (a - b) * 0.5;
+    lo = (a + b) * 0.5;
+}
+
+// Lanes 0..2 of v and lane 3 of keep.
+HARTLEY_INLINE v4d keeplast(v4d v, v4d keep)
+{
+    return __builtin_shuffle(v, keep, v4i{0, 1, 2, 7});
+}
+
 // Butterfly of W neighbouring steps u0..u0+W-1 of one block: xi = &x[b + u0], xr = &x[b + q - u0].
-template <int W>
-HARTLEY_INLINE void butterfly(double* __restrict xi, double* __restrict xr, int q, const double* c1p,
-                      const double* s1p, const double* c2p, const double* s2p)
+// With Tail (W = 4), lane 3 stands for the step u = h, whose entries i and r are one and the same
+// (the entries of the 45-degree step): it is computed along but its entries are stored back as
+// they were loaded, so that the last three steps of a block still make one vector operation.
+// With Fold (last pass, whose one block is the whole array, n = 4q), the results are folded into
+// the real spectrum at once: entry k and entry n-k of the fold are the pairs (i, r+q3),
+// (i+q, r+q2), (r+q, i+q2) and (r, i+q3), low index first.
+template <int W, bool Tail = false, bool Fold = false>
+HARTLEY_INLINE void butterfly(double* xi, double* xr, int q, const double* c1p, const double* s1p,
+                              const double* c2p, const double* s2p)
 {
     using T = typename lanes<W>::type;
     const T c1 = load<W>(c1p), s1 = load<W>(s1p), c2 = load<W>(c2p), s2 = load<W>(s2p);
@@ -186,18 +216,44 @@ HARTLEY_INLINE void butterfly(double* __restrict xi, double* __restrict xr, int 
     bb = s2 * xi3 - c2 * xr3;
     const T f3 = xi2 - a, f2 = xi2 + a;
     const T g3 = xr2 - bb, g2 = xr2 + bb;
+    // o: the new x[i], x[i+q], x[i+q2], x[i+q3], x[r], x[r+q], x[r+q2], x[r+q3].
+    T o[8];
     a = c1 * f2 + s1 * g3;
     bb = s1 * f2 - c1 * g3;
-    store<W>(xi + q2, f0 - a);
-    store<W>(xi, f0 + a);
-    storerev<W>(xr + q3, g1 - bb);
-    storerev<W>(xr + q, g1 + bb);
+    o[2] = f0 - a;
+    o[0] = f0 + a;
+    o[7] = g1 - bb;
+    o[5] = g1 + bb;
     a = s1 * g2 + c1 * f3;
     bb = c1 * g2 - s1 * f3;
-    storerev<W>(xr + q2, g0 - a);
-    storerev<W>(xr, g0 + a);
-    store<W>(xi + q3, f1 - bb);
-    store<W>(xi + q, f1 + bb);
+    o[6] = g0 - a;
+    o[4] = g0 + a;
+    o[3] = f1 - bb;
+    o[1] = f1 + bb;
+    if constexpr (Fold) {
+        foldpair(o[0], o[7]);
+        foldpair(o[1], o[6]);
+        foldpair(o[5], o[2]);
+        foldpair(o[4], o[3]);
+    }
+    if constexpr (Tail) {
+        o[0] = keeplast(o[0], xi0);
+        o[1] = keeplast(o[1], xi1);
+        o[2] = keeplast(o[2], xi2);
+        o[3] = keeplast(o[3], xi3);
+        o[4] = keeplast(o[4], xr0);
+        o[5] = keeplast(o[5], xr1);
+        o[6] = keeplast(o[6], xr2);
+        o[7] = keeplast(o[7], xr3);
+    }
+    store<W>(xi, o[0]);
+    store<W>(xi + q, o[1]);
+    store<W>(xi + q2, o[2]);
+    store<W>(xi + q3, o[3]);
+    storerev<W>(xr, o[4]);
+    storerev<W>(xr + q, o[5]);
+    storerev<W>(xr + q2, o[6]);
+    storerev<W>(xr + q3, o[7]);
 }
 
 // Steps 0 and h of the block at a: their twiddles are (1, 0) and the 45-degree pair. T is a double
@@ -251,46 +307,69 @@ HARTLEY_INLINE void step(T* __restrict a, int q, int u, double c1, double s1, do
 }
 
 // Steps u0 .. u0+m-1 of the block at x (quarter length q), twiddles of those steps in c1v...
-HARTLEY_INLINE void blocksteps(double* __restrict x, int q, int u0, int m, const double* c1v, const double* s1v,
-                       const double* c2v, const double* s2v)
+// When they end the block's steps (last), the slot after the last twiddle exists.
+template <bool Fold>
+HARTLEY_INLINE void blocksteps(double* __restrict x, int q, int u0, int m, bool last, const double* c1v,
+                               const double* s1v, const double* c2v, const double* s2v)
 {
     double* xi = x + u0;
     double* xr = x + q - u0;
     int j = 0;
     for (; j + 4 <= m; j += 4)
-        butterfly<4>(xi + j, xr - j, q, c1v + j, s1v + j, c2v + j, s2v + j);
-    if (j + 2 <= m) {
-        butterfly<2>(xi + j, xr - j, q, c1v + j, s1v + j, c2v + j, s2v + j);
-        j += 2;
+        butterfly<4, false, Fold>(xi + j, xr - j, q, c1v + j, s1v + j, c2v + j, s2v + j);
+    if (j == m)
+        return;
+    if (last && m - j == 3) {
+        butterfly<4, true, Fold>(xi + j, xr - j, q, c1v + j, s1v + j, c2v + j, s2v + j);
+        return;
     }
-    if (j < m)
-        butterfly<1>(xi + j, xr - j, q, c1v + j, s1v + j, c2v + j, s2v + j);
+    for (; j < m; ++j)
+        butterfly<1, false, Fold>(xi + j, xr - j, q, c1v + j, s1v + j, c2v + j, s2v + j);
 }
 
-// One radix-4 pass with quarter length q = 2^s over the blocks of 4q entries of x[0..n-1].
+// Steps 0 and h of a block, and with Fold (the last pass) the fold of their pairs: (q, 3q),
+// (h, h+3q) and (h+q, h+2q); entries 0 and 2q = n/2 keep their values.
+template <bool Fold>
+HARTLEY_INLINE void edgesof(double* __restrict a, int q)
+{
+    edges(a, q);
+    if constexpr (Fold) {
+        const int h = q / 2;
+        foldpair(a[q], a[3 * q]);
+        foldpair(a[h], a[h + 3 * q]);
+        foldpair(a[h + q], a[h + 2 * q]);
+    }
+}
+
+// One radix-4 pass with quarter length q = 2^s over the blocks of 4q entries of x[0..n-1]; with
+// Fold it is the last pass (4q = n) and leaves the real spectrum.
+template <bool Fold>
 HARTLEY_CLONES void radix4pass(double* __restrict x, int n, int s)
 {
     const int q = 1 << s, q4 = 4 * q, h = q / 2;
     v2d work[20];
     loadwork(s, work);
-    alignas(32) double c1v[twiddlerun], s1v[twiddlerun], c2v[twiddlerun], s2v[twiddlerun];
+    // Room for a run of twiddles and the lanes after it (see twiddles).
+    alignas(32) double c1v[twiddlerun + 4], s1v[twiddlerun + 4], c2v[twiddlerun + 4], s2v[twiddlerun + 4];
     unsigned t = 0;
     if (h <= twiddlerun) {
         // All steps at once: each block is done in one go.
         twiddles(s, work, t, h - 1, c1v, s1v, c2v, s2v);
         for (int b = 0; b < n; b += q4) {
-            edges(x + b, q);
-            blocksteps(x + b, q, 1, h - 1, c1v, s1v, c2v, s2v);
+            // The steps first: their last vector reloads the entries of step h, and a wide load
+            // right after narrow stores to the same place would stall.
+            blocksteps<Fold>(x + b, q, 1, h - 1, true, c1v, s1v, c2v, s2v);
+            edgesof<Fold>(x + b, q);
         }
         return;
     }
     for (int b = 0; b < n; b += q4)
-        edges(x + b, q);
+        edgesof<Fold>(x + b, q);
     for (int u0 = 1; u0 < h; u0 += twiddlerun) {
         const int m = h - u0 < twiddlerun ? h - u0 : twiddlerun;
         twiddles(s, work, t, m, c1v, s1v, c2v, s2v);
         for (int b = 0; b < n; b += q4)
-            blocksteps(x + b, q, u0, m, c1v, s1v, c2v, s2v);
+            blocksteps<Fold>(x + b, q, u0, m, u0 + m == h, c1v, s1v, c2v, s2v);
     }
 }
 
@@ -347,32 +426,39 @@ void bitreverse(double* __restrict x, int n)
 }
 
 // The first stage and the first radix-4 pass of blocks of 2^K entries that the bit reversal has
-// completed, four blocks at a time: lane k of v[b] is entry b of the k-th block. firstpass: whether
-// a block holds whole blocks of the first pass (16 entries when L is even, 32 when odd); tw holds
-// that pass's twiddles (c1 at 0, s1 at 4, c2 at 8, s2 at 12).
-template <int K>
-HARTLEY_INLINE void firstwork(v4d* __restrict v, bool odd, bool firstpass, const double* tw)
+// completed, four blocks at a time: lane k of v[b] is entry b of the k-th block. Odd: whether L is
+// odd (8-point first stage). The first pass is done when a block holds whole blocks of it (16
+// entries when L is even, 32 when odd); tw holds that pass's twiddles (c1 at 0, s1 at 4, c2 at 8,
+// s2 at 12).
+template <int K, bool Odd>
+HARTLEY_INLINE void firstwork(v4d* __restrict v, const double* tw)
 {
     constexpr int B = 1 << K;
-    if (!odd) {
+    if constexpr (!Odd) {
+#pragma GCC unroll 32
         for (int g = 0; g < B; g += 4)
             stage4(v + g);
-        if (firstpass)
+        if constexpr (B >= 16) {
+#pragma GCC unroll 32
             for (int b = 0; b < B; b += 16) {
                 edges(v + b, 4);
                 step(v + b, 4, 1, tw[0], tw[4], tw[8], tw[12]);
             }
-        return;
-    }
-    for (int g = 0; g < B; g += 8)
-        stage8(v + g);
-    if constexpr (B >= 32)
-        if (firstpass)
+        }
+    } else {
+#pragma GCC unroll 32
+        for (int g = 0; g < B; g += 8)
+            stage8(v + g);
+        if constexpr (B >= 32) {
+#pragma GCC unroll 32
             for (int b = 0; b < B; b += 32) {
                 edges(v + b, 8);
+#pragma GCC unroll 32
                 for (int u = 1; u < 4; ++u)
                     step(v + b, 8, u, tw[u - 1], tw[u + 3], tw[u + 7], tw[u + 11]);
             }
+        }
+    }
 }
 
 // The 4 x 4 transpose: lane k of r[j] = lane j of v[k].
@@ -395,23 +481,26 @@ constexpr unsigned char rev5[32] = {0, 16, 8, 24, 4, 20, 12, 28, 2, 18, 10, 26, 
 // Fills the rows of one tile from the buffered partner tile `from` and completes them: row a,
 // entry b receives from[rev b][rev a]. Rows are taken four at a time, those whose reversed
 // numbers are consecutive, so that each entry position of the four rows is one vector load.
-template <int K>
-HARTLEY_INLINE void filltile(double* __restrict tile, int hi, const double* __restrict from, bool odd,
-                             bool firstpass, const double* tw)
+template <int K, bool Odd>
+HARTLEY_INLINE void filltile(double* __restrict tile, int hi, const double* __restrict from, const double* tw)
 {
     constexpr int B = 1 << K;
     constexpr const unsigned char* revk = K == 4 ? rev4 : rev5;
     v4d v[B];
     for (int c = 0; c < B; c += 4) {  // rows rev c .. rev (c+3)
+#pragma GCC unroll 32
         for (int b = 0; b < B; ++b)
             v[b] = load<4>(from + revk[b] * B + c);
-        firstwork<K>(v, odd, firstpass, tw);
+        firstwork<K, Odd>(v, tw);
         double* rows[4];
+#pragma GCC unroll 32
         for (int k = 0; k < 4; ++k)
             rows[k] = tile + (static_cast<std::size_t>(revk[c + k]) << hi);
+#pragma GCC unroll 32
         for (int b = 0; b < B; b += 4) {
             v4d r[4];
             transpose4(v + b, r);
+    #pragma GCC unroll 32
             for (int k = 0; k < 4; ++k)
                 store<4>(rows[k] + b, r[k]);
         }
@@ -425,12 +514,10 @@ HARTLEY_INLINE void filltile(double* __restrict tile, int hi, const double* __re
 // Both tiles are copied row by row into a buffer first, so that the strided rows are streamed
 // once instead of being walked column-wise (which thrashes the cache sets for large n); then the
 // rows of the new tiles are gathered from the buffers, completed and stored.
-template <int K>
+template <int K, bool Odd>
 HARTLEY_CLONES void reverseandstart(double* __restrict x, int L, const double* tw)
 {
     constexpr int B = 1 << K;
-    const bool odd = L % 2 != 0;
-    const bool firstpass = (odd ? 32 : 16) <= B;
     const int mb = L - 2 * K;  // bits of the middle
     const int hi = L - K;      // position of the high part
     const unsigned mcount = 1u << mb;
@@ -450,13 +537,41 @@ HARTLEY_CLONES void reverseandstart(double* __restrict x, int L, const double* t
         for (int a = 0; a < B; ++a)
             __builtin_memcpy(bufm + a * B, tm + (static_cast<std::size_t>(a) << hi), B * sizeof(double));
         if (m == rm) {
-            filltile<K>(tm, hi, bufm, odd, firstpass, tw);
+            filltile<K, Odd>(tm, hi, bufm, tw);
             continue;
         }
         for (int a = 0; a < B; ++a)
             __builtin_memcpy(bufr + a * B, tr + (static_cast<std::size_t>(a) << hi), B * sizeof(double));
-        filltile<K>(tm, hi, bufr, odd, firstpass, tw);
-        filltile<K>(tr, hi, bufm, odd, firstpass, tw);
+        filltile<K, Odd>(tm, hi, bufr, tw);
+        filltile<K, Odd>(tr, hi, bufm, tw);
+    }
+}
+
+// n = 512 (L = 9): an index is (a: 4 bits, m: 1 bit, b: 4 bits), and both tiles (m = 0 and 1) are
+// their own partners. Row a of tile 0 followed by row a of tile 1 is the 32-entry block (a, *, *),
+// so filling the two rows together also completes the blocks of the first pass (s = 3).
+HARTLEY_CLONES void reverseandstart512(double* __restrict x, const double* tw)
+{
+    alignas(32) double buf[2][256];
+    for (int m = 0; m < 2; ++m)
+        for (int a = 0; a < 16; ++a)
+            __builtin_memcpy(buf[m] + a * 16, x + (a << 5) + (m << 4), 16 * sizeof(double));
+    v4d v[32];
+    for (int c = 0; c < 16; c += 4) {  // rows rev c .. rev (c+3)
+#pragma GCC unroll 32
+        for (int b = 0; b < 16; ++b) {
+            v[b] = load<4>(buf[0] + rev4[b] * 16 + c);
+            v[16 + b] = load<4>(buf[1] + rev4[b] * 16 + c);
+        }
+        firstwork<5, true>(v, tw);
+#pragma GCC unroll 32
+        for (int b = 0; b < 32; b += 4) {
+            v4d r[4];
+            transpose4(v + b, r);
+#pragma GCC unroll 32
+            for (int k = 0; k < 4; ++k)
+                store<4>(x + (rev4[c + k] << 5) + b, r[k]);
+        }
     }
 }
 
@@ -490,9 +605,9 @@ HARTLEY_CLONES void fold(double* __restrict data, int n)
     }
 }
 
-}  // namespace
-
-void fasthartley(double* data, int n)
+// The transform; with Fold (n >= 256) the last pass also folds it into the real spectrum.
+template <bool Fold>
+void transform(double* data, int n)
 {
     int L = 0;
     while ((1 << L) < n)
@@ -502,32 +617,52 @@ void fasthartley(double* data, int n)
     if (n >= 256) {
         // Twiddles of the first pass's steps 1 .. 2^(s0-1) - 1, in lanes: c1 at 0, s1 at 4,
         // c2 at 8, s2 at 12.
-        alignas(32) double tw[16] = {};
+        alignas(32) double tw[16];
         v2d work[20];
         loadwork(s0, work);
         unsigned t = 0;
         const int steps = (1 << (s0 - 1)) - 1;
         twiddles(s0, work, t, steps, tw, tw + 4, tw + 8, tw + 12);
+        // Tiles of 32 x 32 from n = 1024 on, 16 x 16 below (two at once for n = 512); the first
+        // pass is done with them.
         if (L >= 10) {
-            reverseandstart<5>(data, L, tw);
+            if (L % 2 == 0)
+                reverseandstart<5, false>(data, L, tw);
+            else
+                reverseandstart<5, true>(data, L, tw);
+            s = s0 + 2;
+        } else if (L % 2 == 0) {
+            reverseandstart<4, false>(data, L, tw);
             s = s0 + 2;
         } else {
-            reverseandstart<4>(data, L, tw);
-            s = L % 2 == 0 ? s0 + 2 : s0;
+            reverseandstart512(data, tw);
+            s = s0 + 2;
         }
     } else {
         plainstart(data, n, L);
         if (n < 16)
             return;
     }
-    for (; (4 << s) <= n; s += 2)
-        radix4pass(data, n, s);
+    for (; (4 << s) < n; s += 2)
+        radix4pass<false>(data, n, s);
+    if ((4 << s) == n)
+        radix4pass<Fold>(data, n, s);
+}
+
+}  // namespace
+
+void fasthartley(double* data, int n)
+{
+    transform<false>(data, n);
 }
 
 int realspectrum(int n, double* data)
 {
+    if (n >= 256) {
+        transform<true>(data, n);
+        return 0;
+    }
     fasthartley(data, n);
     fold(data, n);
     return 0;
 }
-
