@@ -126,53 +126,69 @@ HARTLEY_INLINE v2d recur(int s, v2d* __restrict work, unsigned t)
     return taken;
 }
 
+// The twiddles of four steps, from their (cos, sin) pairs, into c1v[j..j+3] and the others:
+// (c1, s1) = (cos, sin) of the step's angle and (c2, s2) = those of the double angle.
+HARTLEY_INLINE void emit(int j, v2d p0, v2d p1, v2d p2, v2d p3, double* __restrict c1v, double* __restrict s1v,
+                         double* __restrict c2v, double* __restrict s2v)
+{
+    const v4d a = {p0[0], p0[1], p1[0], p1[1]};
+    const v4d b = {p2[0], p2[1], p3[0], p3[1]};
+    const v4d c1 = __builtin_shuffle(a, b, v4i{0, 2, 4, 6});
+    const v4d s1 = __builtin_shuffle(a, b, v4i{1, 3, 5, 7});
+    store<4>(c1v + j, c1);
+    store<4>(s1v + j, s1);
+    store<4>(c2v + j, c1 * c1 - s1 * s1);
+    store<4>(s2v + j, 2 * c1 * s1);
+}
+
 // The twiddles of steps t+1 .. t+m (m <= twiddlerun) of a pass with quarter length 2^s, into
-// arrays of twiddlerun + 4 entries:
-// (c1, s1) = (cos, sin) of u*pi/(2q) for step u, and (c2, s2) those of the double angle.
-// t counts the steps taken and is a multiple of 4 on entry (runs are multiples of 4 long).
+// arrays of at least m rounded up to a multiple of 4 entries; the entries after step m hold 0
+// (the vector tail of a pass reads the one after its last step). t counts the steps taken and is
+// a multiple of 4 on entry (runs are multiples of 4 long).
 // Steps come in groups of four: the first three use the levels s and s-1, held in registers, and
 // share their other operand; only the fourth has a level found at run time.
 HARTLEY_INLINE void twiddles(int s, v2d* __restrict work, unsigned& t, int m, double* __restrict c1v,
                              double* __restrict s1v, double* __restrict c2v, double* __restrict s2v)
 {
-    v2d taken[twiddlerun + 4];
     const double hs0 = trighalfsec[s], hs1 = trighalfsec[s - 1];
+    const v2d zero = {0, 0};
     v2d top = work[s], next = work[s - 1];
     for (int j = 0; j < m; j += 4) {
         const unsigned k = t >> 2;  // this group is t = 4k+1 .. 4k+4
         const v2d other = work[s - 2 - __builtin_ctz(~k)];
-        taken[j] = top;  // t = 4k+1: level s
+        const v2d p0 = top;  // t = 4k+1: level s
         top = hs0 * (next + other);
-        if (j + 1 == m)
+        if (j + 1 == m) {
+            emit(j, p0, zero, zero, zero, c1v, s1v, c2v, s2v);
             break;
-        taken[j + 1] = next;  // t = 4k+2: level s-1
+        }
+        const v2d p1 = next;  // t = 4k+2: level s-1
         next = hs1 * (work[s - 2] + work[s - 3 - __builtin_ctz(~(k >> 1))]);
-        if (j + 2 == m)
+        if (j + 2 == m) {
+            emit(j, p0, p1, zero, zero, c1v, s1v, c2v, s2v);
             break;
-        taken[j + 2] = top;  // t = 4k+3: level s again, same other operand
+        }
+        const v2d p2 = top;  // t = 4k+3: level s again, same other operand
         top = hs0 * (next + other);
-        if (j + 3 == m)
+        if (j + 3 == m) {
+            emit(j, p0, p1, p2, zero, c1v, s1v, c2v, s2v);
             break;
-        taken[j + 3] = recur(s, work, t + 4);  // t = 4k+4: a level below s-1
+        }
+        emit(j, p0, p1, p2, recur(s, work, t + 4), c1v, s1v, c2v, s2v);  // t = 4k+4: below s-1
         t += 4;
     }
     work[s] = top;
     work[s - 1] = next;
-    // The lanes after the last step up to a multiple of 4 hold (0, 0): the vector tail of a pass
-    // reads the slot after its last step.
-    const int padded = (m + 4) & ~3;
-    for (int j = m; j < padded; ++j)
-        taken[j] = v2d{0, 0};
-    for (int j = 0; j < padded; j += 4) {
-        const double* pairs = reinterpret_cast<const double*>(taken + j);
-        const v4d p0 = load<4>(pairs), p1 = load<4>(pairs + 4);
-        const v4d c1 = __builtin_shuffle(p0, p1, v4i{0, 2, 4, 6});
-        const v4d s1 = __builtin_shuffle(p0, p1, v4i{1, 3, 5, 7});
-        store<4>(c1v + j, c1);
-        store<4>(s1v + j, s1);
-        store<4>(c2v + j, c1 * c1 - s1 * s1);
-        store<4>(s2v + j, 2 * c1 * s1);
-    }
+}
+
+// The twiddles of all steps 1 .. 2^(s-1) - 1 of a pass with at most 7 of them, into tw: c1 at 0,
+// s1 at 8, c2 at 16, s2 at 24.
+HARTLEY_INLINE void smalltwiddles(int s, double* tw)
+{
+    v2d work[20];
+    loadwork(s, work);
+    unsigned t = 0;
+    twiddles(s, work, t, (1 << (s - 1)) - 1, tw, tw + 8, tw + 16, tw + 24);
 }
 
 // The fold of the real spectrum on one pair: lo = data[k], hi = data[n-k] become the cosine sum
@@ -349,8 +365,7 @@ HARTLEY_CLONES void radix4pass(double* __restrict x, int n, int s)
     const int q = 1 << s, q4 = 4 * q, h = q / 2;
     v2d work[20];
     loadwork(s, work);
-    // Room for a run of twiddles and the lanes after it (see twiddles).
-    alignas(32) double c1v[twiddlerun + 4], s1v[twiddlerun + 4], c2v[twiddlerun + 4], s2v[twiddlerun + 4];
+    alignas(32) double c1v[twiddlerun], s1v[twiddlerun], c2v[twiddlerun], s2v[twiddlerun];
     unsigned t = 0;
     if (h <= twiddlerun) {
         // All steps at once: each block is done in one go.
@@ -428,8 +443,7 @@ void bitreverse(double* __restrict x, int n)
 // The first stage and the first radix-4 pass of blocks of 2^K entries that the bit reversal has
 // completed, four blocks at a time: lane k of v[b] is entry b of the k-th block. Odd: whether L is
 // odd (8-point first stage). The first pass is done when a block holds whole blocks of it (16
-// entries when L is even, 32 when odd); tw holds that pass's twiddles (c1 at 0, s1 at 4, c2 at 8,
-// s2 at 12).
+// entries when L is even, 32 when odd); tw holds that pass's twiddles (see smalltwiddles).
 template <int K, bool Odd>
 HARTLEY_INLINE void firstwork(v4d* __restrict v, const double* tw)
 {
@@ -442,7 +456,7 @@ HARTLEY_INLINE void firstwork(v4d* __restrict v, const double* tw)
 #pragma GCC unroll 32
             for (int b = 0; b < B; b += 16) {
                 edges(v + b, 4);
-                step(v + b, 4, 1, tw[0], tw[4], tw[8], tw[12]);
+                step(v + b, 4, 1, tw[0], tw[8], tw[16], tw[24]);
             }
         }
     } else {
@@ -455,7 +469,7 @@ HARTLEY_INLINE void firstwork(v4d* __restrict v, const double* tw)
                 edges(v + b, 8);
 #pragma GCC unroll 32
                 for (int u = 1; u < 4; ++u)
-                    step(v + b, 8, u, tw[u - 1], tw[u + 3], tw[u + 7], tw[u + 11]);
+                    step(v + b, 8, u, tw[u - 1], tw[u + 7], tw[u + 15], tw[u + 23]);
             }
         }
     }
@@ -515,9 +529,11 @@ HARTLEY_INLINE void filltile(double* __restrict tile, int hi, const double* __re
 // once instead of being walked column-wise (which thrashes the cache sets for large n); then the
 // rows of the new tiles are gathered from the buffers, completed and stored.
 template <int K, bool Odd>
-HARTLEY_CLONES void reverseandstart(double* __restrict x, int L, const double* tw)
+HARTLEY_CLONES void reverseandstart(double* __restrict x, int L)
 {
     constexpr int B = 1 << K;
+    alignas(32) double tw[32];
+    smalltwiddles(Odd ? 3 : 2, tw);
     const int mb = L - 2 * K;  // bits of the middle
     const int hi = L - K;      // position of the high part
     const unsigned mcount = 1u << mb;
@@ -547,11 +563,62 @@ HARTLEY_CLONES void reverseandstart(double* __restrict x, int L, const double* t
     }
 }
 
+// n = 2^(2K) (256 or 1024): one tile, its own partner, is the whole array, and with it the blocks of
+// the second pass (s0 + 2 = 4, 64 entries) are at hand as well: rows a = 4g+k hold, in lane k of
+// group g, entries of blocks whose rows lie in groups g and g + ... Arranged as below, every
+// 64-entry block of the second pass is a contiguous run of 64 vectors, one block per lane, so
+// that pass runs across four blocks at once.
+template <int K>
+HARTLEY_CLONES void wholetile(double* __restrict x)
+{
+    constexpr int B = 1 << K;
+    alignas(32) double tw[32], tw4[32];
+    smalltwiddles(2, tw);
+    smalltwiddles(4, tw4);
+    constexpr const unsigned char* revk = K == 4 ? rev4 : rev5;
+    constexpr int groups = B / 4;
+    alignas(32) double buf[B * B];
+    __builtin_memcpy(buf, x, sizeof buf);
+    // Group g (rows rev(4g) .. rev(4g+3), lane k = row rev(4g+k)) is stored at slot(g), so that
+    // the rows of one 64-entry block follow each other: for K = 4 a block is rows 4j..4j+3, found
+    // in groups rev2(0..3) (slot = rev2(g)); for K = 5 it is rows 2j, 2j+1, in groups g and g+4
+    // (slot = 2 (g mod 4) + g/4).
+    alignas(32) v4d v[groups * B];
+    for (int g = 0; g < groups; ++g) {
+        const int slot = K == 4 ? rev4[g * 4] : 2 * (g % 4) + g / 4;
+        v4d* w = v + slot * B;
+#pragma GCC unroll 32
+        for (int b = 0; b < B; ++b)
+            w[b] = load<4>(buf + revk[b] * B + 4 * g);
+        firstwork<K, false>(w, tw);
+    }
+    for (int blk = 0; blk < groups * B; blk += 64) {
+        edges(v + blk, 16);
+#pragma GCC unroll 8
+        for (int u = 1; u < 8; ++u)
+            step(v + blk, 16, u, tw4[u - 1], tw4[u + 7], tw4[u + 15], tw4[u + 23]);
+    }
+    for (int g = 0; g < groups; ++g) {
+        const int slot = K == 4 ? rev4[g * 4] : 2 * (g % 4) + g / 4;
+        const v4d* w = v + slot * B;
+#pragma GCC unroll 32
+        for (int b = 0; b < B; b += 4) {
+            v4d r[4];
+            transpose4(w + b, r);
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k)
+                store<4>(x + (static_cast<std::size_t>(revk[4 * g + k]) << K) + b, r[k]);
+        }
+    }
+}
+
 // n = 512 (L = 9): an index is (a: 4 bits, m: 1 bit, b: 4 bits), and both tiles (m = 0 and 1) are
 // their own partners. Row a of tile 0 followed by row a of tile 1 is the 32-entry block (a, *, *),
 // so filling the two rows together also completes the blocks of the first pass (s = 3).
-HARTLEY_CLONES void reverseandstart512(double* __restrict x, const double* tw)
+HARTLEY_CLONES void reverseandstart512(double* __restrict x)
 {
+    alignas(32) double tw[32];
+    smalltwiddles(3, tw);
     alignas(32) double buf[2][256];
     for (int m = 0; m < 2; ++m)
         for (int a = 0; a < 16; ++a)
@@ -615,27 +682,22 @@ void transform(double* data, int n)
     const int s0 = L % 2 + 2;  // quarter length 2^s0 of the first radix-4 pass
     int s = s0;
     if (n >= 256) {
-        // Twiddles of the first pass's steps 1 .. 2^(s0-1) - 1, in lanes: c1 at 0, s1 at 4,
-        // c2 at 8, s2 at 12.
-        alignas(32) double tw[16];
-        v2d work[20];
-        loadwork(s0, work);
-        unsigned t = 0;
-        const int steps = (1 << (s0 - 1)) - 1;
-        twiddles(s0, work, t, steps, tw, tw + 4, tw + 8, tw + 12);
         // Tiles of 32 x 32 from n = 1024 on, 16 x 16 below (two at once for n = 512); the first
-        // pass is done with them.
-        if (L >= 10) {
-            if (L % 2 == 0)
-                reverseandstart<5, false>(data, L, tw);
+        // pass is done with them, and for n = 256 and 1024 the second one too.
+        if (L == 8 || L == 10) {
+            if (L == 8)
+                wholetile<4>(data);
             else
-                reverseandstart<5, true>(data, L, tw);
-            s = s0 + 2;
-        } else if (L % 2 == 0) {
-            reverseandstart<4, false>(data, L, tw);
+                wholetile<5>(data);
+            s = s0 + 4;
+        } else if (L == 9) {
+            reverseandstart512(data);
             s = s0 + 2;
         } else {
-            reverseandstart512(data, tw);
+            if (L % 2 == 0)
+                reverseandstart<5, false>(data, L);
+            else
+                reverseandstart<5, true>(data, L);
             s = s0 + 2;
         }
     } else {
