@@ -14,9 +14,18 @@
 //  - for n >= 256 the bit reversal exchanges tiles of 2^K x 2^K entries, after which whole blocks of
 //    2^K entries are final: the first stage and the first radix-4 pass run on them while they are
 //    still in the cache;
+//  - n = 256 and 1024 are a single tile and n = 512 two, handled together, which completes blocks
+//    long enough for one more pass to run inside the tiles;
+//  - the last pass folds its results into the real spectrum as it stores them;
 //  - the vector code is compiled twice, for AVX2 and for the baseline, and picked at load time.
-//    No fused multiply-add is ever formed (the AVX2 target does not include FMA and ISO C++ mode
-//    does not contract), so both builds round exactly alike.
+//    No multiply-add is ever fused into one rounding (contraction is switched off below, whatever
+//    the target), so every build rounds exactly alike.
+
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
 
 // Vectors of doubles pass between always-inlined helpers only; no call crosses an ABI boundary.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -60,8 +69,6 @@ constexpr int twiddlerun = 64;
 // Lanes of W doubles: W = 1 is a plain double.
 typedef double v2d __attribute__((vector_size(16)));
 typedef double v4d __attribute__((vector_size(32)));
-typedef long long v2i __attribute__((vector_size(16)));
-typedef long long v4i __attribute__((vector_size(32)));
 template <int W> struct lanes;
 template <> struct lanes<1> { using type = double; };
 template <> struct lanes<2> { using type = v2d; };
@@ -76,7 +83,7 @@ HARTLEY_INLINE typename lanes<W>::type load(const double* p)
     return v;
 }
 template <int W>
-HARTLEY_INLINE void store(double* p, typename lanes<W>::type v)
+HARTLEY_INLINE void store(double* p, const typename lanes<W>::type& v)
 {
     __builtin_memcpy(p, &v, sizeof v);
 }
@@ -85,22 +92,25 @@ HARTLEY_INLINE void store(double* p, typename lanes<W>::type v)
 template <int W>
 HARTLEY_INLINE typename lanes<W>::type loadrev(const double* p)
 {
-    if constexpr (W == 1)
+    if constexpr (W == 1) {
         return *p;
-    else if constexpr (W == 2)
-        return __builtin_shuffle(load<2>(p - 1), v2i{1, 0});
-    else
-        return __builtin_shuffle(load<4>(p - 3), v4i{3, 2, 1, 0});
+    } else if constexpr (W == 2) {
+        const v2d v = load<2>(p - 1);
+        return __builtin_shufflevector(v, v, 1, 0);
+    } else {
+        const v4d v = load<4>(p - 3);
+        return __builtin_shufflevector(v, v, 3, 2, 1, 0);
+    }
 }
 template <int W>
-HARTLEY_INLINE void storerev(double* p, typename lanes<W>::type v)
+HARTLEY_INLINE void storerev(double* p, const typename lanes<W>::type& v)
 {
     if constexpr (W == 1)
         *p = v;
     else if constexpr (W == 2)
-        store<2>(p - 1, __builtin_shuffle(v, v2i{1, 0}));
+        store<2>(p - 1, __builtin_shufflevector(v, v, 1, 0));
     else
-        store<4>(p - 3, __builtin_shuffle(v, v4i{3, 2, 1, 0}));
+        store<4>(p - 3, __builtin_shufflevector(v, v, 3, 2, 1, 0));
 }
 
 // The working tables of a pass: workcos[e] and worksin[e] side by side in work[e], so that both
@@ -133,8 +143,8 @@ HARTLEY_INLINE void emit(int j, v2d p0, v2d p1, v2d p2, v2d p3, double* __restri
 {
     const v4d a = {p0[0], p0[1], p1[0], p1[1]};
     const v4d b = {p2[0], p2[1], p3[0], p3[1]};
-    const v4d c1 = __builtin_shuffle(a, b, v4i{0, 2, 4, 6});
-    const v4d s1 = __builtin_shuffle(a, b, v4i{1, 3, 5, 7});
+    const v4d c1 = __builtin_shufflevector(a, b, 0, 2, 4, 6);
+    const v4d s1 = __builtin_shufflevector(a, b, 1, 3, 5, 7);
     store<4>(c1v + j, c1);
     store<4>(s1v + j, s1);
     store<4>(c2v + j, c1 * c1 - s1 * s1);
@@ -202,9 +212,9 @@ HARTLEY_INLINE void foldpair(T& lo, T& hi)
 }
 
 // Lanes 0..2 of v and lane 3 of keep.
-HARTLEY_INLINE v4d keeplast(v4d v, v4d keep)
+HARTLEY_INLINE v4d keeplast(const v4d& v, const v4d& keep)
 {
-    return __builtin_shuffle(v, keep, v4i{0, 1, 2, 7});
+    return __builtin_shufflevector(v, keep, 0, 1, 2, 7);
 }
 
 // Butterfly of W neighbouring steps u0..u0+W-1 of one block: xi = &x[b + u0], xr = &x[b + q - u0].
@@ -478,14 +488,14 @@ HARTLEY_INLINE void firstwork(v4d* __restrict v, const double* tw)
 // The 4 x 4 transpose: lane k of r[j] = lane j of v[k].
 HARTLEY_INLINE void transpose4(const v4d* v, v4d* r)
 {
-    const v4d t0 = __builtin_shuffle(v[0], v[1], v4i{0, 4, 2, 6});
-    const v4d t1 = __builtin_shuffle(v[0], v[1], v4i{1, 5, 3, 7});
-    const v4d t2 = __builtin_shuffle(v[2], v[3], v4i{0, 4, 2, 6});
-    const v4d t3 = __builtin_shuffle(v[2], v[3], v4i{1, 5, 3, 7});
-    r[0] = __builtin_shuffle(t0, t2, v4i{0, 1, 4, 5});
-    r[1] = __builtin_shuffle(t1, t3, v4i{0, 1, 4, 5});
-    r[2] = __builtin_shuffle(t0, t2, v4i{2, 3, 6, 7});
-    r[3] = __builtin_shuffle(t1, t3, v4i{2, 3, 6, 7});
+    const v4d t0 = __builtin_shufflevector(v[0], v[1], 0, 4, 2, 6);
+    const v4d t1 = __builtin_shufflevector(v[0], v[1], 1, 5, 3, 7);
+    const v4d t2 = __builtin_shufflevector(v[2], v[3], 0, 4, 2, 6);
+    const v4d t3 = __builtin_shufflevector(v[2], v[3], 1, 5, 3, 7);
+    r[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    r[1] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    r[2] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    r[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
 }
 
 constexpr unsigned char rev4[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
@@ -563,11 +573,10 @@ HARTLEY_CLONES void reverseandstart(double* __restrict x, int L)
     }
 }
 
-// n = 2^(2K) (256 or 1024): one tile, its own partner, is the whole array, and with it the blocks of
-// the second pass (s0 + 2 = 4, 64 entries) are at hand as well: rows a = 4g+k hold, in lane k of
-// group g, entries of blocks whose rows lie in groups g and g + ... Arranged as below, every
-// 64-entry block of the second pass is a contiguous run of 64 vectors, one block per lane, so
-// that pass runs across four blocks at once.
+// n = 2^(2K) (256 or 1024): one tile, its own partner, is the whole array. Its rows are filled four
+// at a time as in filltile, into groups of vectors (group g: rows rev(4g) .. rev(4g+3), one per
+// lane), and the groups are kept so that the second pass (s0 + 2 = 4, blocks of 64 entries) runs
+// on them too, four blocks at once, before the rows are stored.
 template <int K>
 HARTLEY_CLONES void wholetile(double* __restrict x)
 {
