@@ -14,8 +14,12 @@
 #include <string>
 #include <vector>
 
+#include <QTest>
+
+#include "shell/commands.h"
 #include "shell/state.h"
 #include "shell/windows.h"
+#include "signal/reader.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -321,6 +325,48 @@ TEST_F(Filter, PastTheEndOfTheInputThePreviousOutputIsFedBack)
     filtertext(sections(1, "A 0 C 0 F 0 L 0 B 0 H -1"));
     apply();
     EXPECT_EQ(written(16), std::vector<int>(8, 0));
+}
+
+// Replaces a field's text by typing, as a user does.
+void type(plat::Edit* e, const std::string& text)
+{
+    QTest::keyClick(e->widget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(e->widget(), Qt::Key_Delete);
+    QTest::keyClicks(e->widget(), QString::fromStdString(text));
+}
+
+// The whole way through the windows: read a file, open the filter window from the menu command,
+// type the stretch and the names, press "Apply" with the mouse.
+TEST_F(Filter, FromReadingTheSignalToTheWrittenFile)
+{
+    std::vector<int> samples;
+    for (int i = 0; i < 100; ++i)
+        samples.push_back(i * 100 - 5000);
+    testsupport::writeFile(in, testsupport::makeWav(samples, 11025, 16));
+    filtertext(sections(1, "A 0 C 0 F 0 L 0 B 0 H -0.5"));  // halves the samples
+    state().currentfile = in;
+    readsignal();
+    ASSERT_EQ(state().signalok, 1);
+    EXPECT_EQ(ffilter->tfxmin->text(), "1");
+    EXPECT_EQ(ffilter->tfxdelta->text(), "99");
+
+    runcommand(5);  // "Filter signal"
+    testsupport::settle();
+    EXPECT_TRUE(ffilter->visible());
+    EXPECT_EQ(ffilter->tinfile->text(), in);
+    type(ffilter->tfilter, filterfile);
+    type(ffilter->toutfile, out);
+    type(ffilter->tfxmin, "11");
+    type(ffilter->tfxdelta, "4");
+    QTest::mouseClick(ffilter->bapplyfilter->widget(), Qt::LeftButton);
+    testsupport::settle();
+
+    EXPECT_EQ(fmessages->tty1->lines().back(), "Filtered sample saved as " + out);
+    // Samples 11..15 are 1000 - 5000 .. 1400 - 5000, halved.
+    EXPECT_EQ(written(16), (std::vector<int>{-2000, -1950, -1900, -1850, -1800}));
+    const Bytes b = testsupport::readFile(out);
+    EXPECT_EQ(b[24] | b[25] << 8, 11025);
+    EXPECT_TRUE(testsupport::shownExceptions().empty());
 }
 
 TEST_F(Filter, ChoosingTheFilterFileWithTheDialog)
