@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -88,9 +89,10 @@ public:
             negative = text_[p++] == '-';
         if (p >= text_.size() || !digit(text_[p]))
             return false;
+        constexpr long limit = std::numeric_limits<long>::max() / 10 - 9;
         long value = 0;
         for (; p < text_.size() && digit(text_[p]); ++p)
-            value = value > 100000000L ? 1000000000L : value * 10 + (text_[p] - '0');
+            value = value > limit ? limit : value * 10 + (text_[p] - '0');
         v = negative ? -value : value;
         pos_ = p;
         return true;
@@ -134,7 +136,8 @@ FilterFile parsefilterfile(std::string_view text)
         f.status = FilterFile::Status::norate;
         return f;
     }
-    if (!items.word(word) || !items.integer(f.count)) {
+    // The count is a 16-bit signed integer: a number outside that range is no count.
+    if (!items.word(word) || !items.integer(f.count) || f.count < -32768 || f.count > 32767) {
         f.status = FilterFile::Status::nocount;
         return f;
     }
@@ -174,7 +177,7 @@ std::vector<std::string> filterlog(const FilterFile& f, double samplerate)
     lines.push_back(line("Sample sampling rate: %lg Hz", samplerate));
     lines.push_back("Reading filter coefficients");
     if (f.status == Status::nocount) {
-        lines.push_back("Invalid filter file: no number of biquads");
+        lines.push_back("Invalid filter file: no valid number of biquads");
         return lines;
     }
     lines.push_back(line("The filter contains %ld biquads", f.count));

@@ -3,7 +3,7 @@
 //   1. "SR": a word of at most two characters, compared case-sensitively;
 //   2. exactly one character of any kind (a separator such as '=' or a blank), then the filter's
 //      sampling rate as a real number ("SR8000" gives 0: the separator step takes the 8);
-//   3. a label word, then the number of biquads as an integer;
+//   3. a label word, then the number of biquads as a 16-bit signed integer;
 //   4. per biquad six pairs of a label word and a real number: A, C, F, L, B and H.
 // A word runs to the next blank, so a label must be separated from its number.
 #include <string>
@@ -17,7 +17,7 @@ struct FilterFile {
         ok,
         notsr,          // the first word is not "SR"
         norate,         // no sampling rate after SR and the separator
-        nocount,        // no label and number of biquads
+        nocount,        // no label and number of biquads, or a number out of the 16-bit range
         toomany,        // more than BiquadCascade::maxsections biquads
         nocoefficient,  // a label or a number of a biquad is missing
     };

@@ -256,7 +256,7 @@ TEST_F(Filter, RefusalsLeaveNoOutput)
         {"filter file missing", [](Filter& f) { ffilter->tfilter->setText(f.dir.file("none.mul")); },
          [](Filter& f) { return "File " + f.dir.file("none.mul") + " not found"; }},
         {"count missing", [](Filter& f) { f.filtertext("SR=11025 Biquads"); },
-         [](Filter&) { return "Invalid filter file: no number of biquads"; }},
+         [](Filter&) { return "Invalid filter file: no valid number of biquads"; }},
         {"coefficient missing", [](Filter& f) { f.filtertext("SR=11025 n 1 A 0 C 0 F 0 L 0 B 0 H"); },
          [](Filter&) { return "Invalid filter file: biquad 1 has no coefficient H"; }},
         {"first sample 0", [](Filter&) { ffilter->tfxmin->setText("0"); },

@@ -86,7 +86,11 @@ TEST(FilterFile, CountsZeroNegativeThirtyAndThirtyOne)
     EXPECT_EQ(thirty.sections[29].h, 30);
 
     EXPECT_EQ(parsefilterfile(biquads(31)).status, Status::toomany);
-    EXPECT_EQ(parsefilterfile("SR=1 n 99999999999").status, Status::toomany);
+    EXPECT_EQ(parsefilterfile("SR=1 n 32767").status, Status::toomany);
+    // Beyond the 16-bit range the count is not a count at all.
+    EXPECT_EQ(parsefilterfile("SR=1 n 32768").status, Status::nocount);
+    EXPECT_EQ(parsefilterfile("SR=1 n -99999999999999999999999").status, Status::nocount);
+    EXPECT_TRUE(parsefilterfile("SR=1 n -32768").ok());
 }
 
 TEST(FilterFile, MissingCoefficientNamesTheBiquadAndTheLetter)
@@ -119,7 +123,7 @@ TEST(FilterLog, LinesInOrderForEveryOutcome)
     const Lines head = {"Filter sampling rate: 11025 Hz", "Sample sampling rate: 8000 Hz",
                         "Reading filter coefficients"};
     Lines want = head;
-    want.push_back("Invalid filter file: no number of biquads");
+    want.push_back("Invalid filter file: no valid number of biquads");
     EXPECT_EQ(filterlog(parsefilterfile("SR=11025 Biquads"), 8000), want);
 
     want = head;
