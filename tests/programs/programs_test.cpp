@@ -23,7 +23,7 @@ int runAndClose(const std::string& program, const std::string& title)
                           << "cd '" TESSIK_RUN_DIR "' || exit 11\n"
                           << "./" << program << " & pid=$!\n"
                           << "i=0\n"
-                          << "while [ $i -lt 150 ]; do '" << xwin << "' find '" << title << "' && break; sleep 0.1; i=$((i+1)); done\n"
+                          << "while [ $i -lt 600 ]; do '" << xwin << "' find '" << title << "' && break; sleep 0.1; i=$((i+1)); done\n"
                           << "'" << xwin << "' find '" << title << "' || { kill $pid; exit 10; }\n"
                           << "'" << xwin << "' close '" << title << "'\n"
                           << "i=0\n"

@@ -1,3 +1,7 @@
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
 #include "shell/commands.h"
 #include "shell/log.h"
 #include "shellfixture.h"
@@ -99,4 +103,19 @@ TEST_F(CommandsTest, LogKeepsLongLinesWhole)
     logprintf("Reading file %s:", path.c_str());
     ASSERT_EQ(log().size(), 2u);
     EXPECT_EQ(log()[1], "Reading file " + path + ":");
+}
+
+TEST_F(CommandsTest, FieldThatDoesNotConvertIsShownByTheExceptionDisplayAndTheProgramGoesOn)
+{
+    fpspectrum->show();
+    fpspectrum->activate();
+    QApplication::setActiveWindow(fpspectrum->widget());
+    fpspectrum->tfftsize->setFocus();
+    testsupport::settle();
+    fpspectrum->tfftsize->setText("abc");
+    QTest::keyClick(fpspectrum->tfftsize->widget(), Qt::Key_Tab);  // leaving the field commits it
+    ASSERT_EQ(testsupport::shownExceptions(), std::vector<std::string>{"'abc' is not a valid integer value"});
+    EXPECT_EQ(fpspectrum->tfftsize->text(), "abc");  // nothing was written before the error
+    fwave->clickMenuItem("Recordwavefile1");         // the next event is handled as usual
+    EXPECT_EQ(log(), std::vector<std::string>{"Not implemented"});
 }
