@@ -31,6 +31,16 @@ std::string ss(const QString& s)
     return s.toStdString();
 }
 
+QString caption(const std::string& s)
+{
+    return qs(s).replace('&', "&&");
+}
+
+std::string plaincaption(const QString& s)
+{
+    return ss(QString(s).replace("&&", "&"));
+}
+
 // ---- exit events -----------------------------------------------------------------------------
 
 namespace {
@@ -155,7 +165,7 @@ void Edit::fireExit()
 // ---- Button, CheckBox, RadioButton -----------------------------------------------------------
 
 Button::Button(Form& owner, std::string name, int x, int y, int width, int height, const std::string& caption)
-    : Control(std::move(name), new QPushButton(qs(caption), owner.client()))
+    : Control(std::move(name), new QPushButton(plat::caption(caption), owner.client()))
 {
     widget_->setObjectName(qs(name_));
     widget_->setGeometry(x, y, width, height);
@@ -165,7 +175,7 @@ Button::Button(Form& owner, std::string name, int x, int y, int width, int heigh
 
 std::string Button::caption() const
 {
-    return ss(static_cast<QPushButton*>(widget_)->text());
+    return plaincaption(static_cast<QPushButton*>(widget_)->text());
 }
 
 void Button::click()
@@ -175,7 +185,7 @@ void Button::click()
 
 CheckBox::CheckBox(Form& owner, std::string name, int x, int y, int width, int height, const std::string& caption,
                    bool checked)
-    : Control(std::move(name), new QCheckBox(qs(caption), owner.client()))
+    : Control(std::move(name), new QCheckBox(plat::caption(caption), owner.client()))
 {
     widget_->setObjectName(qs(name_));
     widget_->setGeometry(x, y, width, height);
@@ -194,7 +204,7 @@ void CheckBox::setChecked(bool c)
 
 RadioButton::RadioButton(Form& owner, std::string name, int x, int y, int width, int height,
                          const std::string& caption, bool checked)
-    : Control(std::move(name), new QRadioButton(qs(caption), owner.client()))
+    : Control(std::move(name), new QRadioButton(plat::caption(caption), owner.client()))
 {
     widget_->setObjectName(qs(name_));
     widget_->setGeometry(x, y, width, height);
@@ -219,7 +229,7 @@ void RadioButton::fireExit()
 
 RadioGroup::RadioGroup(Form& owner, std::string name, int x, int y, int width, int height,
                        const std::string& caption, const std::vector<std::string>& items, int columns, int index)
-    : Control(std::move(name), new QGroupBox(qs(caption), owner.client()))
+    : Control(std::move(name), new QGroupBox(plat::caption(caption), owner.client()))
 {
     widget_->setObjectName(qs(name_));
     widget_->setGeometry(x, y, width, height);
@@ -233,7 +243,7 @@ RadioGroup::RadioGroup(Form& owner, std::string name, int x, int y, int width, i
     for (int i = 0; i < n; ++i) {
         // Items run down the first column, then the next.
         const int col = i / rows, row = i % rows;
-        auto* b = new QRadioButton(qs(items[i]), widget_);
+        auto* b = new QRadioButton(plat::caption(items[i]), widget_);
         b->setObjectName(qs(name_ + "_" + std::to_string(i)));
         b->setGeometry(8 + col * colWidth, top + row * rowHeight, colWidth - 2, 17);
         group->addButton(b, i);
@@ -264,7 +274,7 @@ int RadioGroup::count() const
 
 std::string RadioGroup::caption() const
 {
-    return ss(static_cast<QGroupBox*>(widget_)->title());
+    return plaincaption(static_cast<QGroupBox*>(widget_)->title());
 }
 
 void RadioGroup::fireExit()

@@ -180,11 +180,11 @@ void Form::addMenuItem(const std::string& menu, const std::string& name, const s
     }
     QMenu*& m = impl_->menus[qs(menu)];
     if (!m) {
-        m = w->menuBar->addMenu(qs(menu));
+        m = w->menuBar->addMenu(plat::caption(menu));
         m->setObjectName(qs(menu));
         m->menuAction()->setObjectName(qs(menu));
     }
-    QAction* a = m->addAction(qs(caption));
+    QAction* a = m->addAction(plat::caption(caption));
     a->setObjectName(qs(name));
     QObject::connect(a, &QAction::triggered, a, [fn = std::move(onClick)] { Application::guard(fn); });
     menuItems_.push_back({name, caption, a});

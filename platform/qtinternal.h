@@ -19,6 +19,10 @@ void unregisterExit(QWidget* w);
 QString qs(const std::string& s);
 std::string ss(const QString& s);
 
+// A caption shown as written: "&" is not taken as the mark of a keyboard shortcut.
+QString caption(const std::string& s);
+std::string plaincaption(const QString& s);
+
 class FormWidget : public QWidget {
     Q_OBJECT
 public:

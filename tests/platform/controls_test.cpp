@@ -1,5 +1,6 @@
 // Controls as a user drives them: exit events, the exception display, the memo and the player bar.
 #include <QAccessible>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -193,4 +194,16 @@ TEST_F(ControlsTest, FormSizesAreOuterSizesOfAClassicFrame)
     Form menued{"m", "Menu", 0, 0, 300, 200};
     menued.addMenuItem("Menu", "Item1", "Item", [] {});
     EXPECT_EQ(menued.clientHeight(), 200 - 38);  // the menu bar adds its own height
+}
+
+TEST_F(ControlsTest, CaptionsShowAnAmpersandAsWritten)
+{
+    auto* palette = form.add<RadioGroup>("palette", 8, 130, 200, 40, "Palette", std::vector<std::string>{"Color", "B&W"},
+                                         2, 0);
+    auto* both = form.add<Button>("both", 8, 170, 75, 25, "Load & plot");
+    EXPECT_EQ(both->caption(), "Load & plot");
+    EXPECT_EQ(static_cast<QAbstractButton*>(palette->itemWidget(1))->text().toStdString(), "B&&W");  // no shortcut
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(palette->itemWidget(1));
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), "B&W");
 }
