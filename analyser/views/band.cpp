@@ -17,17 +17,6 @@ void outline(plat::Canvas& c, const Band& band)
     c.rectangle(band.bandx1, band.bandy1, band.bandx2, band.bandy2);
 }
 
-}  // namespace
-
-void startband(plat::Canvas& c, Band& band, std::int16_t px, std::int16_t py)
-{
-    band.bandx1 = band.bandx2 = px;
-    band.bandy1 = band.bandy2 = py;
-    band.active = 1;
-    c.setPenColour(plat::clWhite);
-    outline(c, band);
-}
-
 void moveband(plat::Canvas& c, Band& band, std::int16_t px, std::int16_t py)
 {
     xorpen(c);
@@ -49,4 +38,34 @@ bool endband(plat::Canvas& c, Band& band)
 void suspendband(plat::Canvas& c)
 {
     c.setPenMode(plat::PenMode::Copy);
+}
+
+}  // namespace
+
+void startband(plat::Canvas& c, Band& band, std::int16_t px, std::int16_t py)
+{
+    band.bandx1 = band.bandx2 = px;
+    band.bandy1 = band.bandy2 = py;
+    band.active = 1;
+    c.setPenColour(plat::clWhite);
+    outline(c, band);
+}
+
+BandAction bandevent(plat::Canvas& c, Band& band, char code, std::int16_t px, std::int16_t py)
+{
+    if (code == '@') {
+        moveband(c, band, px, py);
+        return BandAction::none;
+    }
+    if (code == 'U')
+        return endband(c, band) ? BandAction::zoom : BandAction::none;
+    suspendband(c);
+    return BandAction::redraw;
+}
+
+void showreadout(plat::Canvas& c, const PlotMap& map, int textdx, const std::string& text)
+{
+    c.setBrushColour(plat::clBlack);
+    c.fillRect(map.x0 + 1, map.y0 - 1, map.x0 + 150, map.y0 + 11);
+    c.textOut(map.x0 + textdx, map.y0, text);
 }

@@ -2,6 +2,7 @@
 // The rubber band of the views' zoom drag: a rectangle outlined with a white pen in exclusive-or mode
 // over the picture, and removed by drawing it again, which restores every pixel it touched.
 #include <cstdint>
+#include <string>
 
 #include "shell/state.h"
 
@@ -13,15 +14,17 @@ class Canvas;
 // white pen in the canvas's current mode.
 void startband(plat::Canvas& c, Band& band, std::int16_t px, std::int16_t py);
 
-// A move with the button held: erases the rectangle, moves the second corner to (px, py) and draws
-// the new rectangle. The pen stays in exclusive-or mode.
-void moveband(plat::Canvas& c, Band& band, std::int16_t px, std::int16_t py);
+// What an event during a drag asks of the view.
+enum class BandAction {
+    none,    // the corner moved, or the band ended without a rectangle
+    zoom,    // the band ended over a rectangle drawn rightward and downward: zoom to it and redraw
+    redraw,  // another code: redraw (the band stays active)
+};
 
-// The button was released: ends the band, erases its rectangle and sets the pen back to copy mode.
-// True when the band spans a rectangle drawn rightward and downward (bandx1 < bandx2 and
-// bandy1 < bandy2), the only kind that zooms; a click or a drag up or left gives false.
-bool endband(plat::Canvas& c, Band& band);
+// One event while the band is active, by its code as it came: character 64 (a move with the left
+// button held) moves the corner to (px, py), "U" ends the band, anything else suspends it.
+BandAction bandevent(plat::Canvas& c, Band& band, char code, std::int16_t px, std::int16_t py);
 
-// Any other event while the band is active: the pen goes back to copy mode for the redraw that
-// follows; the band stays active.
-void suspendband(plat::Canvas& c);
+// A read-out over the top left corner of the plot: a black box from (x0 + 1, y0 - 1) to
+// (x0 + 150, y0 + 11), and the text at (x0 + textdx, y0) in the canvas's font colour.
+void showreadout(plat::Canvas& c, const PlotMap& map, int textdx, const std::string& text);

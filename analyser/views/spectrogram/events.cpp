@@ -9,6 +9,7 @@
 #include "platform/convert.h"
 #include "shell/state.h"
 #include "shell/windows.h"
+#include "views/band.h"
 #include "views/spectrum/spectrum.h"
 
 namespace {
@@ -36,58 +37,28 @@ plat::Canvas& canvas()
     return fspectrum->cspectrum->canvas();
 }
 
-void drawband(const Band& b)
-{
-    canvas().rectangle(b.bandx1, b.bandy1, b.bandx2, b.bandy2);
-}
-
-// Ends the band drag: the rectangle dragged right and down becomes the new stretch and band.
-void releaseband(Band& b)
+// The band was released over a rectangle: its left edge (not before sample 1), its width in samples
+// and the frequencies at its bottom and top edges become the new stretch and band.
+void zoomtoband(const Band& b)
 {
     Tfpspectrum& p = *fpspectrum;
-    b.active = 0;
-    drawband(b);
-    if (b.bandx1 >= b.bandx2 || b.bandy1 >= b.bandy2) {
-        canvas().setPenMode(plat::PenMode::Copy);
-        return;
-    }
     p.tsmin->setText(plat::fmtcount(std::trunc(std::max(sampleat(b.bandx1), 1.0))));
     p.tsdelta->setText(plat::fmtcount(std::trunc((b.bandx2 - b.bandx1) / state().spectrogrammap.ax)));
     p.tfmin->setText(plat::fmtlg(frequencyat(b.bandy2)));
     p.tfmax->setText(plat::fmtlg(frequencyat(b.bandy1)));
-    canvas().setPenMode(plat::PenMode::Copy);
-    plotspectrogram();
 }
 
-// Codes while the band is being dragged.
-void bandevent(char code, int x, int y)
+void onband(char code, int x, int y)
 {
-    Band& b = state().spectrograminput.band;
-    canvas().setPenMode(plat::PenMode::Xor);
-    canvas().setPenColour(plat::clWhite);
-    if (code == '@') {
-        drawband(b);
-        b.bandx2 = static_cast<std::int16_t>(x - 1);
-        b.bandy2 = static_cast<std::int16_t>(y - 1);
-        drawband(b);
-        return;
+    Band& band = state().spectrograminput.band;
+    switch (bandevent(canvas(), band, code, static_cast<std::int16_t>(x - 1), static_cast<std::int16_t>(y - 1))) {
+    case BandAction::zoom:
+        zoomtoband(band);
+        plotspectrogram();
+        break;
+    case BandAction::redraw: plotspectrogram(); break;
+    case BandAction::none: break;
     }
-    if (code == 'U') {
-        releaseband(b);
-        return;
-    }
-    canvas().setPenMode(plat::PenMode::Copy);
-    plotspectrogram();
-}
-
-void startband(int x, int y)
-{
-    Band& b = state().spectrograminput.band;
-    b.bandx1 = b.bandx2 = static_cast<std::int16_t>(x - 1);
-    b.bandy1 = b.bandy2 = static_cast<std::int16_t>(y - 1);
-    b.active = 1;
-    canvas().setPenColour(plat::clWhite);
-    drawband(b);
 }
 
 // Time and frequency under the pointer, over the top left corner of the plot.
@@ -98,11 +69,7 @@ void readout(int x, int y)
     if (fpwave->stime->itemIndex() == 1)
         h = (h - 1) / st.samplerate;
     const std::string text = plat::format("H=%g F=%g Hz", h, frequencyat(y - 1));
-    const PlotMap& m = st.spectrogrammap;
-    plat::Canvas& c = canvas();
-    c.setBrushColour(plat::clBlack);
-    c.fillRect(m.x0 + 1, m.y0 - 1, m.x0 + 150, m.y0 + 11);
-    c.textOut(m.x0 + 1, m.y0, text);
+    showreadout(canvas(), st.spectrogrammap, 1, text);
 }
 
 // Sends the segment under the pointer, with the spectrogram's limits, to the spectrum view.
@@ -145,7 +112,10 @@ bool command(char code, int x, int y)
     case '<': p.tsmin->setText(plat::fmtcount(field(p.tsmin) - panstep())); return true;
     case '.':
     case '>': p.tsmin->setText(plat::fmtcount(field(p.tsmin) + panstep())); return true;
-    case '1': startband(x, y); return false;
+    case '1':
+        startband(canvas(), state().spectrograminput.band, static_cast<std::int16_t>(x - 1),
+                  static_cast<std::int16_t>(y - 1));
+        return false;
     case '2':
     case 'S': spectrumat(x); return false;
     case 'A': p.tsdelta->setText(plat::fmtcount(std::floor(field(p.tsdelta) * 0.5))); return true;
@@ -164,7 +134,7 @@ void spectrogramevent(char code, int x, int y)
     if (!state().spectrogramplotted)
         return;
     if (state().spectrograminput.band.active) {
-        bandevent(code, x, y);
+        onband(code, x, y);
         return;
     }
     if (command(code, x, y))

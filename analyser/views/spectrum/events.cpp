@@ -9,6 +9,7 @@
 #include "platform/ui.h"
 #include "shell/state.h"
 #include "shell/windows.h"
+#include "views/band.h"
 #include "views/plotframe.h"
 #include "views/spectrum/spectrumscale.h"
 
@@ -29,21 +30,6 @@ plat::Canvas& canvas()
     return ffft->cfft->canvas();
 }
 
-void drawband(const Band& b)
-{
-    canvas().rectangle(b.bandx1, b.bandy1, b.bandx2, b.bandy2);
-}
-
-void startband(int x, int y)
-{
-    Band& b = state().spectruminput.band;
-    b.bandx1 = b.bandx2 = static_cast<std::int16_t>(x - 1);
-    b.bandy1 = b.bandy2 = static_cast<std::int16_t>(y - 1);
-    b.active = 1;
-    canvas().setPenColour(plat::clWhite);
-    drawband(b);
-}
-
 // The band's rectangle becomes the new frequency and amplitude limits (a drag to the right and down).
 void zoomtoband(const Band& b)
 {
@@ -57,34 +43,17 @@ void zoomtoband(const Band& b)
     setfield(fpfft->tfftamin, amplitudeat(tbottom, scale));
 }
 
-// An event while the band is active: a move drags its corner, the release zooms, anything else
-// only redraws (the band stays active until the release).
-void bandevent(char code, int x, int y)
+void onband(char code, int x, int y)
 {
-    plat::Canvas& c = canvas();
-    Band& b = state().spectruminput.band;
-    c.setPenMode(plat::PenMode::Xor);
-    c.setPenColour(plat::clWhite);
-    if (code == '@') {
-        drawband(b);
-        b.bandx2 = static_cast<std::int16_t>(x - 1);
-        b.bandy2 = static_cast<std::int16_t>(y - 1);
-        drawband(b);
-        return;
+    Band& band = state().spectruminput.band;
+    switch (bandevent(canvas(), band, code, static_cast<std::int16_t>(x - 1), static_cast<std::int16_t>(y - 1))) {
+    case BandAction::zoom:
+        zoomtoband(band);
+        plotspectrum();
+        break;
+    case BandAction::redraw: plotspectrum(); break;
+    case BandAction::none: break;
     }
-    if (code == 'U') {
-        b.active = 0;
-        drawband(b);
-        const bool dragged = b.bandx1 < b.bandx2 && b.bandy1 < b.bandy2;
-        if (dragged)
-            zoomtoband(b);
-        c.setPenMode(plat::PenMode::Copy);
-        if (dragged)
-            plotspectrum();
-        return;
-    }
-    c.setPenMode(plat::PenMode::Copy);
-    plotspectrum();
 }
 
 // Frequency and amplitude under pixel (x - 1, y - 1), written at the top left of the plot.
@@ -94,10 +63,7 @@ void readout(int x, int y)
     const double f = ((x - 1) - m.bx) / m.ax;
     const double t = ((y - 1) - m.by) / m.ay;
     const std::string text = plat::format("F=%g Hz M=%g", f, amplitudeat(t, spectrumscale()));
-    plat::Canvas& c = canvas();
-    c.setBrushColour(plat::clBlack);
-    c.fillRect(m.x0 + 1, m.y0 - 1, m.x0 + 150, m.y0 + 11);
-    c.textOut(m.x0 + 1, m.y0, text);
+    showreadout(canvas(), m, 1, text);
 }
 
 // Frequency span: zoom keeping the left edge, or pan by a quarter of the span.
@@ -199,11 +165,13 @@ void spectrumevent(char code, int x, int y)
     if (!st.spectrumplotted)
         return;
     if (st.spectruminput.band.active) {
-        bandevent(code, x, y);
+        onband(code, x, y);
         return;
     }
     switch (uppercase(code)) {
-    case '1': startband(x, y); return;
+    case '1':
+        startband(canvas(), st.spectruminput.band, static_cast<std::int16_t>(x - 1), static_cast<std::int16_t>(y - 1));
+        return;
     case '2':
     case ' ': readout(x, y); return;
     case 'A': zoomfrequency(0.5); break;

@@ -51,23 +51,17 @@ void zoomtoband(const Band& b)
     writevalue(*fpwave->tymax, valueat(b.bandy1));
 }
 
-void bandevent(char code, std::int16_t px, std::int16_t py)
+void onband(char code, std::int16_t px, std::int16_t py)
 {
-    plat::Canvas& c = canvas();
     Band& band = state().waveinput.band;
-    if (code == '@') {
-        moveband(c, band, px, py);
-        return;
-    }
-    if (code == 'U') {
-        if (!endband(c, band))
-            return;
+    switch (bandevent(canvas(), band, code, px, py)) {
+    case BandAction::zoom:
         zoomtoband(band);
         plotwaveform();
-        return;
+        break;
+    case BandAction::redraw: plotwaveform(); break;
+    case BandAction::none: break;
     }
-    suspendband(c);
-    plotwaveform();
 }
 
 // Space: the values under the pointer in the view's top left corner.
@@ -78,11 +72,7 @@ void readout(std::int16_t px, std::int16_t py)
     if (inseconds())
         h = sampletime(h, st.samplerate);
     const std::string text = plat::format("H=%g V=%g", h, valueat(py));
-    plat::Canvas& c = canvas();
-    const PlotMap& m = st.wavemap;
-    c.setBrushColour(plat::clBlack);
-    c.fillRect(m.x0 + 1, m.y0 - 1, m.x0 + 150, m.y0 + 11);
-    c.textOut(m.x0 + 2, m.y0, text);
+    showreadout(canvas(), st.wavemap, 2, text);
 }
 
 // "2" or "S": the segment under the pointer goes to the spectrum view.
@@ -146,7 +136,7 @@ void waveevent(char code, int x, int y)
     const auto px = static_cast<std::int16_t>(x - 1);
     const auto py = static_cast<std::int16_t>(y - 1);
     if (st.waveinput.band.active) {
-        bandevent(code, px, py);
+        onband(code, px, py);
         return;
     }
     switch (std::toupper(static_cast<unsigned char>(code))) {
