@@ -20,6 +20,7 @@
 #include "shell/state.h"
 #include "shell/windows.h"
 #include "signal/reader.h"
+#include "support/currentsignal.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -56,15 +57,7 @@ public:
     // The current signal as a successful read leaves it, and the fields pointing at it.
     void signal(const std::vector<int>& samples, int bits, unsigned rate = 8000)
     {
-        testsupport::writeFile(in, testsupport::makeWav(samples, rate, bits));
-        AnalysisState& st = state();
-        st.currentfile = in;
-        st.samplerate = rate;
-        st.nchannels = 1;
-        st.bytespersample = static_cast<std::uint16_t>(bits / 8);
-        st.dataoffset = 44;
-        st.nsamples = static_cast<std::uint32_t>(samples.size());
-        st.signalok = 1;
+        testsupport::setcurrentsignal(in, samples, bits, rate);
         ffilter->tinfile->setText(in);
         ffilter->toutfile->setText(out);
         ffilter->tfilter->setText(filterfile);

@@ -9,6 +9,7 @@
 #include "platform/ui.h"
 #include "shell/state.h"
 #include "shell/windows.h"
+#include "support/currentsignal.h"
 #include "support/testsupport.h"
 
 class SpectrumTest : public ::testing::Test {
@@ -24,15 +25,7 @@ protected:
     void usesignal(const std::vector<int>& samples, unsigned rate = 8000, int bits = 16)
     {
         const std::string name = dir.file("signal.wav");
-        testsupport::writeFile(name, testsupport::makeWav(samples, rate, bits));
-        AnalysisState& st = state();
-        st.currentfile = name;
-        st.samplerate = rate;
-        st.nchannels = 1;
-        st.bytespersample = static_cast<std::uint16_t>(bits / 8);
-        st.dataoffset = 44;
-        st.nsamples = static_cast<std::uint32_t>(samples.size());
-        st.signalok = 1;
+        testsupport::setcurrentsignal(name, samples, bits, rate);
     }
 
     // Sets the settings the spectrum reads: limits of the view, FFT length, scale and window.

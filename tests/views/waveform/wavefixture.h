@@ -15,6 +15,7 @@
 #include "platform/ui.h"
 #include "shell/state.h"
 #include "shell/windows.h"
+#include "support/currentsignal.h"
 #include "support/testsupport.h"
 #include "views/plotframe.h"
 
@@ -34,15 +35,8 @@ protected:
     void load(const std::vector<int>& samples, int bits, unsigned rate = 8000)
     {
         path = dir.file("signal.wav");
-        testsupport::writeFile(path, testsupport::makeWav(samples, rate, bits));
+        testsupport::setcurrentsignal(path, samples, bits, rate);
         AnalysisState& st = state();
-        st.currentfile = path;
-        st.samplerate = rate;
-        st.nchannels = 1;
-        st.bytespersample = static_cast<std::uint16_t>(bits / 8);
-        st.dataoffset = 44;
-        st.nsamples = static_cast<std::uint32_t>(samples.size());
-        st.signalok = 1;
         st.waveplotted = 0;
         fpwave->tymax->setText(bits == 8 ? "127" : "32767");
         fpwave->tymin->setText(bits == 8 ? "-128" : "-32768");
