@@ -14,18 +14,16 @@ build: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(LAUNCHER) $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(BUILD)
 
-define need_display
-	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-	    echo "$(1) needs a display: set DISPLAY, or run it as 'xvfb-run make $(2)'"; exit 1; fi
-endef
+# Without a display the programs cannot open a window: say so in one line and stop.
+need_display = $(if $(DISPLAY)$(WAYLAND_DISPLAY),,$(error $(1) needs a display: set DISPLAY, or run it as 'xvfb-run make $(2)'))
 
 run:
-	$(call need_display,tessikw,run)
+	@$(call need_display,tessikw,run)
 	@$(MAKE) --no-print-directory build
 	cd $(BUILD)/run && ./tessikw
 
 run-generator:
-	$(call need_display,vobrin,run-generator)
+	@$(call need_display,vobrin,run-generator)
 	@$(MAKE) --no-print-directory build
 	cd $(BUILD)/run && ./vobrin
 
