@@ -34,7 +34,7 @@ bench:
 	@scripts/deps.sh bench
 	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSIK_BENCH=ON $(LAUNCHER) >/dev/null
 	@cmake --build $(BUILD)-bench --target tessik_bench
-	cd $(BUILD)-bench && ./bench/tessik_bench
+	cd $(BUILD)-bench && ./bench/tessik_bench $(BENCH_ARGS)
 
 # Whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan: deps

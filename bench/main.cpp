@@ -1,18 +1,285 @@
 // Benchmark entry point: the application object exists for the whole run (the views draw into real
 // windows), under Qt's offscreen platform unless a display is chosen.
+//
+// Every case runs fifteen times by default (--benchmark_repetitions overrides it), the repetitions of
+// all cases in random order; Google Benchmark prints the median of each case, then one table gives
+// the median of every figure, wall-clock and CPU time, with its ratio to its peer or to its limit.
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "benchsizes.h"
 #include "platform/app.h"
+
+namespace {
+
+struct Figure {
+    std::vector<double> wall, cpu;  // seconds per iteration, one entry per repetition
+    std::map<std::string, std::vector<double>> counters;  // by name, one entry per repetition
+    bool failed = false;
+};
+
+double seconds(benchmark::TimeUnit u)
+{
+    switch (u) {
+    case benchmark::kNanosecond:
+        return 1e-9;
+    case benchmark::kMicrosecond:
+        return 1e-6;
+    case benchmark::kMillisecond:
+        return 1e-3;
+    default:
+        return 1;
+    }
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+// The console output as usual, and every repetition of every case kept for the table.
+class TableReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration)
+                continue;
+            Figure& f = figures[r.run_name.str()];
+            if (r.error_occurred) {
+                f.failed = true;
+                continue;
+            }
+            const double unit = seconds(r.time_unit);
+            f.wall.push_back(r.GetAdjustedRealTime() * unit);
+            const auto child = r.counters.find("child_cpu_s");
+            f.cpu.push_back(child != r.counters.end() ? child->second.value : r.GetAdjustedCPUTime() * unit);
+            for (const auto& [name, counter] : r.counters)
+                f.counters[name].push_back(counter.value);
+        }
+        // On the console: the median of the repetitions, or the single run when there is no median.
+        std::vector<Run> shown;
+        for (const Run& r : runs)
+            if (r.aggregate_name == "median")
+                shown.push_back(r);
+        ConsoleReporter::ReportRuns(shown.empty() ? runs : shown);
+    }
+
+    std::map<std::string, Figure> figures;
+};
+
+std::string showtime(double s)
+{
+    char b[32];
+    if (s < 0)
+        return "-";
+    if (s < 1e-3)
+        std::snprintf(b, sizeof b, "%.2f us", s * 1e6);
+    else if (s < 1)
+        std::snprintf(b, sizeof b, "%.2f ms", s * 1e3);
+    else
+        std::snprintf(b, sizeof b, "%.3f s", s);
+    return b;
+}
+
+std::string showratio(double r)
+{
+    char t[32];
+    if (r < 0)
+        return "-";
+    std::snprintf(t, sizeof t, "%.3f", r);
+    return t;
+}
+
+std::string cpumodel()
+{
+    std::ifstream in("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("model name", 0) == 0) {
+            const auto colon = line.find(':');
+            return colon == std::string::npos ? line : line.substr(colon + 2);
+        }
+    return "unknown processor";
+}
+
+std::string loadaverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string a, b, c;
+    in >> a >> b >> c;
+    return a + " " + b + " " + c;
+}
+
+std::string sizeof_(const char* view)
+{
+    const auto it = benchsizes().find(view);
+    if (it == benchsizes().end())
+        return "";
+    return " (" + std::to_string(it->second.first) + "x" + std::to_string(it->second.second) + ")";
+}
+
+// One line of the table: a figure against a peer figure (ratio target: at most `most`, or below it
+// when `strict`), or against a fixed limit in seconds, or alone. Paired: the figure and its peer
+// are the two sides of one alternating case, and the ratio is the median of the repetitions' ratios.
+struct Row {
+    std::string label, key;
+    std::string peerlabel, peerkey;  // empty: compared with `limit`
+    double limit = 0;                // seconds, when there is no peer
+    double most = 1;                 // the ratio allowed
+    bool strict = false;             // the ratio must be strictly below `most`
+    bool paired = false;
+};
+
+// Medians of one row: figure and peer (wall and CPU) and the two ratios; negative when missing.
+struct Medians {
+    double w = -1, c = -1, pw = -1, pc = -1, rw = -1, rc = -1;
+};
+
+std::vector<double> ratios(const std::vector<double>& a, const std::vector<double>& b)
+{
+    std::vector<double> r;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (b[i] > 0)
+            r.push_back(a[i] / b[i]);
+    return r;
+}
+
+void printtable(const std::map<std::string, Figure>& figures, const std::string& loadbefore)
+{
+    auto find = [&](const std::string& key) -> const Figure* {
+        const auto it = figures.find(key);
+        return it == figures.end() || it->second.failed || it->second.wall.empty() ? nullptr : &it->second;
+    };
+    std::vector<Row> rows;
+    for (const char* n : {"256", "1024", "4096", "16384"}) {
+        const std::string label = std::string("realspectrum n=") + n;
+        rows.push_back({label, std::string("BM_versus_fftw_r2c/") + n, "FFTW r2c", "", 0, 1.5, false, true});
+        rows.push_back({label, std::string("BM_versus_fftw_dht/") + n, "FFTW DHT", "", 0, 1, true, true});
+        rows.push_back({label, std::string("BM_versus_kissfftr/") + n, "KissFFT real (float)", "", 0, 1, true, true});
+    }
+    rows.push_back({"spectrogram 10 min, defaults" + sizeof_("spectrogram"), "BM_spectrogram10min", "sox",
+                    "BM_sox10min/manual_time", 0, 0.5, false, false});
+    rows.push_back({"spectrogram 10 min, N=4096", "BM_spectrogram10minN4096", "", "", 0, 1, false, false});
+    rows.push_back({"spectrogram 60 min, defaults", "BM_spectrogram60min", "", "", 1.5, 1, false, false});
+    rows.push_back({"waveform 10 min" + sizeof_("waveform"), "BM_waveform10min", "", "", 0.050, 1, false, false});
+    rows.push_back({"waveform 60 min", "BM_waveform60min", "", "", 0.300, 1, false, false});
+    rows.push_back({"spectrum drawing N=16384" + sizeof_("spectrum"), "BM_plotspectrum16384", "", "", 0.005, 1,
+                    false, false});
+    rows.push_back({"listing N=16384, 24578 lines", "BM_listspectrum16384", "", "", 0.250, 1, false, false});
+
+    char date[64];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", std::localtime(&now));
+    std::printf("\nSpeed, %s, %s, %ld cores; load average before %s, after %s\n", date, cpumodel().c_str(),
+                sysconf(_SC_NPROCESSORS_ONLN), loadbefore.c_str(), loadaverage().c_str());
+    std::printf("Medians of the repetitions; wall = real time, CPU = CPU time of the process (sox: of the "
+                "child; transforms: of the thread, alternating with the peer). Targets are judged on wall "
+                "time.\n\n");
+    std::printf("%-44s %11s %11s  %-22s %11s %11s  %7s %7s  %-7s %s\n", "figure", "wall", "CPU", "against",
+                "peer wall", "peer CPU", "wall x", "CPU x", "target", "met");
+    bool allmet = true;
+    int unmeasured = 0;
+    for (const Row& row : rows) {
+        const Figure* f = find(row.key);
+        if (!f) {
+            std::printf("%-44s %11s\n", row.label.c_str(), figures.count(row.key) ? "failed" : "not run");
+            ++unmeasured;
+            continue;
+        }
+        Medians m;
+        std::string against = "-";
+        if (row.paired) {
+            auto counter = [&](const char* name) {
+                const auto it = f->counters.find(name);
+                return it == f->counters.end() ? std::vector<double>{} : it->second;
+            };
+            const auto ow = counter("ours_wall_s"), oc = counter("ours_cpu_s");
+            const auto pw = counter("peer_wall_s"), pc = counter("peer_cpu_s");
+            m = {median(ow), median(oc), median(pw), median(pc), median(ratios(ow, pw)), median(ratios(oc, pc))};
+            against = row.peerlabel;
+        } else {
+            m.w = median(f->wall), m.c = median(f->cpu);
+            if (!row.peerkey.empty()) {
+                against = row.peerlabel;
+                if (const Figure* p = find(row.peerkey)) {
+                    m.pw = median(p->wall), m.pc = median(p->cpu);
+                    m.rw = m.w / m.pw, m.rc = m.c / m.pc;
+                }
+            } else if (row.limit > 0) {
+                against = "limit";
+                m.pw = row.limit;
+                m.rw = m.w / row.limit, m.rc = m.c / row.limit;
+            }
+        }
+        std::string target = "-", met;
+        if (row.paired || !row.peerkey.empty() || row.limit > 0) {
+            char t[16];
+            std::snprintf(t, sizeof t, "%s %g", row.strict ? "<" : "<=", row.most);
+            target = t;
+            const bool ok = m.rw >= 0 && (row.strict ? m.rw < row.most : m.rw <= row.most);
+            met = ok ? "yes" : "NO";
+            allmet = allmet && ok;
+        }
+        std::printf("%-44s %11s %11s  %-22s %11s %11s  %7s %7s  %-7s %s\n", row.label.c_str(),
+                    showtime(m.w).c_str(), showtime(m.c).c_str(), against.c_str(), showtime(m.pw).c_str(),
+                    showtime(row.limit > 0 ? -1 : m.pc).c_str(), showratio(m.rw).c_str(), showratio(m.rc).c_str(),
+                    target.c_str(), met.c_str());
+    }
+    std::printf("\n%s\n", unmeasured ? "Some figures were not measured (filtered out or failed)."
+                          : allmet   ? "Every target is met."
+                                     : "Some targets are NOT met.");
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     plat::Application app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+
+    // Fifteen short repetitions in random order, so that a change of load or clock during the run
+    // falls on a figure and its peer alike, unless the command line says otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    auto given = [&](const char* flag) {
+        for (int i = 1; i < argc; ++i)
+            if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0)
+                return true;
+        return false;
+    };
+    std::string reps = "--benchmark_repetitions=15", interleave = "--benchmark_enable_random_interleaving=true",
+                mintime = "--benchmark_min_time=0.1";
+    if (!given("--benchmark_repetitions"))
+        args.insert(args.begin() + 1, reps.data());
+    if (!given("--benchmark_min_time"))
+        args.insert(args.begin() + 1, mintime.data());
+    if (!given("--benchmark_enable_random_interleaving"))
+        args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    const std::string loadbefore = loadaverage();
+    TableReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    printtable(reporter.figures, loadbefore);
     return 0;
 }

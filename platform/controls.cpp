@@ -303,6 +303,9 @@ Memo::Memo(Form& owner, std::string name, int x, int y, int width, int height)
     auto* edit = static_cast<QPlainTextEdit*>(widget_);
     edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Logged lines are no edits to undo: an undo must not take them off the screen while lines()
+    // keeps them, and a long listing should not also be recorded in an undo history.
+    edit->document()->setUndoRedoEnabled(false);
     if (width < 0 || height < 0)
         static_cast<FormWidget*>(owner.widget())->fill = widget_;
     else

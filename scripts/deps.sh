@@ -6,7 +6,7 @@ set -e
 pkgs="cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev libsdl2-dev
       libgtest-dev libgmock-dev xvfb xauth x11-utils xdotool fonts-dejavu-core fonts-dejavu-extra sox"
 if [ "$1" = "bench" ]; then
-    pkgs="$pkgs libbenchmark-dev libfftw3-dev libkissfft-dev"
+    pkgs="$pkgs libbenchmark-dev libfftw3-dev libkissfft-dev sox"
 fi
 if [ "$1" = "fuzz" ]; then
     pkgs="$pkgs clang libclang-rt-14-dev"

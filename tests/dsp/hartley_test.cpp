@@ -301,4 +301,25 @@ TEST(FastHartley, RoundsExactlyLikeThePlainLoopNest)
     }
 }
 
+// realspectrum folds inside the last pass of the transform: the result must be bit for bit the plain
+// loop nest followed by the plain fold loop.
+TEST(RealSpectrum, FoldsExactlyLikeThePlainTransformAndFoldLoop)
+{
+    std::mt19937_64 rng(12);
+    std::uniform_real_distribution<double> value(-32768, 32767);
+    for (int n : powersoftwo(4, 131072)) {
+        std::vector<double> fast(n), plain(n);
+        for (int t = 0; t < n; ++t)
+            fast[t] = plain[t] = value(rng);
+        realspectrum(n, fast.data());
+        plainhartley(plain.data(), n);
+        for (int k = 1; k < n / 2; ++k) {
+            const double a = plain[k], b = plain[n - k];
+            plain[n - k] = (a - b) * 0.5;
+            plain[k] = (a + b) * 0.5;
+        }
+        EXPECT_EQ(std::memcmp(fast.data(), plain.data(), n * sizeof(double)), 0) << "n = " << n;
+    }
+}
+
 }  // namespace

@@ -161,6 +161,23 @@ TEST_F(ControlsTest, MemoKeepsLinesWholeAndInOrder)
     EXPECT_EQ(shown.toStdString(), "\n" + longline + "\nNot implemented");
 }
 
+// The log's lines are not edits of the user: undo in the memo must not take them away (nor keep
+// every listing in an undo history).
+TEST_F(ControlsTest, UndoInTheMemoKeepsTheLoggedLines)
+{
+    auto* memo = form.add<Memo>("memo", 0, 0, 200, 100);
+    form.show();
+    memo->appendLine("Color palette read from file tessik.xpl");
+    memo->appendLine("f[0]=12");
+    testsupport::settle();
+    auto* edit = static_cast<QPlainTextEdit*>(memo->widget());
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    testsupport::settle();
+    EXPECT_EQ(edit->toPlainText().toStdString(), "Color palette read from file tessik.xpl\nf[0]=12");
+    EXPECT_EQ(memo->lines().size(), 2u);
+}
+
 TEST_F(ControlsTest, PlayerBarButtonsReportWhichWasPressed)
 {
     auto* player = form.add<MediaPlayer>("player", 100, 100, 57, 30);

@@ -1,0 +1,147 @@
+// The drawings a user waits for, on the long recordings: the whole spectrogram (default settings,
+// and N = 4096), the whole waveform, the spectrum at N = 16384 and its listing. Each view draws on
+// its paint box at the window's default size, with the palette shipped in data/.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "benchfiles.h"
+#include "benchsizes.h"
+#include "platform/app.h"
+#include "platform/ui.h"
+#include "shell/palette.h"
+#include "shell/state.h"
+#include "shell/windows.h"
+#include "signal/reader.h"
+#include "views/spectrogram/spectrogram.h"
+#include "views/spectrum/spectrum.h"
+#include "views/waveform/waveform.h"
+
+namespace {
+
+// Fresh windows with the shipped palette and the file read through readsignal, which sets every
+// view's fields to the whole file.
+struct Views {
+    explicit Views(int minutes)
+    {
+        const std::string file = benchfile(minutes);
+        state() = AnalysisState{};
+        createwindows();
+        char here[4096];
+        if (!getcwd(here, sizeof here) || chdir(TESSIK_DATA_DIR) != 0)
+            throw std::runtime_error("cannot enter " TESSIK_DATA_DIR);
+        loadpalette();
+        if (chdir(here) != 0)
+            throw std::runtime_error("cannot go back to the working folder");
+        state().currentfile = file;
+        readsignal();
+        if (state().signalok != 1 || state().nsamples != static_cast<std::uint32_t>(benchsamples(minutes)))
+            throw std::runtime_error("the benchmark file was not accepted: " + file);
+        plat::Application::processEvents();
+    }
+    ~Views() { destroywindows(); }
+};
+
+void recordsize(const char* view, plat::PaintBox& box)
+{
+    benchsizes()[view] = {box.width(), box.height()};
+}
+
+void spectrogram(benchmark::State& s, int minutes, const char* fftsize)
+{
+    Views v(minutes);
+    fpspectrum->tfftsize->setText(fftsize);
+    recordsize("spectrogram", *fspectrum->cspectrum);
+    for (auto _ : s)
+        plotspectrogram();
+    if (state().spectrogramplotted != 1)
+        s.SkipWithError("the spectrogram was not drawn");
+}
+
+void BM_spectrogram10min(benchmark::State& s) { spectrogram(s, 10, "256"); }
+void BM_spectrogram10minN4096(benchmark::State& s) { spectrogram(s, 10, "4096"); }
+void BM_spectrogram60min(benchmark::State& s) { spectrogram(s, 60, "256"); }
+BENCHMARK(BM_spectrogram10min)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_spectrogram10minN4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_spectrogram60min)->Unit(benchmark::kMillisecond);
+
+void waveform(benchmark::State& s, int minutes)
+{
+    Views v(minutes);
+    recordsize("waveform", *fwave->cwave);
+    for (auto _ : s)
+        plotwaveform();
+    if (state().waveplotted != 1)
+        s.SkipWithError("the waveform was not drawn");
+}
+
+void BM_waveform10min(benchmark::State& s) { waveform(s, 10); }
+void BM_waveform60min(benchmark::State& s) { waveform(s, 60); }
+BENCHMARK(BM_waveform10min)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_waveform60min)->Unit(benchmark::kMillisecond);
+
+// The spectrum of 16384 samples from the middle of the 10-minute file over the whole band.
+void spectrumfields()
+{
+    fpspectrum->tfftsize->setText("16384");
+    fpfft->tfftfmax->setText("22050");
+    fpfft->tfftsmin->setText("13230001");
+}
+
+void BM_plotspectrum16384(benchmark::State& s)
+{
+    Views v(10);
+    spectrumfields();
+    ffft->show();
+    plat::Application::processEvents();
+    recordsize("spectrum", *ffft->cfft);
+    for (auto _ : s)
+        plotspectrum();
+    if (state().spectrumplotted != 1)
+        s.SkipWithError("the spectrum was not drawn");
+}
+BENCHMARK(BM_plotspectrum16384)->Unit(benchmark::kMillisecond);
+
+// One listing into an empty log shown on screen: the log lines are written and the memo shows them
+// (its pending lines flushed and the events they cause handled) within the timing.
+void BM_listspectrum16384(benchmark::State& s)
+{
+    std::size_t lines = 0;
+    double logtime = 0, memotime = 0;
+    for (auto _ : s) {
+        s.PauseTiming();
+        {
+            Views v(10);
+            spectrumfields();
+            fmessages->show();
+            plat::Application::processEvents();
+            const std::size_t before = fmessages->tty1->lines().size();
+            s.ResumeTiming();
+            const auto t0 = std::chrono::steady_clock::now();
+            listspectrum();
+            const auto t1 = std::chrono::steady_clock::now();
+            fmessages->tty1->flush();
+            plat::Application::processEvents();
+            const auto t2 = std::chrono::steady_clock::now();
+            s.PauseTiming();
+            lines = fmessages->tty1->lines().size() - before;
+            logtime += std::chrono::duration<double, std::milli>(t1 - t0).count();
+            memotime += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        }
+        s.ResumeTiming();
+    }
+    s.counters["lines"] = static_cast<double>(lines);
+    // Where the time goes: writing the lines into the log, and the memo showing them.
+    s.counters["log_ms"] = logtime / static_cast<double>(s.iterations());
+    s.counters["memo_ms"] = memotime / static_cast<double>(s.iterations());
+    if (lines != 16384 + 8192 + 2)
+        s.SkipWithError("the listing did not write 24,578 lines");
+}
+BENCHMARK(BM_listspectrum16384)->Unit(benchmark::kMillisecond);
+
+}  // namespace
