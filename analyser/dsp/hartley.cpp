@@ -60,19 +60,27 @@ constexpr double sqrt2 = 1.4142135623730951;
 constexpr int twiddlerun = 64;
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define HARTLEY_CLONES __attribute__((target_clones("avx2", "default")))
+#define HARTLEY_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#define HARTLEY_WIDE 1
 #else
 #define HARTLEY_CLONES
+#define HARTLEY_WIDE 0
 #endif
 #define HARTLEY_INLINE inline __attribute__((always_inline))
 
 // Lanes of W doubles: W = 1 is a plain double.
 typedef double v2d __attribute__((vector_size(16)));
 typedef double v4d __attribute__((vector_size(32)));
+typedef double v8d __attribute__((vector_size(64)));
 template <int W> struct lanes;
 template <> struct lanes<1> { using type = double; };
 template <> struct lanes<2> { using type = v2d; };
 template <> struct lanes<4> { using type = v4d; };
+template <> struct lanes<8> { using type = v8d; };
+
+// Whether the processor has 512-bit vectors: then steps go eight at a time (the clone for it holds
+// eight doubles in one register; elsewhere the same code would only be split in halves).
+const bool widelanes = HARTLEY_WIDE && __builtin_cpu_supports("avx512f");
 
 // p[0], p[1], ... in lanes 0, 1, ...
 template <int W>
@@ -97,9 +105,12 @@ HARTLEY_INLINE typename lanes<W>::type loadrev(const double* p)
     } else if constexpr (W == 2) {
         const v2d v = load<2>(p - 1);
         return __builtin_shufflevector(v, v, 1, 0);
-    } else {
+    } else if constexpr (W == 4) {
         const v4d v = load<4>(p - 3);
         return __builtin_shufflevector(v, v, 3, 2, 1, 0);
+    } else {
+        const v8d v = load<8>(p - 7);
+        return __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0);
     }
 }
 template <int W>
@@ -109,8 +120,10 @@ HARTLEY_INLINE void storerev(double* p, const typename lanes<W>::type& v)
         *p = v;
     else if constexpr (W == 2)
         store<2>(p - 1, __builtin_shufflevector(v, v, 1, 0));
-    else
+    else if constexpr (W == 4)
         store<4>(p - 3, __builtin_shufflevector(v, v, 3, 2, 1, 0));
+    else
+        store<8>(p - 7, __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0));
 }
 
 // The working tables of a pass: workcos[e] and worksin[e] side by side in work[e], so that both
@@ -136,59 +149,73 @@ HARTLEY_INLINE v2d recur(int s, v2d* __restrict work, unsigned t)
     return taken;
 }
 
-// The twiddles of four steps, from their (cos, sin) pairs, into c1v[j..j+3] and the others:
-// (c1, s1) = (cos, sin) of the step's angle and (c2, s2) = those of the double angle.
-HARTLEY_INLINE void emit(int j, v2d p0, v2d p1, v2d p2, v2d p3, double* __restrict c1v, double* __restrict s1v,
-                         double* __restrict c2v, double* __restrict s2v)
-{
-    const v4d a = {p0[0], p0[1], p1[0], p1[1]};
-    const v4d b = {p2[0], p2[1], p3[0], p3[1]};
-    const v4d c1 = __builtin_shufflevector(a, b, 0, 2, 4, 6);
-    const v4d s1 = __builtin_shufflevector(a, b, 1, 3, 5, 7);
-    store<4>(c1v + j, c1);
-    store<4>(s1v + j, s1);
-    store<4>(c2v + j, c1 * c1 - s1 * s1);
-    store<4>(s2v + j, 2 * c1 * s1);
-}
-
 // The twiddles of steps t+1 .. t+m (m <= twiddlerun) of a pass with quarter length 2^s, into
-// arrays of at least m rounded up to a multiple of 4 entries; the entries after step m hold 0
-// (the vector tail of a pass reads the one after its last step). t counts the steps taken and is
-// a multiple of 4 on entry (runs are multiples of 4 long).
-// Steps come in groups of four: the first three use the levels s and s-1, held in registers, and
-// share their other operand; only the fourth has a level found at run time.
-HARTLEY_INLINE void twiddles(int s, v2d* __restrict work, unsigned& t, int m, double* __restrict c1v,
+// c1v.. (arrays of twiddlerun entries): (c1, s1) = (cos, sin) of the step's angle and (c2, s2) =
+// those of the double angle. t counts the steps taken and is a multiple of 4 on entry (runs are
+// multiples of 4 long); `last` holds the angle of step t (unused while t is 0).
+//
+// The recurrence gives the angle of step u = odd * 2^z (level s - z) as the first angle of its level
+// when odd is 1, and otherwise as the level's half-secant times the sum of the angles of steps
+// u - 2^z and u + 2^z: those are the current angles of levels e-1 and d when step u is taken.
+// Levels s-2 and below (steps that are multiples of 4) follow the recurrence step by step, and
+// never read levels s-1 and s; the steps between them then follow from their two neighbours with
+// the same operations, free of any chain from one group of four to the next:
+//   u = 4k+2: hs[s-1] * (angle(4k) + angle(4k+4));  u = 4k+1: hs[s] * (angle(4k) + angle(4k+2));
+//   u = 4k+3: hs[s] * (angle(4k+2) + angle(4k+4)).
+// The pass's last group has three steps; its end, step h, is the constant angle of level 1.
+// The results go out eight steps at a time, assembled in registers and written with whole-vector
+// stores, which the butterflies' vector loads can take straight from the store buffer; entries
+// past step m (up to a multiple of 8) are written but hold no step of this run.
+HARTLEY_INLINE void twiddles(int s, v2d* __restrict work, unsigned& t, v2d& last, int m, double* __restrict c1v,
                              double* __restrict s1v, double* __restrict c2v, double* __restrict s2v)
 {
+    constexpr int maxgroups = twiddlerun / 4;
+    v2d ends[maxgroups + 2];  // ends[g]: angle of step t + 4g
+    const int groups = (m + 3) / 4;
+    ends[0] = last;
+    for (int g = 0; g < groups; ++g)
+        ends[g + 1] = 4 * g + 4 <= m ? recur(s, work, t + 4 * g + 4) : work[1];
+    ends[groups + 1] = ends[groups];  // for the unused half of an odd last pair of groups
     const double hs0 = trighalfsec[s], hs1 = trighalfsec[s - 1];
-    const v2d zero = {0, 0};
-    v2d top = work[s], next = work[s - 1];
-    for (int j = 0; j < m; j += 4) {
-        const unsigned k = t >> 2;  // this group is t = 4k+1 .. 4k+4
-        const v2d other = work[s - 2 - __builtin_ctz(~k)];
-        const v2d p0 = top;  // t = 4k+1: level s
-        top = hs0 * (next + other);
-        if (j + 1 == m) {
-            emit(j, p0, zero, zero, zero, c1v, s1v, c2v, s2v);
-            break;
+    // The four angles of group g as (c, s) pairs: c at even and s at odd positions.
+    auto group = [&](int g) {
+        const v2d lo = ends[g], hi = ends[g + 1];
+        v2d one, two;
+        if (t + 4 * g == 0) {
+            one = work[s];  // the first angles of levels s and s-1
+            two = work[s - 1];
+        } else {
+            two = hs1 * (lo + hi);
+            one = hs0 * (lo + two);
         }
-        const v2d p1 = next;  // t = 4k+2: level s-1
-        next = hs1 * (work[s - 2] + work[s - 3 - __builtin_ctz(~(k >> 1))]);
-        if (j + 2 == m) {
-            emit(j, p0, p1, zero, zero, c1v, s1v, c2v, s2v);
-            break;
+        const v2d three = hs0 * (two + hi);
+        const v4d a = __builtin_shufflevector(one, two, 0, 1, 2, 3);
+        const v4d b = __builtin_shufflevector(three, hi, 0, 1, 2, 3);
+        return __builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7);
+    };
+    if (widelanes) {
+        for (int g = 0; g < groups; g += 2) {
+            const v8d p = group(g), q = group(g + 1);
+            const v8d c = __builtin_shufflevector(p, q, 0, 2, 4, 6, 8, 10, 12, 14);
+            const v8d sn = __builtin_shufflevector(p, q, 1, 3, 5, 7, 9, 11, 13, 15);
+            store<8>(c1v + 4 * g, c);
+            store<8>(s1v + 4 * g, sn);
+            store<8>(c2v + 4 * g, c * c - sn * sn);
+            store<8>(s2v + 4 * g, 2 * c * sn);
         }
-        const v2d p2 = top;  // t = 4k+3: level s again, same other operand
-        top = hs0 * (next + other);
-        if (j + 3 == m) {
-            emit(j, p0, p1, p2, zero, c1v, s1v, c2v, s2v);
-            break;
+    } else {
+        for (int g = 0; g < groups; ++g) {
+            const v8d p = group(g);
+            const v4d c = __builtin_shufflevector(p, p, 0, 2, 4, 6);
+            const v4d sn = __builtin_shufflevector(p, p, 1, 3, 5, 7);
+            store<4>(c1v + 4 * g, c);
+            store<4>(s1v + 4 * g, sn);
+            store<4>(c2v + 4 * g, c * c - sn * sn);
+            store<4>(s2v + 4 * g, 2 * c * sn);
         }
-        emit(j, p0, p1, p2, recur(s, work, t + 4), c1v, s1v, c2v, s2v);  // t = 4k+4: below s-1
-        t += 4;
     }
-    work[s] = top;
-    work[s - 1] = next;
+    last = ends[groups];
+    t += 4 * static_cast<unsigned>(groups);
 }
 
 // The twiddles of all steps 1 .. 2^(s-1) - 1 of a pass with at most 7 of them, into tw: c1 at 0,
@@ -198,7 +225,8 @@ HARTLEY_INLINE void smalltwiddles(int s, double* tw)
     v2d work[20];
     loadwork(s, work);
     unsigned t = 0;
-    twiddles(s, work, t, (1 << (s - 1)) - 1, tw, tw + 8, tw + 16, tw + 24);
+    v2d last = {0, 0};
+    twiddles(s, work, t, last, (1 << (s - 1)) - 1, tw, tw + 8, tw + 16, tw + 24);
 }
 
 // The fold of the real spectrum on one pair: lo = data[k], hi = data[n-k] become the cosine sum
@@ -211,16 +239,24 @@ HARTLEY_INLINE void foldpair(T& lo, T& hi)
     lo = (a + b) * 0.5;
 }
 
-// Lanes 0..2 of v and lane 3 of keep.
-HARTLEY_INLINE v4d keeplast(const v4d& v, const v4d& keep)
+// v with its last lane taken from keep.
+template <int W>
+HARTLEY_INLINE typename lanes<W>::type keeplast(const typename lanes<W>::type& v, const typename lanes<W>::type& keep)
 {
-    return __builtin_shufflevector(v, keep, 0, 1, 2, 7);
+    if constexpr (W == 2)
+        return __builtin_shufflevector(v, keep, 0, 3);
+    else if constexpr (W == 4)
+        return __builtin_shufflevector(v, keep, 0, 1, 2, 7);
+    else
+        return __builtin_shufflevector(v, keep, 0, 1, 2, 3, 4, 5, 6, 15);
 }
 
 // Butterfly of W neighbouring steps u0..u0+W-1 of one block: xi = &x[b + u0], xr = &x[b + q - u0].
-// With Tail (W = 4), lane 3 stands for the step u = h, whose entries i and r are one and the same
-// (the entries of the 45-degree step): it is computed along but its entries are stored back as
-// they were loaded, so that the last three steps of a block still make one vector operation.
+// With Tail, the last lane stands for the step u = h, whose entries i and r are one and the same
+// (p = b + h and p + q, p + 2q, p + 3q): the 45-degree step, which has its own formula. Its lane of
+// the general results is dropped and replaced by that formula on the same loaded entries (so the
+// last steps of a block make one vector operation with it, and no scalar code afterwards reloads
+// entries that the vector stores have just written).
 // With Fold (last pass, whose one block is the whole array, n = 4q), the results are folded into
 // the real spectrum at once: entry k and entry n-k of the fold are the pairs (i, r+q3),
 // (i+q, r+q2), (r+q, i+q2) and (r, i+q3), low index first.
@@ -263,14 +299,23 @@ HARTLEY_INLINE void butterfly(double* xi, double* xr, int q, const double* c1p, 
         foldpair(o[4], o[3]);
     }
     if constexpr (Tail) {
-        o[0] = keeplast(o[0], xi0);
-        o[1] = keeplast(o[1], xi1);
-        o[2] = keeplast(o[2], xi2);
-        o[3] = keeplast(o[3], xi3);
-        o[4] = keeplast(o[4], xr0);
-        o[5] = keeplast(o[5], xr1);
-        o[6] = keeplast(o[6], xr2);
-        o[7] = keeplast(o[7], xr3);
+        // Step h on lanes of x[p], x[p+q], x[p+2q], x[p+3q]: e0 .. e3, and with Fold its pairs
+        // (p, p+3q) and (p+q, p+2q).
+        const T h1 = xi0 - xi1, h0 = xi0 + xi1;
+        const T h3 = sqrt2 * xi3, h2 = sqrt2 * xi2;
+        T e2 = h0 - h2, e0 = h0 + h2, e3 = h1 - h3, e1 = h1 + h3;
+        if constexpr (Fold) {
+            foldpair(e0, e3);
+            foldpair(e1, e2);
+        }
+        o[0] = keeplast<W>(o[0], e0);
+        o[1] = keeplast<W>(o[1], e1);
+        o[2] = keeplast<W>(o[2], e2);
+        o[3] = keeplast<W>(o[3], e3);
+        o[4] = keeplast<W>(o[4], e0);
+        o[5] = keeplast<W>(o[5], e1);
+        o[6] = keeplast<W>(o[6], e2);
+        o[7] = keeplast<W>(o[7], e3);
     }
     store<W>(xi, o[0]);
     store<W>(xi + q, o[1]);
@@ -282,10 +327,10 @@ HARTLEY_INLINE void butterfly(double* xi, double* xr, int q, const double* c1p, 
     storerev<W>(xr + q3, o[7]);
 }
 
-// Steps 0 and h of the block at a: their twiddles are (1, 0) and the 45-degree pair. T is a double
-// or a vector of the same entries of several blocks.
+// Step 0 of the block at a: its twiddle is (1, 0). T is a double or a vector of the same entries
+// of several blocks.
 template <class T>
-HARTLEY_INLINE void edges(T* __restrict a, int q)
+HARTLEY_INLINE void edge0(T* __restrict a, int q)
 {
     const int q2 = 2 * q, q3 = 3 * q;
     const T f1 = a[0] - a[q], f0 = a[0] + a[q];
@@ -294,6 +339,13 @@ HARTLEY_INLINE void edges(T* __restrict a, int q)
     a[0] = f0 + f2;
     a[q3] = f1 - f3;
     a[q] = f1 + f3;
+}
+
+// Step h of the block at a: its twiddle is the 45-degree pair; T as for edge0.
+template <class T>
+HARTLEY_INLINE void edgeh(T* __restrict a, int q)
+{
+    const int q2 = 2 * q, q3 = 3 * q;
     T* __restrict p = a + q / 2;
     const T g1 = p[0] - p[q], g0 = p[0] + p[q];
     const T g3 = sqrt2 * p[q3], g2 = sqrt2 * p[q2];
@@ -301,6 +353,14 @@ HARTLEY_INLINE void edges(T* __restrict a, int q)
     p[0] = g0 + g2;
     p[q3] = g1 - g3;
     p[q] = g1 + g3;
+}
+
+// Steps 0 and h of the block at a; T as for edge0.
+template <class T>
+HARTLEY_INLINE void edges(T* __restrict a, int q)
+{
+    edge0(a, q);
+    edgeh(a, q);
 }
 
 // Step u of the block at a (quarter length q) with its twiddles; T as for edges.
@@ -333,38 +393,59 @@ HARTLEY_INLINE void step(T* __restrict a, int q, int u, double c1, double s1, do
 }
 
 // Steps u0 .. u0+m-1 of the block at x (quarter length q), twiddles of those steps in c1v...
-// When they end the block's steps (last), the slot after the last twiddle exists.
+// When they end the block's steps (last), the final few are taken together with step h, which
+// fills the last lane of one butterfly (its twiddle slot exists): a pass always ends so, since
+// h - 1 steps leave W - 1 after the whole groups of W. With Fold, step 0's pair (q, 3q) is left to
+// the caller, step h's pairs are folded here.
 template <bool Fold>
-HARTLEY_INLINE void blocksteps(double* __restrict x, int q, int u0, int m, bool last, const double* c1v,
-                               const double* s1v, const double* c2v, const double* s2v)
+HARTLEY_INLINE void blocksteps(double* __restrict x, int q, int u0, int m, bool last, bool wide,
+                               const double* c1v, const double* s1v, const double* c2v, const double* s2v)
 {
     double* xi = x + u0;
     double* xr = x + q - u0;
     int j = 0;
+    if (wide) {
+        for (; j + 8 <= m; j += 8)
+            butterfly<8, false, Fold>(xi + j, xr - j, q, c1v + j, s1v + j, c2v + j, s2v + j);
+        if (last && m - j == 7) {
+            butterfly<8, true, Fold>(xi + j, xr - j, q, c1v + j, s1v + j, c2v + j, s2v + j);
+            return;
+        }
+    }
     for (; j + 4 <= m; j += 4)
         butterfly<4, false, Fold>(xi + j, xr - j, q, c1v + j, s1v + j, c2v + j, s2v + j);
-    if (j == m)
-        return;
     if (last && m - j == 3) {
         butterfly<4, true, Fold>(xi + j, xr - j, q, c1v + j, s1v + j, c2v + j, s2v + j);
         return;
     }
-    for (; j < m; ++j)
+    if (j + 2 <= m) {
+        butterfly<2, false, Fold>(xi + j, xr - j, q, c1v + j, s1v + j, c2v + j, s2v + j);
+        j += 2;
+    }
+    if (last && m - j == 1) {
+        butterfly<2, true, Fold>(xi + j, xr - j, q, c1v + j, s1v + j, c2v + j, s2v + j);
+        return;
+    }
+    if (j < m)
         butterfly<1, false, Fold>(xi + j, xr - j, q, c1v + j, s1v + j, c2v + j, s2v + j);
+    if (last) {  // not reached: a pass's steps always end in a tail as above
+        edgeh(x, q);
+        if constexpr (Fold) {
+            const int h = q / 2;
+            foldpair(x[h], x[h + 3 * q]);
+            foldpair(x[h + q], x[h + 2 * q]);
+        }
+    }
 }
 
-// Steps 0 and h of a block, and with Fold (the last pass) the fold of their pairs: (q, 3q),
-// (h, h+3q) and (h+q, h+2q); entries 0 and 2q = n/2 keep their values.
+// Step 0 of a block, and with Fold (the last pass) the fold of its pair (q, 3q); entries 0 and
+// 2q = n/2 keep their values.
 template <bool Fold>
-HARTLEY_INLINE void edgesof(double* __restrict a, int q)
+HARTLEY_INLINE void edge0of(double* __restrict a, int q)
 {
-    edges(a, q);
-    if constexpr (Fold) {
-        const int h = q / 2;
+    edge0(a, q);
+    if constexpr (Fold)
         foldpair(a[q], a[3 * q]);
-        foldpair(a[h], a[h + 3 * q]);
-        foldpair(a[h + q], a[h + 2 * q]);
-    }
 }
 
 // One radix-4 pass with quarter length q = 2^s over the blocks of 4q entries of x[0..n-1]; with
@@ -373,28 +454,28 @@ template <bool Fold>
 HARTLEY_CLONES void radix4pass(double* __restrict x, int n, int s)
 {
     const int q = 1 << s, q4 = 4 * q, h = q / 2;
+    const bool wide = widelanes;
     v2d work[20];
     loadwork(s, work);
-    alignas(32) double c1v[twiddlerun], s1v[twiddlerun], c2v[twiddlerun], s2v[twiddlerun];
+    alignas(64) double c1v[twiddlerun], s1v[twiddlerun], c2v[twiddlerun], s2v[twiddlerun];
     unsigned t = 0;
+    v2d last = {0, 0};
     if (h <= twiddlerun) {
         // All steps at once: each block is done in one go.
-        twiddles(s, work, t, h - 1, c1v, s1v, c2v, s2v);
+        twiddles(s, work, t, last, h - 1, c1v, s1v, c2v, s2v);
         for (int b = 0; b < n; b += q4) {
-            // The steps first: their last vector reloads the entries of step h, and a wide load
-            // right after narrow stores to the same place would stall.
-            blocksteps<Fold>(x + b, q, 1, h - 1, true, c1v, s1v, c2v, s2v);
-            edgesof<Fold>(x + b, q);
+            edge0of<Fold>(x + b, q);
+            blocksteps<Fold>(x + b, q, 1, h - 1, true, wide, c1v, s1v, c2v, s2v);
         }
         return;
     }
     for (int b = 0; b < n; b += q4)
-        edgesof<Fold>(x + b, q);
+        edge0of<Fold>(x + b, q);
     for (int u0 = 1; u0 < h; u0 += twiddlerun) {
         const int m = h - u0 < twiddlerun ? h - u0 : twiddlerun;
-        twiddles(s, work, t, m, c1v, s1v, c2v, s2v);
+        twiddles(s, work, t, last, m, c1v, s1v, c2v, s2v);
         for (int b = 0; b < n; b += q4)
-            blocksteps<Fold>(x + b, q, u0, m, u0 + m == h, c1v, s1v, c2v, s2v);
+            blocksteps<Fold>(x + b, q, u0, m, u0 + m == h, wide, c1v, s1v, c2v, s2v);
     }
 }
 
@@ -542,7 +623,7 @@ template <int K, bool Odd>
 HARTLEY_CLONES void reverseandstart(double* __restrict x, int L)
 {
     constexpr int B = 1 << K;
-    alignas(32) double tw[32];
+    alignas(64) double tw[32];
     smalltwiddles(Odd ? 3 : 2, tw);
     const int mb = L - 2 * K;  // bits of the middle
     const int hi = L - K;      // position of the high part
@@ -581,7 +662,7 @@ template <int K>
 HARTLEY_CLONES void wholetile(double* __restrict x)
 {
     constexpr int B = 1 << K;
-    alignas(32) double tw[32], tw4[32];
+    alignas(64) double tw[32], tw4[32];
     smalltwiddles(2, tw);
     smalltwiddles(4, tw4);
     constexpr const unsigned char* revk = K == 4 ? rev4 : rev5;
@@ -626,7 +707,7 @@ HARTLEY_CLONES void wholetile(double* __restrict x)
 // so filling the two rows together also completes the blocks of the first pass (s = 3).
 HARTLEY_CLONES void reverseandstart512(double* __restrict x)
 {
-    alignas(32) double tw[32];
+    alignas(64) double tw[32];
     smalltwiddles(3, tw);
     alignas(32) double buf[2][256];
     for (int m = 0; m < 2; ++m)
