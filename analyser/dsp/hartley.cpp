@@ -10,14 +10,18 @@
 // arranges the work for speed:
 //  - the butterflies of one pass touch disjoint entries, so a pass runs block by block with the
 //    twiddles of a run of steps computed ahead, and neighbouring steps share one vector operation
-//    (the mirrored entries are loaded and stored in reverse lane order);
+//    (the mirrored entries are loaded and stored in reverse lane order); a block's last steps share
+//    one with the 45-degree step h, computed by its own formula in the spare lane;
+//  - the twiddles are the recurrence's values, but only the steps that are multiples of four go
+//    through it one after the other; the others follow from their two neighbours (see twiddles);
 //  - for n >= 256 the bit reversal exchanges tiles of 2^K x 2^K entries, after which whole blocks of
 //    2^K entries are final: the first stage and the first radix-4 pass run on them while they are
 //    still in the cache;
 //  - n = 256 and 1024 are a single tile and n = 512 two, handled together, which completes blocks
 //    long enough for one more pass to run inside the tiles;
 //  - the last pass folds its results into the real spectrum as it stores them;
-//  - the vector code is compiled twice, for AVX2 and for the baseline, and picked at load time.
+//  - the vector code is compiled three times, for processors with 512-bit vectors (32 registers,
+//    eight steps per butterfly), for AVX2 and for the baseline, and picked at load time.
 //    No multiply-add is ever fused into one rounding (contraction is switched off below, whatever
 //    the target), so every build rounds exactly alike.
 
