@@ -153,6 +153,25 @@ HARTLEY_INLINE v2d recur(int s, v2d* __restrict work, unsigned t)
     return taken;
 }
 
+// The four angles of a group of steps 4k+1 .. 4k+4 (see twiddles) as (cos, sin) pairs: cosines at
+// even and sines at odd positions. lo, hi: the angles of steps 4k and 4k+4; first: k is 0, whose
+// steps 1 and 2 are the first angles of levels s and s-1, given as top and next.
+HARTLEY_INLINE v8d groupangles(v2d lo, v2d hi, bool first, v2d top, v2d next, double hs0, double hs1)
+{
+    v2d one, two;
+    if (first) {
+        one = top;
+        two = next;
+    } else {
+        two = hs1 * (lo + hi);
+        one = hs0 * (lo + two);
+    }
+    const v2d three = hs0 * (two + hi);
+    const v4d a = __builtin_shufflevector(one, two, 0, 1, 2, 3);
+    const v4d b = __builtin_shufflevector(three, hi, 0, 1, 2, 3);
+    return __builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7);
+}
+
 // The twiddles of steps t+1 .. t+m (m <= twiddlerun) of a pass with quarter length 2^s, into
 // c1v.. (arrays of twiddlerun entries): (c1, s1) = (cos, sin) of the step's angle and (c2, s2) =
 // those of the double angle. t counts the steps taken and is a multiple of 4 on entry (runs are
@@ -181,25 +200,11 @@ HARTLEY_INLINE void twiddles(int s, v2d* __restrict work, unsigned& t, v2d& last
         ends[g + 1] = 4 * g + 4 <= m ? recur(s, work, t + 4 * g + 4) : work[1];
     ends[groups + 1] = ends[groups];  // for the unused half of an odd last pair of groups
     const double hs0 = trighalfsec[s], hs1 = trighalfsec[s - 1];
-    // The four angles of group g as (c, s) pairs: c at even and s at odd positions.
-    auto group = [&](int g) {
-        const v2d lo = ends[g], hi = ends[g + 1];
-        v2d one, two;
-        if (t + 4 * g == 0) {
-            one = work[s];  // the first angles of levels s and s-1
-            two = work[s - 1];
-        } else {
-            two = hs1 * (lo + hi);
-            one = hs0 * (lo + two);
-        }
-        const v2d three = hs0 * (two + hi);
-        const v4d a = __builtin_shufflevector(one, two, 0, 1, 2, 3);
-        const v4d b = __builtin_shufflevector(three, hi, 0, 1, 2, 3);
-        return __builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7);
-    };
+    const v2d top = work[s], next = work[s - 1];  // the first angles of levels s and s-1
     if (widelanes) {
         for (int g = 0; g < groups; g += 2) {
-            const v8d p = group(g), q = group(g + 1);
+            const v8d p = groupangles(ends[g], ends[g + 1], t + 4 * g == 0, top, next, hs0, hs1);
+            const v8d q = groupangles(ends[g + 1], ends[g + 2], false, top, next, hs0, hs1);
             const v8d c = __builtin_shufflevector(p, q, 0, 2, 4, 6, 8, 10, 12, 14);
             const v8d sn = __builtin_shufflevector(p, q, 1, 3, 5, 7, 9, 11, 13, 15);
             store<8>(c1v + 4 * g, c);
@@ -209,7 +214,7 @@ HARTLEY_INLINE void twiddles(int s, v2d* __restrict work, unsigned& t, v2d& last
         }
     } else {
         for (int g = 0; g < groups; ++g) {
-            const v8d p = group(g);
+            const v8d p = groupangles(ends[g], ends[g + 1], t + 4 * g == 0, top, next, hs0, hs1);
             const v4d c = __builtin_shufflevector(p, p, 0, 2, 4, 6);
             const v4d sn = __builtin_shufflevector(p, p, 1, 3, 5, 7);
             store<4>(c1v + 4 * g, c);
