@@ -22,6 +22,7 @@
 #include "signal/reader.h"
 #include "support/currentsignal.h"
 #include "support/testsupport.h"
+#include "support/analyserfixture.h"
 
 namespace {
 
@@ -36,22 +37,14 @@ std::string sections(int count, const char* coefficients = "A 0 C 0 F 0 L 0 B 0 
     return text;
 }
 
-class Filter : public testing::Test {
+class Filter : public AnalyserTest {
 public:
     void SetUp() override
     {
-        state() = AnalysisState{};
-        createwindows();
-        testsupport::shownExceptions().clear();
-        plat::OpenDialog::setAnswer({});
+        AnalyserTest::SetUp();
         in = dir.file("in.wav");
         out = dir.file("out.wav");
         filterfile = dir.file("f.mul");
-    }
-    void TearDown() override
-    {
-        plat::OpenDialog::setAnswer({});
-        destroywindows();
     }
 
     // The current signal as a successful read leaves it, and the fields pointing at it.

@@ -13,18 +13,12 @@
 #include "shell/windows.h"
 #include "support/testsupport.h"
 #include "views/spectrogram/spectrogram.h"
+#include "support/analyserfixture.h"
 
 namespace {
 
-class Windowing : public testing::Test {
+class Windowing : public AnalyserTest {
 protected:
-    void SetUp() override
-    {
-        state() = AnalysisState{};
-        createwindows();
-        testsupport::shownExceptions().clear();
-    }
-    void TearDown() override { destroywindows(); }
 
     // A block of ones with a marker after it: applywindow must touch the first N entries only.
     static std::vector<double> ones() { return std::vector<double>(16384 + 1, 1.0); }

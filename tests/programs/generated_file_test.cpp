@@ -10,18 +10,13 @@
 #include "support/testsupport.h"
 #include "views/spectrum/spectrum.h"
 #include "window.h"
+#include "support/analyserfixture.h"
 
 namespace {
 
-struct GeneratedFile : ::testing::Test {
+struct GeneratedFile : AnalyserTest {
     testsupport::TempDir dir;
     std::string wav = dir.file("sample.wav");
-    void SetUp() override
-    {
-        state() = AnalysisState{};
-        createwindows();
-    }
-    void TearDown() override { destroywindows(); }
 
     // Writes a file of 20000 samples at 11025 Hz with the given sweep 1 and nothing else.
     void generate(const char* start, const char* end)

@@ -15,24 +15,15 @@
 #include "signal/samples.h"
 #include "support/testsupport.h"
 #include "wavbytes.h"
+#include "support/analyserfixture.h"
 
 using namespace wavbytes;
 using Lines = std::vector<std::string>;
 
 namespace {
 
-class ReadSignal : public ::testing::Test {
+class ReadSignal : public AnalyserTest {
 protected:
-    void SetUp() override
-    {
-        state() = AnalysisState{};
-        createwindows();
-    }
-    void TearDown() override
-    {
-        plat::OpenDialog::setAnswer({});
-        destroywindows();
-    }
 
     // Writes the bytes as a file and reads it as the current signal; returns its name.
     std::string read(const std::string& filename, const Bytes& bytes)

@@ -11,22 +11,18 @@
 #include "signal/reader.h"
 #include "support/testsupport.h"
 #include "wavbytes.h"
+#include "support/analyserfixture.h"
 
 using namespace wavbytes;
 
 namespace {
 
-class Samples : public ::testing::Test {
+class Samples : public AnalyserTest {
 protected:
-    void SetUp() override
-    {
-        state() = AnalysisState{};
-        createwindows();
-    }
     void TearDown() override
     {
         closesignal();
-        destroywindows();
+        AnalyserTest::TearDown();
     }
     testsupport::TempDir dir;
 };

@@ -14,6 +14,7 @@
 #include "shell/windows.h"
 #include "support/testsupport.h"
 #include "views/plotframe.h"
+#include "support/analyserfixture.h"
 
 namespace {
 
@@ -51,18 +52,16 @@ TEST(PlotCoefficients, PutTheLimitsOnTheEdges)
 }
 
 // The frame drawn on the main window's paint box, cleared to black first as the views do.
-class PlotFrame : public ::testing::Test {
+class PlotFrame : public AnalyserTest {
 protected:
     void SetUp() override
     {
-        state() = AnalysisState{};
-        createwindows();
+        AnalyserTest::SetUp();
         box = fwave->cwave;
         w = box->width();
         h = box->height();
         rect = standardrect(w, h);
     }
-    void TearDown() override { destroywindows(); }
 
     void draw(double xmin, double xmax, double ymin, double ymax, int grid = 1, int scale = scalelinear)
     {

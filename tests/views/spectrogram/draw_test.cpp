@@ -157,8 +157,9 @@ TEST_F(SpectrogramDraw, AmplitudesBecomeColourIndicesByTheScale)
         plotspectrogram();
         SCOPED_TRACE(testing::Message() << c.value << " scale " << c.scale);
         EXPECT_EQ(level(86, 331), c.bin0);
-        if (c.bin1 >= 0)
+        if (c.bin1 >= 0) {
             EXPECT_EQ(level(86, 330), c.bin1);  // rectangular window: nothing outside bin 0
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include "signal/reader.h"
 #include "support/testsupport.h"
 #include "views/spectrogram/spectrogram.h"
+#include "support/analyserfixture.h"
 
 namespace spectrogramtest {
 
@@ -24,13 +25,11 @@ inline unsigned testcolour(int c)
     return static_cast<unsigned>(c) | (static_cast<unsigned>(255 - c) << 8) | (77u << 16);
 }
 
-class SpectrogramView : public testing::Test {
+class SpectrogramView : public AnalyserTest {
 protected:
     void SetUp() override
     {
-        state() = AnalysisState{};
-        createwindows();
-        testsupport::shownExceptions().clear();
+        AnalyserTest::SetUp();
         for (int c = 0; c < 256; ++c) {
             state().palette[c] = static_cast<std::uint8_t>(c);
             state().palette[256 + c] = static_cast<std::uint8_t>(255 - c);
@@ -39,7 +38,6 @@ protected:
         fspectrum->show();
         testsupport::settle();
     }
-    void TearDown() override { destroywindows(); }
 
     // Writes the samples as a WAV file and reads it as the current signal.
     void usesignal(const std::vector<int>& samples, unsigned rate, int bits = 16)

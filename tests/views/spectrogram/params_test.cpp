@@ -11,18 +11,12 @@
 #include "shell/windows.h"
 #include "support/testsupport.h"
 #include "views/spectrogram/spectrogram.h"
+#include "support/analyserfixture.h"
 
 namespace {
 
-class SpectrogramParams : public testing::Test {
+class SpectrogramParams : public AnalyserTest {
 protected:
-    void SetUp() override
-    {
-        state() = AnalysisState{};
-        createwindows();
-        testsupport::shownExceptions().clear();
-    }
-    void TearDown() override { destroywindows(); }
 };
 
 TEST_F(SpectrogramParams, FftLengthRoundsUpToAPowerOfTwoWithin4To16384)

@@ -7,17 +7,12 @@
 #include "shell/windows.h"
 #include "support/testsupport.h"
 #include "views/spectrum/spectrum.h"
+#include "support/analyserfixture.h"
 
 namespace {
 
-class SpectrumParams : public ::testing::Test {
+class SpectrumParams : public AnalyserTest {
 protected:
-    void SetUp() override
-    {
-        state() = AnalysisState{};
-        createwindows();
-    }
-    void TearDown() override { destroywindows(); }
 };
 
 struct CommitCase {

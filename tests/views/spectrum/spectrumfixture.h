@@ -11,15 +11,10 @@
 #include "shell/windows.h"
 #include "support/currentsignal.h"
 #include "support/testsupport.h"
+#include "support/analyserfixture.h"
 
-class SpectrumTest : public ::testing::Test {
+class SpectrumTest : public AnalyserTest {
 protected:
-    void SetUp() override
-    {
-        state() = AnalysisState{};
-        createwindows();
-    }
-    void TearDown() override { destroywindows(); }
 
     // Writes the samples as a WAV file and makes it the current, validated signal.
     void usesignal(const std::vector<int>& samples, unsigned rate = 8000, int bits = 16)

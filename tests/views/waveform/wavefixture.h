@@ -18,17 +18,15 @@
 #include "support/currentsignal.h"
 #include "support/testsupport.h"
 #include "views/plotframe.h"
+#include "support/analyserfixture.h"
 
-class WaveformView : public ::testing::Test {
+class WaveformView : public AnalyserTest {
 protected:
     void SetUp() override
     {
-        state() = AnalysisState{};
+        AnalyserTest::SetUp();
         state().firstactivated = 1;  // no start-up work (palette, version line) in these tests
-        createwindows();
-        testsupport::shownExceptions().clear();
     }
-    void TearDown() override { destroywindows(); }
 
     // Writes the samples as a WAV file and makes it the current signal, with the fields a read
     // writes: the full amplitude range of the sample size and the whole file as the segment.

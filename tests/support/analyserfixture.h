@@ -1,0 +1,28 @@
+#pragma once
+// For the analyser's tests: a fresh analyser for each test, with the shared state at its start-up
+// values and the nine windows created (hidden), destroyed again afterwards.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui.h"
+#include "shell/state.h"
+#include "shell/windows.h"
+#include "support/testsupport.h"
+
+class AnalyserTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        state() = AnalysisState{};
+        createwindows();
+        testsupport::shownExceptions().clear();
+    }
+    void TearDown() override
+    {
+        destroywindows();
+        plat::OpenDialog::setAnswer(nullptr);
+    }
+    static const std::vector<std::string>& log() { return fmessages->tty1->lines(); }
+};
