@@ -1,11 +1,12 @@
 # Entry points: `make run` starts the analyser, `make test` runs every test.
 BUILD      ?= build
+PREFIX     ?= /usr/local
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_ARGS ?=
 LAUNCHER   := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: deps build run run-generator test bench fuzz asan clean
+.PHONY: deps build run run-generator test install uninstall screenshots bench fuzz asan clean
 
 deps:
 	@scripts/deps.sh
@@ -29,6 +30,18 @@ run-generator:
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j2
+
+# Installs under PREFIX (default /usr/local; DESTDIR is honoured) and lists what it put in place in
+# $(BUILD)/install_manifest.txt, which `make uninstall` reads back.
+install: build
+	cmake --install $(BUILD) --prefix "$(abspath $(PREFIX))"
+
+uninstall:
+	@packaging/uninstall.sh $(BUILD)/install_manifest.txt
+
+# The pictures of the README, made from the built programs on a virtual display.
+screenshots: build
+	xvfb-run -a -s '-screen 0 1700x1100x24' scripts/screenshots.sh docs $(BUILD)/run
 
 bench:
 	@scripts/deps.sh bench

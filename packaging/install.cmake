@@ -1,0 +1,26 @@
+# What `cmake --install` puts under the prefix:
+#   bin/                                 tessikw, vobrin and their launcher tessik-start
+#   share/tessik/                        the palette and the example filters, which the launcher copies
+#                                        into the per-user working folder
+#   share/doc/tessik/filters/            the example filters' documents
+#   share/applications/                  desktop entries, which start the programs through the launcher
+#   share/icons/hicolor/scalable/apps/   their icons
+#   share/man/man1/                      manual pages
+# Every rule belongs to the component "tessik", so an install of that component alone (as the install
+# test makes) keeps its own manifest and leaves the one of a full install alone.
+set(tessik_packaging ${CMAKE_SOURCE_DIR}/packaging)
+
+install(TARGETS tessikw vobrin RUNTIME DESTINATION bin COMPONENT tessik)
+
+file(GLOB tessik_filters CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.mul)
+file(GLOB tessik_filter_documents CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.md)
+install(FILES ${CMAKE_SOURCE_DIR}/data/tessik.xpl ${tessik_filters} DESTINATION share/tessik COMPONENT tessik)
+install(FILES ${tessik_filter_documents} DESTINATION share/doc/tessik/filters COMPONENT tessik)
+install(FILES ${tessik_packaging}/tessikw.svg ${tessik_packaging}/vobrin.svg
+        DESTINATION share/icons/hicolor/scalable/apps COMPONENT tessik)
+install(FILES ${tessik_packaging}/tessikw.1 ${tessik_packaging}/vobrin.1 DESTINATION share/man/man1 COMPONENT tessik)
+
+# The launcher and the desktop entries name absolute paths, which are known only when installing
+# (`--prefix` may differ from the configured prefix), so they are written then.
+install(CODE "set(tessik_packaging \"${tessik_packaging}\")
+include(\"${tessik_packaging}/installed.cmake\")" COMPONENT tessik)

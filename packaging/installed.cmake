@@ -1,0 +1,41 @@
+# Runs at install time: writes the launcher and the two desktop entries with the absolute paths of
+# this install, and records them in the install manifest like the other installed files.
+if(NOT IS_ABSOLUTE "${CMAKE_INSTALL_PREFIX}")
+    message(FATAL_ERROR "The install prefix must be an absolute path, not '${CMAKE_INSTALL_PREFIX}'")
+endif()
+# A desktop entry's Exec line gives these characters meanings of their own; a prefix that holds one
+# could not be written there as a plain path.
+if(CMAKE_INSTALL_PREFIX MATCHES "[\"`$\\\\%\n]")
+    message(FATAL_ERROR "The install prefix must not contain \", `, $, \\, % or a line break: '${CMAKE_INSTALL_PREFIX}'")
+endif()
+
+set(prefix "${CMAKE_INSTALL_PREFIX}")
+set(root "$ENV{DESTDIR}${prefix}")
+
+# A path as one single-quoted shell word.
+function(shellword out path)
+    string(REPLACE "'" "'\\''" quoted "${path}")
+    set(${out} "'${quoted}'" PARENT_SCOPE)
+endfunction()
+
+function(writeinstalled template target mode)
+    message(STATUS "Installing: ${root}/${target}")
+    file(READ "${tessik_packaging}/${template}" content)
+    string(CONFIGURE "${content}" content @ONLY)
+    get_filename_component(folder "${root}/${target}" DIRECTORY)
+    file(MAKE_DIRECTORY "${folder}")
+    file(WRITE "${root}/${target}" "${content}")
+    file(CHMOD "${root}/${target}" PERMISSIONS ${mode})
+    set(CMAKE_INSTALL_MANIFEST_FILES ${CMAKE_INSTALL_MANIFEST_FILES} "${root}/${target}" PARENT_SCOPE)
+endfunction()
+
+shellword(TESSIK_BINDIR "${prefix}/bin")
+shellword(TESSIK_DATADIR "${prefix}/share/tessik")
+set(TESSIK_LAUNCHER "${prefix}/bin/tessik-start")
+set(TESSIK_LAUNCHER_QUOTED "\"${TESSIK_LAUNCHER}\"")
+
+set(executable OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(readable OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+writeinstalled(tessik-start.in bin/tessik-start "${executable}")
+writeinstalled(tessikw.desktop.in share/applications/tessikw.desktop "${readable}")
+writeinstalled(vobrin.desktop.in share/applications/vobrin.desktop "${readable}")
