@@ -10,6 +10,7 @@
 #   xvfb-run -a -s '-screen 0 1700x1100x24' scripts/screenshots.sh docs
 # which is what `make screenshots` runs.
 set -eu
+unset QT_QPA_PLATFORM  # the programs draw on the X display, whatever platform the caller's tests use
 
 [ $# -ge 1 ] || { echo "usage: scripts/screenshots.sh OUTDIR [PROGRAMDIR]" >&2; exit 2; }
 mkdir -p "$1"
@@ -29,16 +30,33 @@ fail() {
     exit 1
 }
 
-# The id of the visible window titled exactly $1, waiting for it up to 20 seconds.
+# The id of the visible window whose title matches the pattern $1 whole, or nothing.
+find() {
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true
+}
+
+# The id of that window, waiting for it up to $2 tenths of a second (default 200); without it the
+# script ends unless $3 is "try", which returns 1.
 window() {
     i=0
-    while [ $i -lt 200 ]; do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
+    while [ $i -lt "${2:-200}" ]; do
+        id=$(find "$1")
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.1
         i=$((i + 1))
     done
+    [ "${3:-}" = try ] && return 1
     fail "no window '$1' appeared"
+}
+
+# Waits until no window matches $1.
+gone() {
+    i=0
+    while [ -n "$(find "$1")" ]; do
+        [ $i -lt 200 ] || fail "window '$1' stayed"
+        sleep 0.1
+        i=$((i + 1))
+    done
 }
 
 # Clicks button $4 (1 left, 2 middle) at ($2, $3) inside the window titled $1.
@@ -48,11 +66,18 @@ click() {
     sleep 0.3
 }
 
-# Chooses the item of the analyser's one menu with the given position (1 = Read signal).
+# Chooses item $1 of the analyser's one menu (1 = Read signal) until the window $2 shows. The
+# keys are sent again if the menu was not open yet when they came.
 menu() {
-    click Tessik 20 10
-    xdotool key --delay 50 $(i=0; while [ $i -lt "$1" ]; do printf 'Down '; i=$((i + 1)); done) Return
-    sleep 0.5
+    n=0
+    while [ $n -lt 3 ]; do
+        click Tessik 20 10
+        xdotool key --delay 50 $(i=0; while [ $i -lt "$1" ]; do printf 'Down '; i=$((i + 1)); done) Return
+        window "$2" 30 try >/dev/null && return 0
+        xdotool key Escape
+        n=$((n + 1))
+    done
+    fail "menu item $1 did not bring up '$2'"
 }
 
 shoot() {  # window title, file name
@@ -83,17 +108,18 @@ mv sample.wav test.wav
 # The analyser reads it ("test.wav" is the open dialog's initial name) and draws it.
 "$programs/tessikw" & pids="$pids $!"
 window "Spectrogram parameters" >/dev/null
-menu 1
-window Open >/dev/null
+menu 1 Open
 xdotool key Return
-sleep 1
+gone Open
 # Frequencies up to half the sampling rate, 5512.5 Hz, typed into "Maximum frequency".
 click "Spectrogram parameters" 170 196
 xdotool key ctrl+a
 xdotool type --delay 20 5512.5
 click "Spectrogram parameters" 45 402  # Apply
-menu 2
+gone "Waveform parameters"
+menu 2 "Waveform parameters"
 click "Waveform parameters" 45 156  # Apply
+gone "Waveform parameters"
 sleep 1
 # The log sits over the right of the two views; it is moved aside for the picture.
 xdotool windowmove "$(window Messages)" 1210 40
