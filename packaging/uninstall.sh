@@ -24,5 +24,7 @@ while IFS= read -r path || [ -n "$path" ]; do
 done <"$manifest"
 # Deepest first; a folder that still holds a file of someone else's is kept.
 for folder in "$filters" "${filters%/*}" "$data"; do
-    [ -n "$folder" ] && [ "$folder" != "/" ] && rmdir "$folder" 2>/dev/null && echo "Removed $folder/" || true
+    if [ -n "$folder" ] && [ "$folder" != "/" ] && rmdir "$folder" 2>/dev/null; then
+        echo "Removed $folder/"
+    fi
 done

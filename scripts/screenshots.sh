@@ -72,7 +72,8 @@ menu() {
     n=0
     while [ $n -lt 3 ]; do
         click Tessik 20 10
-        xdotool key --delay 50 $(i=0; while [ $i -lt "$1" ]; do printf 'Down '; i=$((i + 1)); done) Return
+        xdotool key --delay 50 --repeat "$1" Down
+        xdotool key Return
         window "$2" 30 try >/dev/null && return 0
         xdotool key Escape
         n=$((n + 1))
