@@ -32,7 +32,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j2
 
 # Installs under PREFIX (default /usr/local; DESTDIR is honoured) and lists what it put in place in
-# $(BUILD)/install_manifest.txt, which `make uninstall` reads back.
+# $(BUILD)/install_manifest.txt, which `make uninstall` (with the same DESTDIR) reads back.
 install: build
 	cmake --install $(BUILD) --prefix "$(abspath $(PREFIX))"
 

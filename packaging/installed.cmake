@@ -1,5 +1,6 @@
 # Runs at install time: writes the launcher and the two desktop entries with the absolute paths of
-# this install, and records them in the install manifest like the other installed files.
+# this install, and records them in the install manifest like the other installed files. Under
+# DESTDIR the files go below it, while the paths they name are those of the final place.
 if(NOT IS_ABSOLUTE "${CMAKE_INSTALL_PREFIX}")
     message(FATAL_ERROR "The install prefix must be an absolute path, not '${CMAKE_INSTALL_PREFIX}'")
 endif()
@@ -26,7 +27,8 @@ function(writeinstalled template target mode)
     file(MAKE_DIRECTORY "${folder}")
     file(WRITE "${root}/${target}" "${content}")
     file(CHMOD "${root}/${target}" PERMISSIONS ${mode})
-    set(CMAKE_INSTALL_MANIFEST_FILES ${CMAKE_INSTALL_MANIFEST_FILES} "${root}/${target}" PARENT_SCOPE)
+    # The manifest lists paths without DESTDIR, as for the files that install() rules put in place.
+    set(CMAKE_INSTALL_MANIFEST_FILES ${CMAKE_INSTALL_MANIFEST_FILES} "${prefix}/${target}" PARENT_SCOPE)
 endfunction()
 
 shellword(TESSIK_BINDIR "${prefix}/bin")

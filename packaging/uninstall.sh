@@ -1,8 +1,9 @@
 #!/bin/sh
 # Removes what an install put in place, as its manifest lists it (one path a line), then the
 # folders of this project's own that are left empty. Folders shared with other software (bin,
-# share/applications, share/man/man1, ...) stay.
-# Usage: packaging/uninstall.sh MANIFEST
+# share/applications, share/man/man1, ...) stay. The manifest's paths are those of the final place;
+# an install made with DESTDIR is removed with the same DESTDIR.
+# Usage: [DESTDIR=...] packaging/uninstall.sh MANIFEST
 set -eu
 manifest=${1:-}
 if [ -z "$manifest" ] || [ ! -f "$manifest" ]; then
@@ -11,8 +12,9 @@ if [ -z "$manifest" ] || [ ! -f "$manifest" ]; then
 fi
 data=
 filters=
-while IFS= read -r path || [ -n "$path" ]; do
-    [ -n "$path" ] || continue
+while IFS= read -r line || [ -n "$line" ]; do
+    [ -n "$line" ] || continue
+    path=${DESTDIR:-}$line
     if [ -e "$path" ] || [ -L "$path" ]; then
         rm -f "$path"
         echo "Removed $path"

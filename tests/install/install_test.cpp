@@ -180,6 +180,40 @@ TEST(Install, AnalysersPageListsEveryKeyOfEachView)
     }
 }
 
+// A staged install (DESTDIR) puts every file below the stage, while what the files name, and what
+// the manifest lists, is the final place; uninstall with the same DESTDIR removes it all.
+TEST(Install, StagedInstallNamesTheFinalPlace)
+{
+    installed::Folder stage;
+    const std::string final = "/opt/tessik test " + fs::path(stage.path()).filename().string();
+    ASSERT_FALSE(fs::exists(final));
+    const auto manifest = installed::install(final, stage.path());
+    if (fs::exists(final)) {
+        ADD_FAILURE() << "nothing is installed outside the stage";
+        fs::remove_all(final);
+    }
+    ASSERT_GE(manifest.size(), 20u);
+    for (const std::string& f : manifest) {
+        EXPECT_EQ(f.rfind(final + "/", 0), 0u) << f;
+        EXPECT_TRUE(fs::is_regular_file(stage.path() + f)) << f;
+    }
+    const std::string desktop = slurp(stage.path() + final + "/share/applications/vobrin.desktop");
+    EXPECT_EQ(entry(desktop, "Exec"), "\"" + final + "/bin/tessik-start\" vobrin");
+    EXPECT_NE(slurp(stage.path() + final + "/bin/tessik-start").find("\nbindir=" + quote(final + "/bin") + "\n"),
+              std::string::npos);
+
+    const std::string list = stage / "manifest.txt";
+    std::ofstream out(list);
+    for (const std::string& f : manifest)
+        out << f << "\n";
+    out.close();
+    const auto r = run("DESTDIR=" + quote(stage.path()) + " " +
+                       quote(std::string(TESSIK_SOURCE_DIR) + "/packaging/uninstall.sh") + " " + quote(list));
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const std::string& f : manifest)
+        EXPECT_FALSE(fs::exists(stage.path() + f)) << f;
+}
+
 TEST(Install, UninstallRemovesEverythingTheInstallPutInPlace)
 {
     installed::Folder tmp;

@@ -71,10 +71,10 @@ Result run(const std::string& command)
     return r;
 }
 
-std::vector<std::string> install(const std::string& prefix)
+std::vector<std::string> install(const std::string& prefix, const std::string& destdir)
 {
-    fs::create_directories(prefix);
-    const Result r = run("cmake --install " + quote(TESSIK_BINARY_DIR) + " --prefix " + quote(prefix) +
+    const std::string env = destdir.empty() ? "" : "DESTDIR=" + quote(destdir) + " ";
+    const Result r = run(env + "cmake --install " + quote(TESSIK_BINARY_DIR) + " --prefix " + quote(prefix) +
                          " --component tessik");
     if (r.status != 0)
         throw std::runtime_error("cmake --install failed: " + r.err);

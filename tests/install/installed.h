@@ -22,9 +22,9 @@ struct Result {
 // Runs a shell command line; DESTDIR from the caller's environment is left out.
 Result run(const std::string& command);
 
-// `cmake --install` of the build into `prefix` (created; it may hold spaces). Returns the lines of
-// the install manifest that this install wrote.
-std::vector<std::string> install(const std::string& prefix);
+// `cmake --install` of the build into `prefix` (created; it may hold spaces), staged below `destdir`
+// when one is given. Returns the lines of the install manifest that this install wrote.
+std::vector<std::string> install(const std::string& prefix, const std::string& destdir = "");
 
 // The prefix that the whole test executable shares, installed once, with a space in its path.
 const std::string& prefix();
