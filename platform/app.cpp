@@ -62,6 +62,11 @@ public:
 }  // namespace
 
 struct Application::Impl {
+    // The toolkit sees the program's name alone: the programs take no command-line arguments, and
+    // the toolkit's own options (-platform, -reverse, …) must not change them either.
+    std::string name;
+    char* argv[2] = {nullptr, nullptr};
+    int argc = 1;
     std::unique_ptr<GuardedApplication> app;
 };
 
@@ -74,9 +79,11 @@ bool Application::isMainForm(const Form* form)
     return form != nullptr && form == mainform;
 }
 
-Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>())
+Application::Application(int argc, char** argv) : impl_(std::make_unique<Impl>())
 {
-    impl_->app = std::make_unique<GuardedApplication>(argc, argv);
+    impl_->name = argc > 0 && argv[0] != nullptr ? argv[0] : "";
+    impl_->argv[0] = impl_->name.data();
+    impl_->app = std::make_unique<GuardedApplication>(impl_->argc, impl_->argv);
     // Small sans-serif face of the classic dialogs.
     QFont f("DejaVu Sans Condensed");
     f.setStyleHint(QFont::SansSerif);

@@ -11,8 +11,9 @@ class Form;
 
 class Application {
 public:
-    // Creates the toolkit's application. Exactly one may exist at a time.
-    Application(int& argc, char** argv);
+    // Creates the toolkit's application. Exactly one may exist at a time. Only the program's name
+    // (argv[0]) is passed on; every other argument is ignored.
+    Application(int argc, char** argv);
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;

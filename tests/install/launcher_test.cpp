@@ -234,14 +234,14 @@ TEST(Launcher, StartsNothingButTheTwoPrograms)
     }
 }
 
-// Started from a terminal with arguments, the programs take no notice of them: they start as
-// without them, in the folder they were started in, and print nothing.
+// Started from a terminal with arguments, the programs take no notice of them, the toolkit's own
+// options included: they start as without them, in the folder they were started in, and print nothing.
 TEST(Launcher, TheProgramsIgnoreTheirArguments)
 {
     Folder dir;
     for (const std::string program : {"tessikw", "vobrin"}) {
         const std::string exe = prefix() + "/bin/" + program;
-        const auto s = installed::start(Launch{{exe, "--help", "--version", "test.wav"}, dir.path(), {}, exe});
+        const auto s = installed::start(Launch{{exe, "--help", "--version", "-platform", "nosuchplatform", "-reverse", "test.wav"}, dir.path(), {}, exe});
         SCOPED_TRACE(program);
         EXPECT_TRUE(s.running) << s.err;
         EXPECT_EQ(s.cwd, dir.path());
