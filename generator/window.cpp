@@ -22,8 +22,8 @@ constexpr int fieldx[3] = {128, 252, 404};
 plat::Edit* Tfmain::field(int row, int column, const std::string& name, const std::string& text,
                           const std::string& accessible, int width)
 {
-    // A field right of its row's first one is named after the first label's group and its own caption
-    // ("Sweep 2: End"), and captioned by the last part alone ("End").
+    // A field whose caption repeats in the window is named after its row's first label and its own
+    // caption ("Sweep 2: End"), and captioned by the last part alone ("End").
     const auto colon = accessible.find(": ");
     const bool grouped = column > 0 && colon != std::string::npos;
     const std::string caption = grouped ? accessible.substr(colon + 2) : accessible;
@@ -48,7 +48,7 @@ Tfmain::Tfmain() : plat::Form("fmain", "Vobrin", 300, 267, 568, 600)
     tampl3 = field(3, 2, "tampl3", "5000", "Sweep 3: Amplitude");
     tampln = field(4, 0, "tampln", "1000", "Noise: Amplitude");
     ttrw1 = field(5, 0, "ttrw1", "500", "Transition: Freq. 1");
-    ttrw2 = field(5, 1, "ttrw2", "1000", "Transition: Freq. 2");
+    ttrw2 = field(5, 1, "ttrw2", "1000", "Freq. 2");  // a label of its own: named by it alone
     ttramp1 = field(6, 0, "ttramp1", "5000", "Ampl. 1");
     ttramp2 = field(6, 1, "ttramp2", "5000", "Ampl. 2");
     ttrfase1 = field(7, 0, "ttrfase1", "0", "Phase 1");

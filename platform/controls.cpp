@@ -202,14 +202,30 @@ void CheckBox::setChecked(bool c)
     static_cast<QCheckBox*>(widget_)->setChecked(c);
 }
 
+namespace {
+
+// A click selects a radio button and never clears it, also when it stands alone (the toolkit lets a
+// lone exclusive button be clicked off).
+class SelectingRadioButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void nextCheckState() override { setChecked(true); }
+};
+
+}  // namespace
+
 RadioButton::RadioButton(Form& owner, std::string name, int x, int y, int width, int height,
                          const std::string& caption, bool checked)
-    : Control(std::move(name), new QRadioButton(plat::caption(caption), owner.client()))
+    : Control(std::move(name), new SelectingRadioButton(plat::caption(caption), owner.client()))
 {
     widget_->setObjectName(qs(name_));
     widget_->setGeometry(x, y, width, height);
+    // Exclusive with the radio buttons beside it, as a radio button is; screen readers then announce
+    // it as a radio button, not as a check box.
     auto* rb = static_cast<QRadioButton*>(widget_);
-    rb->setAutoExclusive(false);
+    rb->setAutoExclusive(true);
     rb->setChecked(checked);
     registerExit(widget_, [this] { fireExit(); });
 }
@@ -303,6 +319,8 @@ Memo::Memo(Form& owner, std::string name, int x, int y, int width, int height)
     auto* edit = static_cast<QPlainTextEdit*>(widget_);
     edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab and Shift+Tab move to the next and previous control instead of typing a tab into the log.
+    edit->setTabChangesFocus(true);
     // Logged lines are no edits to undo: an undo must not take them off the screen while lines()
     // keeps them, and a long listing should not also be recorded in an undo history.
     edit->document()->setUndoRedoEnabled(false);

@@ -7,8 +7,10 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include "platform/app.h"
+#include "platform/placement.h"
 #include "platform/qtinternal.h"
 
 namespace plat {
@@ -27,7 +29,9 @@ struct Form::Impl {
 
 FormWidget::FormWidget(Form* f) : form(f), clientArea(new QWidget(this))
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // The form takes the keys when none of its controls has the focus (the views' windows), but it is
+    // no stop of the tab order: Tab goes from the last control to the first.
+    setFocusPolicy(Qt::ClickFocus);
     clientArea->setObjectName("client");
 }
 
@@ -118,9 +122,37 @@ Form::~Form()
     impl_->widget = nullptr;
 }
 
+namespace {
+
+// Moves the window, and only if it cannot fit shrinks it, so that it lies wholly on the available
+// area of its screen; a window that lies on it already keeps its place and size exactly. The frame
+// counts as the window manager draws it, or as the classic frame while none is known.
+void placeonscreen(QWidget* w)
+{
+    QScreen* screen = QGuiApplication::screenAt(w->geometry().center());
+    if (!screen)
+        screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QSize frame = w->frameGeometry().size() - w->size();
+    if (frame.width() <= 0 || frame.height() <= 0)
+        frame = QSize(frameWidth, frameHeight);
+    const QRect a = screen->availableGeometry();
+    const Rect was{w->pos().x(), w->pos().y(), w->width() + frame.width(), w->height() + frame.height()};
+    const Rect now = fitonto(was, {a.x(), a.y(), a.width(), a.height()});
+    if (now == was)
+        return;
+    w->move(now.left, now.top);
+    if (now.width != was.width || now.height != was.height)
+        w->resize(now.width - frame.width(), now.height - frame.height());
+}
+
+}  // namespace
+
 void Form::show()
 {
     auto* w = impl_->widget;
+    placeonscreen(w);
     w->show();
     w->raise();
 }

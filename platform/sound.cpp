@@ -1,25 +1,288 @@
+// Playback through SDL's audio devices, fed by a callback from a sound that streams from its file.
+//
+// Threads: playsound and soundplaying run on the window's thread; each device's callback runs on that
+// device's own audio thread. They share only the small records below, under one mutex that neither
+// side holds while it reads a file or waits for the device. The window's thread never calls anything
+// that waits for an audio thread (closing a device joins its thread, and pausing one still writes a
+// buffer of silence every period, so neither is done): it hands a sound over, or takes it back, and
+// returns at once.
+//
+// A device is opened once for each format (rate, sample type, channels) and kept. When its sound ends
+// or is stopped, its callback waits inside the device's thread until the next sound of that format,
+// so nothing more at all goes to the output: the last buffer a sound fills ends with its last sample,
+// since the silence that makes up whole buffers goes before its first sample instead of after its last.
 #include "platform/sound.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/wavlayout.h"
 
 namespace plat {
 
 namespace {
 
-SDL_AudioDeviceID device = 0;
+// A compressed file (ADPCM, A-law, mu-law) is decoded whole by SDL before it plays; only one of at
+// most this size is, so that its decoded samples stay a bounded amount of memory.
+constexpr std::uint64_t decodelimit = 4u << 20;
+
+// The samples of one sound, taken from its file in blocks or from memory that SDL decoded.
+class Sound {
+public:
+    SDL_AudioSpec spec{};  // what the device is to play: freq, format, channels
+
+    static std::unique_ptr<Sound> open(const char* name);
+    ~Sound()
+    {
+        if (decoded_)
+            SDL_FreeWAV(decoded_);
+    }
+
+    // Bytes still to be handed to the device.
+    std::uint64_t left() const { return decoded_ ? decodedleft_ : fileleft_ / inbytes_ * outbytes_; }
+
+    // Fills out[0..len): the first buffer starts with as much silence as makes the sound end exactly at
+    // the end of a buffer, then the samples follow. A read that fails ends the sound with silence.
+    void fill(Uint8* out, std::size_t len, Uint8 silence);
+
+private:
+    std::size_t take(Uint8* out, std::size_t n);
+    std::size_t widen(Uint8* out, std::size_t n);
+
+    File file_;
+    std::uint64_t fileleft_ = 0;  // bytes of samples still in the file
+    int inbytes_ = 1, outbytes_ = 1;  // per sample in the file and on the device (24-bit samples widen to 32)
+    Uint8* decoded_ = nullptr;
+    Uint32 decodedleft_ = 0, decodedpos_ = 0;
+    bool started_ = false;
+};
+
+SDL_AudioFormat deviceformat(const WavLayout& l, int bytes)
+{
+    if (l.coding == WavCoding::ieeefloat)
+        return AUDIO_F32LSB;
+    switch (bytes) {
+    case 1: return AUDIO_U8;
+    case 2: return AUDIO_S16LSB;
+    default: return AUDIO_S32LSB;
+    }
+}
+
+std::unique_ptr<Sound> Sound::open(const char* name)
+{
+    File f = openregular(name);
+    struct stat st;
+    if (!f || ::fstat(::fileno(f.get()), &st) != 0)
+        return nullptr;
+    const auto filesize = static_cast<std::uint64_t>(st.st_size);
+    const WavLayout l = wavlayout(f.get(), filesize);
+    auto s = std::make_unique<Sound>();
+    if (const int bytes = streambytes(l); bytes > 0) {
+        if (::fseeko(f.get(), static_cast<off_t>(l.dataoffset), SEEK_SET) != 0)
+            return nullptr;
+        s->spec.freq = static_cast<int>(std::min<std::uint32_t>(l.rate, INT32_MAX));
+        s->spec.format = deviceformat(l, bytes);
+        s->spec.channels = static_cast<Uint8>(l.channels);
+        s->inbytes_ = bytes;
+        s->outbytes_ = bytes == 3 ? 4 : bytes;
+        s->fileleft_ = l.databytes - l.databytes % l.blockalign;
+        s->file_ = std::move(f);
+    } else {
+        // Anything else is left to SDL's own reader, from memory, if the file is small enough.
+        if (filesize > decodelimit)
+            return nullptr;
+        std::vector<Uint8> whole(filesize);
+        if (std::fseek(f.get(), 0, SEEK_SET) != 0 || std::fread(whole.data(), 1, whole.size(), f.get()) != whole.size())
+            return nullptr;
+        SDL_RWops* rw = SDL_RWFromConstMem(whole.data(), static_cast<int>(whole.size()));
+        if (!rw || !SDL_LoadWAV_RW(rw, 1, &s->spec, &s->decoded_, &s->decodedleft_))
+            return nullptr;
+    }
+    if (s->left() == 0)
+        return nullptr;
+    return s;
+}
+
+void Sound::fill(Uint8* out, std::size_t len, Uint8 silence)
+{
+    std::size_t done = 0;
+    if (!started_) {
+        started_ = true;
+        done = static_cast<std::size_t>((len - left() % len) % len);
+        std::memset(out, silence, done);
+    }
+    while (done < len) {
+        const std::size_t n = take(out + done, len - done);
+        if (n == 0)
+            break;
+        done += n;
+    }
+    if (done < len) {
+        std::memset(out + done, silence, len - done);
+        fileleft_ = 0;
+        decodedleft_ = 0;
+    }
+}
+
+// Copies up to n bytes of samples to out; returns how many (0 at the end or on a failed read).
+std::size_t Sound::take(Uint8* out, std::size_t n)
+{
+    if (decoded_) {
+        const auto k = static_cast<Uint32>(std::min<std::uint64_t>(n, decodedleft_));
+        std::memcpy(out, decoded_ + decodedpos_, k);
+        decodedpos_ += k;
+        decodedleft_ -= k;
+        return k;
+    }
+    if (inbytes_ == 3)
+        return widen(out, n);
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(n, fileleft_));
+    const std::size_t got = std::fread(out, 1, want, file_.get());
+    fileleft_ -= got;
+    return got;
+}
+
+// 24-bit samples become 32-bit ones with the same value in their top three bytes.
+std::size_t Sound::widen(Uint8* out, std::size_t n)
+{
+    Uint8 in[3 * 1024];
+    const std::uint64_t samples = std::min<std::uint64_t>({n / 4, fileleft_ / 3, sizeof in / 3});
+    const std::size_t got = std::fread(in, 3, static_cast<std::size_t>(samples), file_.get());
+    for (std::size_t i = 0; i < got; ++i) {
+        out[4 * i] = 0;
+        std::memcpy(out + 4 * i + 1, in + 3 * i, 3);
+    }
+    fileleft_ -= 3 * got;
+    return 4 * got;
+}
+
+// One opened device and the sound it plays.
+struct Device {
+    SDL_AudioDeviceID id = 0;
+    int freq = 0;
+    SDL_AudioFormat format = 0;
+    Uint8 channels = 0;
+    Uint8 silence = 0;
+    bool started = false;  // unpaused (once, right after opening: SDL starts a device paused)
+    // Shared under the player's mutex:
+    std::unique_ptr<Sound> pending;  // handed over by playsound, taken by the next callback
+    bool cancel = false;             // the callback drops the sound it plays
+    bool busy = false;               // a sound is pending, or its samples are not all through the device
+    // Only the device's own thread touches this one:
+    std::unique_ptr<Sound> current;
+};
+
+struct Player {
+    std::mutex mutex;
+    std::condition_variable wake;  // a device's callback waits on it while there is nothing to play
+    std::vector<std::unique_ptr<Device>> devices;  // added to by the window's thread only
+};
+
+// Never destroyed: the audio threads may still run while the program ends.
+Player& player()
+{
+    static Player* p = new Player;
+    return *p;
+}
+
+// The audio thread asks for the next len bytes. Waits without writing while nothing is to be played.
+void SDLCALL feed(void* userdata, Uint8* out, int len)
+{
+    Device& dev = *static_cast<Device*>(userdata);
+    Player& p = player();
+    {
+        std::unique_lock<std::mutex> lock(p.mutex);
+        for (;;) {
+            if (dev.cancel) {
+                dev.current.reset();
+                dev.cancel = false;
+            }
+            if (dev.pending)
+                dev.current = std::move(dev.pending);
+            if (dev.current && dev.current->left() > 0)
+                break;
+            // The buffer before this call held the last samples, and the device has taken it.
+            dev.current.reset();
+            dev.busy = false;
+            p.wake.wait(lock);
+        }
+    }
+    dev.current->fill(out, static_cast<std::size_t>(len), dev.silence);
+}
+
+// Frames per device buffer: about 1/20 s, a power of two from 1 to 4096. Small at low rates, so that a
+// buffer never lasts long.
+Uint16 bufferframes(int freq)
+{
+    Uint16 n = 1;
+    while (n < 4096 && 2 * n <= freq / 20)
+        n *= 2;
+    return n;
+}
+
+Device* deviceFor(const SDL_AudioSpec& spec)
+{
+    Player& p = player();
+    for (auto& d : p.devices)
+        if (d->freq == spec.freq && d->format == spec.format && d->channels == spec.channels)
+            return d.get();
+    auto d = std::make_unique<Device>();
+    SDL_AudioSpec want{};
+    want.freq = spec.freq;
+    want.format = spec.format;
+    want.channels = spec.channels;
+    want.samples = bufferframes(spec.freq);
+    want.callback = feed;
+    want.userdata = d.get();
+    SDL_AudioSpec have{};
+    // The device takes the file's own format, so the output receives the file's samples as they are.
+    d->id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (d->id == 0)
+        return nullptr;
+    d->freq = spec.freq;
+    d->format = spec.format;
+    d->channels = spec.channels;
+    d->silence = have.silence;
+    p.devices.push_back(std::move(d));
+    return p.devices.back().get();
+}
 
 bool audioready()
 {
-    static bool ready = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    static bool ready = [] {
+        // SDL would otherwise catch SIGINT and SIGTERM for an event loop the programs do not run, and
+        // neither Ctrl+C nor kill would end them any more.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    }();
     return ready;
 }
 
-void stopdevice()
+// Every device drops its sound; `next` (if any) becomes the pending sound of `target`.
+void handover(Device* target, std::unique_ptr<Sound> next)
 {
-    if (device != 0) {
-        SDL_CloseAudioDevice(device);
-        device = 0;
+    Player& p = player();
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        for (auto& d : p.devices) {
+            d->cancel = true;
+            d->pending.reset();
+            d->busy = false;
+        }
+        if (target) {
+            target->pending = std::move(next);
+            target->busy = true;
+        }
     }
+    p.wake.notify_all();
 }
 
 }  // namespace
@@ -29,27 +292,32 @@ void playsound(const char* name)
     if (!audioready())
         return;
     if (name == nullptr) {
-        stopdevice();
+        handover(nullptr, nullptr);
         return;
     }
-    SDL_AudioSpec spec;
-    Uint8* buffer = nullptr;
-    Uint32 length = 0;
-    if (name[0] == '\0' || SDL_LoadWAV(name, &spec, &buffer, &length) == nullptr)
+    auto sound = Sound::open(name);
+    if (!sound)
         return;
-    stopdevice();
-    // The device takes the file's own format, so the output receives the file's samples as they are.
-    device = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
-    if (device != 0) {
-        SDL_QueueAudio(device, buffer, length);
-        SDL_PauseAudioDevice(device, 0);
+    Device* dev = deviceFor(sound->spec);
+    if (!dev)
+        return;
+    handover(dev, std::move(sound));
+    // Pausing takes the device's lock, which its callback holds while it waits: a device is unpaused
+    // once, while its callback has never run, and never paused again.
+    if (!dev->started) {
+        dev->started = true;
+        SDL_PauseAudioDevice(dev->id, 0);
     }
-    SDL_FreeWAV(buffer);
 }
 
 bool soundplaying()
 {
-    return device != 0 && SDL_GetQueuedAudioSize(device) > 0;
+    Player& p = player();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    for (auto& d : p.devices)
+        if (d->busy)
+            return true;
+    return false;
 }
 
 }  // namespace plat

@@ -19,6 +19,7 @@ struct Band {
     std::int16_t bandx1 = 0, bandy1 = 0;  // anchor corner
     std::int16_t bandx2 = 0, bandy2 = 0;  // moving corner
     std::int16_t active = 0;
+    std::int16_t shown = 0;  // its rectangle is on the picture (a drawing of the view removes it)
 };
 
 // Pointer and band of one view's interaction.

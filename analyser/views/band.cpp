@@ -20,17 +20,21 @@ void outline(plat::Canvas& c, const Band& band)
 void moveband(plat::Canvas& c, Band& band, std::int16_t px, std::int16_t py)
 {
     xorpen(c);
-    outline(c, band);
+    if (band.shown)
+        outline(c, band);
     band.bandx2 = px;
     band.bandy2 = py;
     outline(c, band);
+    band.shown = 1;
 }
 
 bool endband(plat::Canvas& c, Band& band)
 {
     xorpen(c);
     band.active = 0;
-    outline(c, band);
+    if (band.shown)
+        outline(c, band);
+    band.shown = 0;
     c.setPenMode(plat::PenMode::Copy);
     return band.bandx1 < band.bandx2 && band.bandy1 < band.bandy2;
 }
@@ -47,8 +51,15 @@ void startband(plat::Canvas& c, Band& band, std::int16_t px, std::int16_t py)
     band.bandx1 = band.bandx2 = px;
     band.bandy1 = band.bandy2 = py;
     band.active = 1;
+    band.shown = 1;
     c.setPenColour(plat::clWhite);
     outline(c, band);
+}
+
+void forgetband(plat::Canvas& c, Band& band)
+{
+    band.shown = 0;
+    c.setPenMode(plat::PenMode::Copy);
 }
 
 BandAction bandevent(plat::Canvas& c, Band& band, char code, std::int16_t px, std::int16_t py)

@@ -10,9 +10,14 @@ namespace plat {
 class Canvas;
 }
 
-// Starts a band at (px, py): both corners there, active. Draws its (still empty) rectangle with a
-// white pen in the canvas's current mode.
+// Starts a band at (px, py): both corners there, active and shown. Draws its (still empty) rectangle
+// with a white pen in the canvas's current mode.
 void startband(plat::Canvas& c, Band& band, std::int16_t px, std::int16_t py);
+
+// A drawing of the view is about to clear the picture: the band's rectangle goes with it, so the band
+// is no longer shown (a drag goes on; its next move draws the rectangle anew instead of erasing one
+// that is no longer there), and the pen is set back to copy mode.
+void forgetband(plat::Canvas& c, Band& band);
 
 // What an event during a drag asks of the view.
 enum class BandAction {
@@ -22,7 +27,8 @@ enum class BandAction {
 };
 
 // One event while the band is active, by its code as it came: character 64 (a move with the left
-// button held) moves the corner to (px, py), "U" ends the band, anything else suspends it.
+// button held) moves the corner to (px, py), "U" ends the band, anything else suspends it. Only a
+// shown rectangle is erased, so none is ever left on the picture.
 BandAction bandevent(plat::Canvas& c, Band& band, char code, std::int16_t px, std::int16_t py);
 
 // A read-out over the top left corner of the plot: a black box from (x0 + 1, y0 - 1) to

@@ -4,6 +4,7 @@
 
 #include "platform/convert.h"
 #include "platform/ui.h"
+#include "shell/log.h"
 
 int mapvalue(double v, double a, double b, std::int16_t lo, std::int16_t hi)
 {
@@ -25,6 +26,16 @@ PlotMap standardrect(int width, int height)
     m.x1 = static_cast<std::int16_t>(width - 5);
     m.y1 = static_cast<std::int16_t>(height - 15);
     return m;
+}
+
+bool hasplotarea(const PlotMap& m)
+{
+    return m.x1 > m.x0 && m.y1 > m.y0;
+}
+
+void lognoplotarea(int width, int height)
+{
+    logprintf("Cannot plot: a view of %d x %d pixels has no room for a plot", width, height);
 }
 
 double scalevalue(double v, int scale)

@@ -19,6 +19,13 @@ int mapvalue(double v, double a, double b, std::int16_t lo, std::int16_t hi);
 // The standard plot rectangle of a paint box of the given size: 65, 3 to width - 5, height - 15.
 PlotMap standardrect(int width, int height);
 
+// Whether the rectangle leaves room for a plot: a paint box narrower than 71 or lower than 19
+// pixels puts the right edge at or left of the left one, or the bottom at or above the top, and a
+// mapping onto it would have a zero or negative scale. A view without room is a degenerate drawing
+// like one with equal limits: cleared, one log line (lognoplotarea), its plotted flag cleared.
+bool hasplotarea(const PlotMap& m);
+void lognoplotarea(int width, int height);
+
 // w(v) for a scale code: ln for scalelog, sqrt for scalesqrt, v itself otherwise.
 double scalevalue(double v, int scale);
 

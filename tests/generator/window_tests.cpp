@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -103,7 +104,7 @@ TEST_F(Window, OpensWithEveryFieldLabelledAtItsDefault)
         {f.tampln, "Noise: Amplitude", "1000", "Noise: Amplitude"},
         {f.tlimit, "Stop at %", "100", "Stop at %"},
         {f.ttrw1, "Transition: Freq. 1", "500", "Transition: Freq. 1"},
-        {f.ttrw2, "Freq. 2", "1000", "Transition: Freq. 2"},
+        {f.ttrw2, "Freq. 2", "1000", "Freq. 2"},
         {f.ttramp1, "Ampl. 1", "5000", "Ampl. 1"},
         {f.ttramp2, "Ampl. 2", "5000", "Ampl. 2"},
         {f.ttrfase1, "Phase 1", "0", "Phase 1"},
@@ -382,4 +383,51 @@ TEST_F(Window, SweepsSoundAtTheFrequenciesTheFieldsAskFor)
     click(w->bwrite);
     s = samplesof(readFile(out));
     EXPECT_NEAR(peakfrequency(s, 17000, 11025), 1000 + (11025 - 1) * 2000.0 / 22050, 15);
+}
+
+// The keyboard alone reaches every control: Tab from the first field goes through the order of the
+// window (out of the message memo too, whose lines it leaves alone) and from "Correct stop" back to
+// the first field, never stopping on the window itself; Shift+Tab goes back.
+TEST_F(Window, TabAndShiftTabWalkTheOrderByKeysAndLeaveTheMessagesAlone)
+{
+    const std::vector<plat::Control*> order = {
+        w->tstart1, w->tstart2, w->tstart3, w->tend1,     w->tend2,     w->tend3,        w->tampl1,
+        w->tampl2,  w->tampl3,  w->tampln,  w->ttrw1,     w->ttrw2,     w->ttramp1,      w->ttramp2,
+        w->ttrfase1, w->ttrfase2, w->tbloco, w->tname,    w->tsampling, w->tsamples,     w->bwrite,
+        w->bquit,   w->message1, w->mediaplayer, w->tlimit, w->scorrect, w->tstart1};
+    auto focused = [&]() -> std::string {
+        QWidget* f = QApplication::focusWidget();
+        for (auto* c : order)
+            if (f && (c->widget() == f || c->widget()->isAncestorOf(f)))
+                return c->name();
+        return f ? "<" + f->objectName().toStdString() + ">" : "<none>";
+    };
+    auto press = [](Qt::Key k, Qt::KeyboardModifiers m = {}) {
+        QTest::keyClick(QApplication::focusWidget(), k, m);
+        testsupport::settle();
+    };
+    QApplication::setActiveWindow(w->widget());
+    const std::vector<std::string> lines = w->message1->lines();
+    const QString shown = static_cast<QPlainTextEdit*>(w->message1->widget())->toPlainText();
+
+    w->tstart1->setFocus();
+    testsupport::settle();
+    std::vector<std::string> expected, visited{focused()};
+    for (auto* c : order)
+        expected.push_back(c->name());
+    while (visited.size() < 40 && !(visited.size() > 1 && visited.back() == "tstart1")) {
+        press(Qt::Key_Tab);
+        if (focused() != visited.back())  // the player bar's two buttons are one control
+            visited.push_back(focused());
+    }
+    EXPECT_EQ(visited, expected);
+
+    w->message1->setFocus();
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), "mediaplayer");
+    w->message1->setFocus();
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), "bquit");
+    EXPECT_EQ(w->message1->lines(), lines);
+    EXPECT_EQ(static_cast<QPlainTextEdit*>(w->message1->widget())->toPlainText(), shown);
 }

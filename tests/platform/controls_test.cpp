@@ -224,3 +224,57 @@ TEST_F(ControlsTest, CaptionsShowAnAmpersandAsWritten)
     ASSERT_NE(iface, nullptr);
     EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), "B&W");
 }
+
+// Tab and Shift+Tab leave a memo for the next and previous control; the keys type nothing into the
+// log, neither into its lines nor into what it shows.
+TEST_F(ControlsTest, TabMovesFromTheMemoToTheNextAndPreviousControl)
+{
+    auto* memo = form.add<Memo>("memo", 8, 130, 200, 40);
+    auto* after = form.add<Edit>("after", 8, 172, 100, "3");
+    memo->appendLine("first line");
+    memo->appendLine("second line");
+    memo->setVisible(true);  // made after the form was shown
+    after->setVisible(true);
+    testsupport::settle();
+    auto* edit = static_cast<QPlainTextEdit*>(memo->widget());
+    const QString shown = edit->toPlainText();
+
+    memo->setFocus();
+    testsupport::settle();
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after->widget());
+    memo->setFocus();
+    QTest::keyClick(edit, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), button->widget());
+    testsupport::settle();
+    EXPECT_EQ(memo->lines(), (std::vector<std::string>{"first line", "second line"}));
+    EXPECT_EQ(edit->toPlainText(), shown);
+}
+
+// Tab from the last control goes round to the first one: the form itself is no stop.
+TEST_F(ControlsTest, TheFormIsNoStopOfTheTabOrder)
+{
+    button->setFocus();
+    testsupport::settle();
+    QTest::keyClick(button->widget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), a->widget());
+    QTest::keyClick(a->widget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), button->widget());
+}
+
+// A radio button on its own stays selected when it is clicked again, and is announced as a radio
+// button.
+TEST_F(ControlsTest, ALoneRadioButtonStaysSelectedAndIsARadioButton)
+{
+    auto* hertz = form.add<RadioButton>("hertz", 8, 130, 120, 19, "Hertz", true);
+    hertz->setVisible(true);
+    testsupport::settle();
+    QTest::mouseClick(hertz->widget(), Qt::LeftButton, {}, QPoint(6, 9));
+    EXPECT_TRUE(hertz->checked());
+    QTest::keyClick(hertz->widget(), Qt::Key_Space);
+    EXPECT_TRUE(hertz->checked());
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(hertz->widget());
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::RadioButton);
+    EXPECT_TRUE(iface->state().checked);
+}

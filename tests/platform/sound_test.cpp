@@ -1,20 +1,186 @@
 // Sound goes to SDL's disk driver in the tests: the output file receives what was played.
+//
+// The driver writes through a buffered stream, which reaches the file in whole blocks while the device
+// runs and completely only when the device closes or the process ends. The programs never close a
+// device, so each test plays in a child process of its own and reads the output after the child has
+// ended. The child records what it saw in memory shared with the test.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 #include "platform/sound.h"
 #include "support/testsupport.h"
 
 namespace {
 
-bool waitUntilDone()
+using Clock = std::chrono::steady_clock;
+using Bytes = std::vector<std::uint8_t>;
+
+bool waitUntilDone(int seconds = 10)
 {
-    for (int i = 0; i < 500 && plat::soundplaying(); ++i)
+    for (int i = 0; i < seconds * 100 && plat::soundplaying(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return !plat::soundplaying();
+}
+
+// Milliseconds that `fn` took.
+double timed(const std::function<void()>& fn)
+{
+    const auto t0 = Clock::now();
+    fn();
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// Memory the child writes and the test reads after it ended.
+template <class T> class Shared {
+public:
+    Shared()
+    {
+        void* p = mmap(nullptr, sizeof(T), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::runtime_error("mmap failed");
+        value_ = new (p) T{};
+    }
+    ~Shared() { munmap(value_, sizeof(T)); }
+    T* operator->() { return value_; }
+    T& operator*() { return *value_; }
+
+private:
+    T* value_;
+};
+
+// Runs `body` in a child process, which ends normally with its streams flushed (the disk driver's file
+// then holds everything that was played). True when the child got through within `seconds`: a call
+// that blocks is ended by the alarm and shows as false.
+bool inchild(const std::function<void()>& body, unsigned seconds = 60)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        alarm(seconds);
+        body();
+        std::fflush(nullptr);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The disk driver writes to the file named in the environment when a device opens, that is at the
+// first sound of each format in a process.
+void outputto(const std::string& path)
+{
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+}
+
+Bytes pcm16(const std::vector<int>& samples)
+{
+    Bytes b;
+    for (int s : samples) {
+        b.push_back(static_cast<std::uint8_t>(s & 0xFF));
+        b.push_back(static_cast<std::uint8_t>((s >> 8) & 0xFF));
+    }
+    return b;
+}
+
+void put16(Bytes& b, unsigned v)
+{
+    b.push_back(v & 0xFF);
+    b.push_back((v >> 8) & 0xFF);
+}
+
+void put32(Bytes& b, std::uint32_t v)
+{
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+}
+
+void puttext(Bytes& b, const char* t)
+{
+    b.insert(b.end(), t, t + std::strlen(t));
+}
+
+// A WAV file with any format chunk (tag, channels, bits; `extensible` appends the 24 bytes of a
+// WAVE_FORMAT_EXTENSIBLE chunk with `tag` as its sub-format), a chunk of another kind before the data,
+// and the data bytes as given.
+Bytes wavfile(unsigned tag, unsigned channels, unsigned rate, unsigned bits, const Bytes& data, bool extensible = false)
+{
+    const unsigned align = channels * ((bits + 7) / 8);
+    Bytes fmt;
+    put16(fmt, extensible ? 0xFFFE : tag);
+    put16(fmt, channels);
+    put32(fmt, rate);
+    put32(fmt, rate * align);
+    put16(fmt, align);
+    put16(fmt, bits);
+    if (extensible) {
+        put16(fmt, 22);
+        put16(fmt, bits);
+        put32(fmt, 0);
+        put16(fmt, tag);
+        const std::uint8_t guid[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+        fmt.insert(fmt.end(), guid, guid + 14);
+    }
+    Bytes b;
+    puttext(b, "RIFF");
+    put32(b, 0);  // a RIFF size that is wrong, as streaming writers leave it
+    puttext(b, "WAVEfmt ");
+    put32(b, static_cast<std::uint32_t>(fmt.size()));
+    b.insert(b.end(), fmt.begin(), fmt.end());
+    puttext(b, "LIST");
+    put32(b, 3);  // an odd size: the chunk is padded to an even length
+    puttext(b, "abc");
+    b.push_back(0);
+    puttext(b, "data");
+    put32(b, static_cast<std::uint32_t>(data.size()));
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+// Whether `raw` ends with `tail`.
+bool endswith(const Bytes& raw, const Bytes& tail)
+{
+    return raw.size() >= tail.size() && std::equal(tail.begin(), tail.end(), raw.end() - tail.size());
+}
+
+// n samples of a sawtooth that `salt` shifts, none of them 0.
+std::vector<int> tone(int n, int salt)
+{
+    std::vector<int> s(n);
+    for (int i = 0; i < n; ++i) {
+        s[i] = (i * 37 + salt * 1000) % 20000 - 10000;
+        if (s[i] == 0)
+            s[i] = 1;
+    }
+    return s;
+}
+
+long residentKiB()
+{
+    std::ifstream in("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (in >> key) {
+        if (key == "VmRSS:") {
+            in >> value;
+            return value;
+        }
+        in.ignore(1 << 12, '\n');
+    }
+    return -1;
 }
 
 }  // namespace
@@ -23,32 +189,210 @@ TEST(Sound, PlayingAFileSendsItsSamplesToTheOutputAndStopEndsIt)
 {
     testsupport::TempDir dir;
     const std::string out = dir.file("out.raw");
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
     std::vector<int> samples;
     for (int i = 0; i < 2000; ++i)
         samples.push_back((i * 37) % 20000 - 10000);
     const std::string wav = dir.file("tone.wav");
     testsupport::writeFile(wav, testsupport::makeWav(samples, 8000, 16));
 
-    plat::playsound("no such file.wav");  // nothing to play, nothing happens
-    EXPECT_FALSE(plat::soundplaying());
+    struct Seen {
+        bool playingAfterMissing, done, playingAfterStop;
+    };
+    Shared<Seen> seen;
+    ASSERT_TRUE(inchild([&] {
+        outputto(out);
+        plat::playsound("no such file.wav");  // nothing to play, nothing happens
+        seen->playingAfterMissing = plat::soundplaying();
+        plat::playsound(wav.c_str());
+        seen->done = waitUntilDone();
+        plat::playsound(nullptr);
+        seen->playingAfterStop = plat::soundplaying();
+    }));
+    EXPECT_FALSE(seen->playingAfterMissing);
+    EXPECT_TRUE(seen->done);
+    EXPECT_FALSE(seen->playingAfterStop);
 
-    plat::playsound(wav.c_str());
-    EXPECT_TRUE(waitUntilDone());
-    plat::playsound(nullptr);
-    EXPECT_FALSE(plat::soundplaying());
-
-    // The device may write silence before it is unpaused; the sound starts at the first non-zero
-    // sample (the test signal's first sample is not zero).
+    // The device writes silence before the sound starts; the sound starts at the first non-zero
+    // sample (the test signal's first sample is not zero) and is the last thing written.
     const auto raw = testsupport::readFile(out);
     size_t start = 0;
     while (start + 1 < raw.size() && raw[start] == 0 && raw[start + 1] == 0)
         start += 2;
-    ASSERT_GE(raw.size(), start + samples.size() * 2);
+    ASSERT_EQ(raw.size(), start + samples.size() * 2);
     for (size_t i = 0; i < samples.size(); ++i) {
         const size_t k = start + 2 * i;
         const int v = static_cast<int16_t>(raw[k] | (raw[k + 1] << 8));
         ASSERT_EQ(v, samples[i]) << "sample " << i;
+    }
+}
+
+// Stop and a Play that replaces a sound return at once, however long a buffer of the device lasts (at
+// 1 Hz the audio thread writes a sample a second), and a sound that ends leaves its last sample as
+// the last thing written: nothing, not even silence, follows it.
+TEST(Sound, StopAndReplacingReturnAtOnceAtAnyRateAndASoundEndsWithItsLastSample)
+{
+    struct Case {
+        unsigned rate;
+        int longsamples, shortsamples;
+    };
+    for (const Case c : {Case{1, 30, 3}, Case{8000, 80000, 800}, Case{48000, 480000, 4800}}) {
+        SCOPED_TRACE(c.rate);
+        testsupport::TempDir dir;
+        const std::string out = dir.file("out.raw");
+        const std::string a = dir.file("a.wav"), b = dir.file("b.wav"), last = dir.file("c.wav");
+        testsupport::writeFile(a, testsupport::makeWav(tone(c.longsamples, 1), c.rate, 16));
+        testsupport::writeFile(b, testsupport::makeWav(tone(c.longsamples, 2), c.rate, 16));
+        const std::vector<int> ending = tone(c.shortsamples, 3);
+        testsupport::writeFile(last, testsupport::makeWav(ending, c.rate, 16));
+
+        struct Seen {
+            double replace, stop, playAfterStop;
+            bool playingAfterStop, done;
+            bool sigdefault;
+        };
+        Shared<Seen> seen;
+        ASSERT_TRUE(inchild([&] {
+            outputto(out);
+            plat::playsound(a.c_str());
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            seen->replace = timed([&] { plat::playsound(b.c_str()); });
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            seen->stop = timed([] { plat::playsound(nullptr); });
+            seen->playingAfterStop = plat::soundplaying();
+            seen->playAfterStop = timed([&] { plat::playsound(last.c_str()); });
+            seen->done = waitUntilDone(20);
+            struct sigaction term {}, intr {};
+            sigaction(SIGTERM, nullptr, &term);
+            sigaction(SIGINT, nullptr, &intr);
+            seen->sigdefault = term.sa_handler == SIG_DFL && intr.sa_handler == SIG_DFL;
+        }));
+        EXPECT_LT(seen->replace, 50.0);
+        EXPECT_LT(seen->stop, 50.0);
+        EXPECT_LT(seen->playAfterStop, 50.0);
+        EXPECT_FALSE(seen->playingAfterStop);
+        EXPECT_TRUE(seen->done);
+        EXPECT_TRUE(seen->sigdefault) << "SDL installed signal handlers";
+        EXPECT_TRUE(endswith(testsupport::readFile(out), pcm16(ending)));
+    }
+}
+
+// What plays is the file's samples as they are: 8-bit, 16-bit stereo, 24-bit (as 32-bit samples with
+// the same top three bytes, the device having no 24-bit type), 32-bit float, and the extensible
+// format; and a small mu-law file decoded by SDL (mu-law 0x80, 0x00 and 0xFF are +32124, -32124, 0).
+TEST(Sound, EveryStreamedEncodingPlaysItsSamplesUnchanged)
+{
+    testsupport::TempDir dir;
+    struct Case {
+        const char* name;
+        Bytes file, played;
+    };
+    Bytes u8, s16, s24, s24out, f32, ext, ulaw;
+    for (int i = 0; i < 3000; ++i) {
+        u8.push_back(static_cast<std::uint8_t>(1 + i % 250));
+        put16(s16, static_cast<unsigned>(i * 7 + 1));
+        put16(s16, static_cast<unsigned>(65535 - i * 5));
+        const std::uint32_t v = 0x10000u + static_cast<std::uint32_t>(i) * 2731u;
+        s24.insert(s24.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                               static_cast<std::uint8_t>(v >> 16)});
+        s24out.insert(s24out.end(), {0, static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                                     static_cast<std::uint8_t>(v >> 16)});
+        const float f = 0.5f - static_cast<float>(i) / 6000.0f + 0.0001f;
+        std::uint8_t fb[4];
+        std::memcpy(fb, &f, 4);
+        f32.insert(f32.end(), fb, fb + 4);
+        put16(ext, static_cast<unsigned>(30000 - i * 3));
+    }
+    const std::uint8_t ulawbytes[] = {0x80, 0x00, 0xFF, 0x80, 0x00};
+    const Bytes ulawplayed = pcm16({32124, -32124, 0, 32124, -32124});
+    const Case cases[] = {
+        {"u8", wavfile(1, 1, 11025, 8, u8), u8},
+        {"s16 stereo", wavfile(1, 2, 22050, 16, s16), s16},
+        {"s24", wavfile(1, 1, 16000, 24, s24), s24out},
+        {"f32", wavfile(3, 1, 12000, 32, f32), f32},
+        {"extensible", wavfile(1, 1, 24000, 16, ext, true), ext},
+        {"mu-law", wavfile(7, 1, 8000, 8, Bytes(ulawbytes, ulawbytes + 5)), ulawplayed},
+    };
+    struct Seen {
+        bool done[6];
+    };
+    Shared<Seen> seen;
+    ASSERT_TRUE(inchild([&] {
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const std::string wav = dir.file(std::to_string(i) + ".wav");
+            testsupport::writeFile(wav, cases[i].file);
+            outputto(dir.file(std::to_string(i) + ".raw"));
+            plat::playsound(wav.c_str());
+            seen->done[i] = waitUntilDone();
+        }
+    }));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_TRUE(seen->done[i]);
+        const Bytes raw = testsupport::readFile(dir.file(std::to_string(i) + ".raw"));
+        EXPECT_TRUE(endswith(raw, cases[i].played)) << raw.size() << " bytes written";
+    }
+}
+
+// A 4 GB file starts at once and plays from a fixed buffer: Play reads its header, not its samples.
+TEST(Sound, AHugeFileStartsAtOnceWithBoundedMemory)
+{
+    testsupport::TempDir dir;
+    const std::string wav = dir.file("huge.wav");
+    const std::uint32_t datasize = 0xFFFFFF00u;
+    {
+        Bytes header = wavfile(1, 1, 44100, 16, {});
+        header.resize(header.size() - 4);
+        put32(header, datasize);
+        testsupport::writeFile(wav, header);
+        ASSERT_EQ(truncate(wav.c_str(), static_cast<off_t>(header.size() + datasize)), 0);  // sparse
+    }
+    struct Seen {
+        double play;
+        bool playing;
+        long grown;
+    };
+    Shared<Seen> seen;
+    ASSERT_TRUE(inchild([&] {
+        outputto(dir.file("out.raw"));
+        const long before = residentKiB();
+        seen->play = timed([&] { plat::playsound(wav.c_str()); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        seen->playing = plat::soundplaying();
+        seen->grown = residentKiB() - before;
+        plat::playsound(nullptr);
+    }));
+    EXPECT_LT(seen->play, 100.0);
+    EXPECT_TRUE(seen->playing);
+    EXPECT_LT(seen->grown, 16 * 1024) << "KiB";
+}
+
+// A name that is not a regular file is refused at once, even a pipe without a writer (whose open
+// would wait for one) or an endless device; nothing plays and nothing waits.
+TEST(Sound, NamesThatAreNoRegularFileNeverBlockAndPlayNothing)
+{
+    testsupport::TempDir dir;
+    const std::string fifo = dir.file("pipe.wav");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big = dir.file("big.ulaw.wav");
+    // A compressed file beyond the size SDL decodes into memory.
+    testsupport::writeFile(big, wavfile(7, 1, 8000, 8, Bytes(5u << 20, 0x80)));
+    struct Seen {
+        double took[5];
+        bool playing[5];
+    };
+    Shared<Seen> seen;
+    const std::string names[] = {fifo, dir.path(), "/dev/zero", big, ""};
+    ASSERT_TRUE(inchild(
+        [&] {
+            outputto(dir.file("out.raw"));
+            for (size_t i = 0; i < std::size(names); ++i) {
+                seen->took[i] = timed([&] { plat::playsound(names[i].c_str()); });
+                seen->playing[i] = plat::soundplaying();
+            }
+        },
+        10));
+    for (size_t i = 0; i < std::size(names); ++i) {
+        EXPECT_LT(seen->took[i], 100.0) << names[i];
+        EXPECT_FALSE(seen->playing[i]) << names[i];
     }
 }

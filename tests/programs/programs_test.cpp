@@ -1,39 +1,111 @@
-// The built programs themselves, started on a virtual X display.
+// The built programs themselves, started on a virtual X display and driven as a user drives them:
+// windows found, measured and closed, the pointer and the keys given through the X server.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 #include "support/testsupport.h"
 
 namespace {
 
-// Starts `program` in the run folder under Xvfb, waits for its main window titled `title`, closes
-// that window as a window manager would, and returns the program's exit status (or a code of the
-// script: 10 when the window never appeared, 12 when the program went on after its window closed).
-int runAndClose(const std::string& program, const std::string& title)
+// Runs the shell commands `body` under Xvfb with a screen of `screen` ("1366x768"), in `dir`, with
+// $XWIN the window tool and these functions:
+//   start PROGRAM TITLE   starts PROGRAM from the run folder with SIGINT and SIGTERM at their default
+//                         action, its sound going to $PWD/out.raw, and waits for its window (exit 10
+//                         when none appears); $pid is its process
+//   command N             picks item N of the analyser's menu with the pointer and the keys
+//   windows STAGE         appends "STAGE" and a line "x y width height title" per mapped window to
+//                         windows.txt
+// Returns the script's exit status.
+int session(const testsupport::TempDir& dir, const std::string& screen, const std::string& body)
 {
-    testsupport::TempDir dir;
-    const std::string xwin = XWIN_PATH;
     const std::string script = dir.file("run.sh");
     // The programs run on the virtual display, not on the tests' offscreen platform.
     std::ofstream(script) << "unset QT_QPA_PLATFORM\n"
-                          << "cd '" TESSIK_RUN_DIR "' || exit 11\n"
-                          << "./" << program << " & pid=$!\n"
-                          << "i=0\n"
-                          << "while [ $i -lt 600 ]; do '" << xwin << "' find '" << title << "' && break; sleep 0.1; i=$((i+1)); done\n"
-                          << "'" << xwin << "' find '" << title << "' || { kill $pid; exit 10; }\n"
-                          << "'" << xwin << "' close '" << title << "'\n"
-                          << "i=0\n"
-                          << "while kill -0 $pid 2>/dev/null && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done\n"
-                          << "kill -0 $pid 2>/dev/null && { kill -9 $pid; exit 12; }\n"
-                          << "wait $pid\n";
-    const std::string command = "xvfb-run -a -s '-screen 0 1700x1100x24' sh '" + script + "' >/dev/null 2>&1";
+                          << "cd '" << dir.path() << "' || exit 11\n"
+                          << "XWIN='" XWIN_PATH "'\n"
+                          << "start() {\n"
+                          << "  env --default-signal=INT,TERM SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=\"$PWD/out.raw\" "
+                          << "'" TESSIK_RUN_DIR "'/$1 2>\"$1.err\" & pid=$!\n"
+                          << "  i=0\n"
+                          << "  while [ $i -lt 600 ]; do \"$XWIN\" find \"$2\" && break; sleep 0.1; i=$((i+1)); done\n"
+                          << "  \"$XWIN\" find \"$2\" || { \"$XWIN\" list > failure.txt; cat \"$1.err\" >> failure.txt; wait $pid; echo status $? >> failure.txt; "
+                          << "kill -9 $pid; exit 10; }\n"
+                          << "  sleep 0.5\n"
+                          << "}\n"
+                          << "command() {\n"
+                          << "  \"$XWIN\" click Tessik 20 8; sleep 0.4\n"
+                          << "  n=0; keys=''; while [ $n -lt $1 ]; do keys=\"$keys Down\"; n=$((n+1)); done\n"
+                          << "  \"$XWIN\" key $keys Return; sleep 0.6\n"
+                          << "}\n"
+                          << "windows() { echo \"$1\" >> windows.txt; \"$XWIN\" list >> windows.txt; }\n"
+                          << body;
+    // -noreset: the server would otherwise reset when its last client leaves, and a program started
+    // right after another one ended could not connect during the reset.
+    const std::string command =
+        "xvfb-run -a -s '-screen 0 " + screen + "x24 -noreset' sh '" + script + "' >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// Starts `program`, waits for its main window titled `title`, closes that window as a window manager
+// would, and returns the program's exit status (or 12 when the program went on after its window closed).
+int runAndClose(const std::string& program, const std::string& title)
+{
+    testsupport::TempDir dir;
+    return session(dir, "1700x1100",
+                   "start " + program + " '" + title + "'\n" +
+                       "\"$XWIN\" close '" + title + "'\n"
+                       "i=0\n"
+                       "while kill -0 $pid 2>/dev/null && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done\n"
+                       "kill -0 $pid 2>/dev/null && { kill -9 $pid; exit 12; }\n"
+                       "wait $pid\n");
+}
+
+struct Placed {
+    int x, y, width, height;
+};
+
+// The windows listed by `windows` in windows.txt, by stage and title.
+std::map<std::string, std::map<std::string, Placed>> listed(const testsupport::TempDir& dir)
+{
+    std::map<std::string, std::map<std::string, Placed>> stages;
+    std::ifstream in(dir.file("windows.txt"));
+    std::string line, stage;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        Placed p{};
+        if (!(fields >> p.x >> p.y >> p.width >> p.height)) {
+            stage = line;
+            stages[stage];
+            continue;
+        }
+        std::string title;
+        std::getline(fields >> std::ws, title);
+        stages[stage][title] = p;
+    }
+    return stages;
+}
+
+// What the session saw when a window did not appear.
+std::string failure(const testsupport::TempDir& dir)
+{
+    const auto b = testsupport::readFile(dir.file("failure.txt"));
+    return std::string(b.begin(), b.end());
+}
+
+// Every menu command that shows a window, after start-up: the parameter windows, the filter, the
+// sound window and the messages.
+const char* const showcommands = "windows start\n"
+                                 "for n in 2 3 4 5 6 9; do command $n; windows \"command $n\"; done\n"
+                                 "kill $pid; wait $pid\n";
 
 }  // namespace
 
@@ -45,4 +117,100 @@ TEST(Programs, AnalyserShowsItsMainWindowAndEndsWithStatusZeroWhenItIsClosed)
 TEST(Programs, GeneratorShowsItsWindowAndEndsWithStatusZeroWhenItIsClosed)
 {
     EXPECT_EQ(runAndClose("vobrin", "Vobrin"), 0);
+}
+
+// After Play, SIGTERM and SIGINT still end either program at once, as they do before: the process
+// dies of the signal within 2 seconds (the shell reports 128 + the signal's number).
+TEST(Programs, SigtermAndSigintEndBothProgramsWhileASoundPlays)
+{
+    std::vector<int> tone(8000 * 30);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<int>(i * 37 % 20000) - 10000;
+    const struct {
+        const char *program, *title, *play;
+    } programs[] = {
+        // The analyser plays the current file ("test.wav" before any read) from its Sound window.
+        {"tessikw", "Tessik", "command 6\n\"$XWIN\" click Sound 22 63\n"},
+        {"vobrin", "Vobrin", "\"$XWIN\" click Vobrin 350 212\n"},
+    };
+    for (const auto& p : programs) {
+        for (const int sig : {SIGTERM, SIGINT}) {
+            SCOPED_TRACE(std::string(p.program) + (sig == SIGTERM ? " SIGTERM" : " SIGINT"));
+            testsupport::TempDir dir;
+            const auto wav = testsupport::makeWav(tone, 8000, 16);
+            testsupport::writeFile(dir.file("test.wav"), wav);
+            testsupport::writeFile(dir.file("sample.wav"), wav);
+            const int status = session(
+                dir, "1366x768",
+                std::string("start ") + p.program + " " + p.title + "\n" + p.play +
+                    // The sound is playing once the disk driver has written its first block.
+                    "i=0; while [ ! -s out.raw ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i+1)); done\n"
+                    "[ -s out.raw ] || { kill -9 $pid; exit 13; }\n"
+                    "kill -" + std::to_string(sig) + " $pid\n"
+                    "i=0; while kill -0 $pid 2>/dev/null && [ $i -lt 20 ]; do sleep 0.1; i=$((i+1)); done\n"
+                    "kill -0 $pid 2>/dev/null && { kill -9 $pid; exit 12; }\n"
+                    "wait $pid\n");
+            EXPECT_EQ(status, 128 + sig) << "10: no window, 12: still running 2 s after the signal, 13: no sound";
+        }
+    }
+}
+
+// On a 1366 x 768 screen every window lies wholly on the screen, after start-up and after each menu
+// command that shows one; the generator's window too.
+TEST(Programs, OnASmallScreenEveryWindowLiesOnTheScreen)
+{
+    testsupport::TempDir dir;
+    session(dir, "1366x768",
+            std::string("start tessikw Tessik\n") + showcommands +
+                "start vobrin Vobrin\nwindows generator\nkill $pid; wait $pid\n");
+    const auto stages = listed(dir);
+    ASSERT_EQ(stages.size(), 8u) << failure(dir);
+    EXPECT_EQ(stages.at("start").size(), 5u);
+    EXPECT_EQ(stages.at("command 6").size(), 8u);  // the spectrum parameters, filter and sound windows added
+    for (const auto& [stage, windows] : stages) {
+        ASSERT_FALSE(windows.empty()) << stage;
+        for (const auto& [title, w] : windows) {
+            EXPECT_GE(w.x, 0) << stage << ": " << title;
+            EXPECT_GE(w.y, 0) << stage << ": " << title;
+            EXPECT_LE(w.x + w.width, 1366) << stage << ": " << title;
+            EXPECT_LE(w.y + w.height, 768) << stage << ": " << title;
+        }
+    }
+}
+
+// On a 1920 x 1200 screen every window keeps the place and size the programs give it (without a
+// window manager the window is the client area: the classic frame's 16 by 38 pixels are not drawn).
+TEST(Programs, OnALargeScreenEveryWindowKeepsItsGeometry)
+{
+    testsupport::TempDir dir;
+    session(dir, "1920x1200",
+            std::string("start tessikw Tessik\n") + showcommands +
+                "start vobrin Vobrin\nwindows generator\nkill $pid; wait $pid\n");
+    const std::map<std::string, Placed> part = {
+        {"Messages", {974, 380, 704, 401}},       {"Spectrogram parameters", {832, 455, 347, 486}},
+        {"Waveform parameters", {174, 263, 274, 217}}, {"Spectrum parameters", {1321, 143, 262, 208}},
+        {"Spectrogram", {156, 576, 1045, 385}},   {"Filter", {363, 294, 282, 208}},
+        {"Sound", {209, 589, 526, 129}},          {"Vobrin", {300, 267, 568, 600}},
+    };
+    const auto stages = listed(dir);
+    ASSERT_EQ(stages.size(), 8u) << failure(dir);
+    EXPECT_EQ(stages.at("command 6").size(), 8u);
+    for (const auto& [stage, windows] : stages) {
+        for (const auto& [title, w] : windows) {
+            SCOPED_TRACE(stage + ": " + title);
+            if (title == "Tessik") {  // a menu bar of the toolkit's height above the 1028 x 315 view
+                EXPECT_EQ(w.x, 156);
+                EXPECT_EQ(w.y, 200);
+                EXPECT_EQ(w.width, 1028);
+                EXPECT_GT(w.height, 315);
+                continue;
+            }
+            ASSERT_TRUE(part.count(title));
+            const Placed& p = part.at(title);
+            EXPECT_EQ(w.x, p.x);
+            EXPECT_EQ(w.y, p.y);
+            EXPECT_EQ(w.width, p.width - 16);
+            EXPECT_EQ(w.height, p.height - 38);
+        }
+    }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/app.h"
 #include "support/testsupport.h"
@@ -26,7 +27,11 @@ void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& msg
 int main(int argc, char** argv)
 {
     qInstallMessageHandler(quietMessages);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The offscreen platform's own screen is 800 x 600, where the windows would be moved and shrunk
+    // to fit; the tests run on a screen on which every window has its own place and size.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (!platform || std::string(platform) == "offscreen")
+        setenv("QT_QPA_PLATFORM", "offscreen:configfile=" TESSIK_SOURCE_DIR "/tests/support/offscreen.json", 1);
     setenv("SDL_AUDIODRIVER", "disk", 0);
     testing::InitGoogleTest(&argc, argv);
     plat::Application app(argc, argv);

@@ -15,6 +15,7 @@
 #include "shell/state.h"
 #include "shell/windows.h"
 #include "signal/samples.h"
+#include "views/band.h"
 #include "views/plotframe.h"
 #include "views/spectrogram/column.h"
 
@@ -64,8 +65,10 @@ bool degenerate(double lo, double hi)
     return !(std::isfinite(hi - lo) && hi != lo);
 }
 
+// Clears the whole view to black; a rubber band drawn on it goes too.
 void clearbox(plat::PaintBox& box)
 {
+    forgetband(box.canvas(), state().spectrograminput.band);
     box.canvas().setBrushColour(plat::clBlack);
     box.canvas().fillRect(0, 0, box.width(), box.height());
 }
@@ -103,8 +106,14 @@ void plotspectrogram()
         xhi = (tsmin + tsdelta - 1) / st.samplerate;
     }
 
-    // Limits that would divide by zero end the drawing on a cleared view, which then no longer
-    // answers the pointer: nothing it shows matches a mapping.
+    // A box without room for a plot, and limits that would divide by zero, end the drawing on a
+    // cleared view, which then no longer answers the pointer: nothing it shows matches a mapping.
+    if (!hasplotarea(m)) {
+        clearbox(box);
+        lognoplotarea(box.width(), box.height());
+        st.spectrogramplotted = 0;
+        return;
+    }
     const char* axis = nullptr;
     double lo = 0, hi = 0;
     if (tsdelta < 1 || degenerate(xlo, xhi))

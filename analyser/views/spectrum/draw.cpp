@@ -13,6 +13,7 @@
 #include "shell/state.h"
 #include "shell/windows.h"
 #include "signal/samples.h"
+#include "views/band.h"
 #include "views/plotframe.h"
 #include "views/spectrum/amplitudes.h"
 #include "views/spectrum/columnline.h"
@@ -72,9 +73,15 @@ void plotspectrum()
     m.ay = (m.y0 - m.y1) / (gmax - gmin);
     m.by = m.y1 - gmin * m.ay;
 
+    forgetband(c, st.spectruminput.band);
     c.setBrushColour(plat::clBlack);
     c.fillRect(0, 0, box.width(), box.height());
 
+    if (!hasplotarea(m)) {
+        st.spectrumplotted = 0;
+        lognoplotarea(box.width(), box.height());
+        return;
+    }
     // Limits that give no scale (equal, or a root or logarithm of a limit out of its domain) are
     // reported once; nothing is divided by them and the view stays cleared.
     if (fmax == fmin || !std::isfinite(fmax - fmin)) {

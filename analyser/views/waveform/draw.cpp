@@ -21,6 +21,7 @@
 #include "shell/state.h"
 #include "shell/windows.h"
 #include "signal/samples.h"
+#include "views/band.h"
 #include "views/plotframe.h"
 #include "views/waveform/params.h"
 
@@ -156,7 +157,7 @@ private:
     int lastx_ = 0, lasty_ = 0;
 };
 
-// Columns grow with the sample number when the plot area has a width (ax > 0): the run of a column
+// Columns grow with the sample number (the plot area has a width, so ax > 0): the run of a column
 // ends at the last sample still mapped to it, found by bisection, and only the run's extreme values
 // need mapping, since the row mapping is monotonic too.
 void tracebycolumns(Tracer& t, SampleStream& in, std::int64_t first, std::int64_t last)
@@ -187,35 +188,18 @@ void tracebycolumns(Tracer& t, SampleStream& in, std::int64_t first, std::int64_
     t.finish();
 }
 
-// Any other rectangle (a box too narrow for a plot area): runs found point by point.
-void tracebypoints(Tracer& t, SampleStream& in, std::int64_t first, std::int64_t last)
+// Clears the whole view to black; a rubber band drawn on it goes too.
+void clearview(plat::Canvas& c, int width, int height)
 {
-    Run r;
-    for (std::int64_t i = first; i <= last; ++i) {
-        const int x = t.column(i);
-        const int y = t.row(in.next());
-        if (r.count > 0 && x == r.x) {
-            r.top = std::min(r.top, r.ylast);
-            r.bottom = std::max(r.bottom, r.ylast);
-            r.ylast = y;
-            ++r.count;
-            continue;
-        }
-        if (r.count > 0)
-            t.draw(r);
-        r = Run{x, y, y, y, y, 1};
-    }
-    if (r.count > 0)
-        t.draw(r);
-    t.finish();
+    forgetband(c, state().waveinput.band);
+    c.setBrushColour(plat::clBlack);
+    c.fillRect(0, 0, width, height);
 }
 
 // A drawing that cannot scale an axis: the view is cleared and the limits logged.
 void cannotplot(plat::Canvas& c, int width, int height, const char* axis, double lo, double hi)
 {
-    c.setBrushColour(plat::clBlack);
-    c.setPenMode(plat::PenMode::Copy);
-    c.fillRect(0, 0, width, height);
+    clearview(c, width, height);
     logprintf("Cannot plot: %s limits %g and %g", axis, lo, hi);
     state().waveplotted = 0;
 }
@@ -238,6 +222,12 @@ void plotwaveform()
 
     PlotMap m = standardrect(width, height);
     st.wavemap = m;
+    if (!hasplotarea(m)) {
+        clearview(c, width, height);
+        lognoplotarea(width, height);
+        st.waveplotted = 0;
+        return;
+    }
     if (tymin == tymax)
         return cannotplot(c, width, height, "vertical", tymin, tymax);
     m.ay = (m.y1 - m.y0) / (tymin - tymax);
@@ -250,9 +240,7 @@ void plotwaveform()
     m.bx = m.x0 - txmin * m.ax;
     st.wavemap = m;
 
-    c.setBrushColour(plat::clBlack);
-    c.setPenMode(plat::PenMode::Copy);
-    c.fillRect(0, 0, width, height);
+    clearview(c, width, height);
 
     double xa = txmin, xb = txmin + txdelta;
     if (seconds) {
@@ -270,9 +258,6 @@ void plotwaveform()
     c.setPenColour(plat::clWhite);
     SampleStream in(last - first + 1);
     Tracer t(c, m);
-    if (m.x0 < m.x1)
-        tracebycolumns(t, in, first, last);
-    else
-        tracebypoints(t, in, first, last);
+    tracebycolumns(t, in, first, last);
     st.waveplotted = 1;
 }

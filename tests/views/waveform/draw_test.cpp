@@ -149,11 +149,12 @@ TEST_F(WaveformPicture, ColumnsDrawExactlyThePolylineThroughEverySample)
          "1.5", "99998.5"},
         {"8-bit, last sample below the rest of its column", spikeat(5000, 4999, -100), 8, "127", "-128", "1.5",
          "4998.5"},
-        {"narrow box, last sample alone", spikeat(5000, 5000, -100), 8, "127", "-128", "1", "4999", 60, 40},
+        {"narrow box, last sample alone", spikeat(5000, 5000, -100), 8, "127", "-128", "1", "4999", 72, 40},
         {"16-bit, file shorter than its header says", long16, 16, "32767", "-32768", "299000", "1499", 0, 0, 500},
         {"narrow box: ten columns", long16, 16, "32767", "-32768", "1", "299999", 80, 100},
-        {"box without a plot area", long16, 16, "32767", "-32768", "1", "299999", 60, 40},
-        {"box without a plot area, short segment", noise8, 8, "127", "-128", "1", "999", 68, 30},
+        // The smallest boxes with a plot area: one column, one row (smaller ones draw nothing).
+        {"plot area of one pixel", long16, 16, "32767", "-32768", "1", "299999", 71, 19},
+        {"plot area one column wide, short segment", noise8, 8, "127", "-128", "1", "999", 71, 30},
     };
     for (const Equivalence& k : cases) {
         SCOPED_TRACE(k.name);

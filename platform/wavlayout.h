@@ -1,0 +1,39 @@
+#pragma once
+// Where the samples of a WAV file lie and how they are coded, as far as playing them needs. Plain
+// C++ and stdio: the sound layer streams the samples from the file in blocks with this, so that a
+// file of any size plays from a fixed buffer.
+#include <cstdint>
+#include <cstdio>
+
+namespace plat {
+
+enum class WavCoding {
+    none,       // no format chunk before the data chunk, or no data chunk
+    pcm,        // integer samples (also a WAVE_FORMAT_EXTENSIBLE file whose sub-format is PCM)
+    ieeefloat,  // 32- or 64-bit floating point samples (also through the extensible sub-format)
+    other,      // a compressed coding (ADPCM, A-law, mu-law, ...): the samples need decoding
+};
+
+struct WavLayout {
+    WavCoding coding = WavCoding::none;
+    std::uint32_t rate = 0;          // frames per second
+    std::uint16_t channels = 0;
+    std::uint16_t bits = 0;          // bits per sample as the format chunk gives them
+    std::uint16_t blockalign = 0;    // bytes per frame as the format chunk gives them
+    std::uint64_t dataoffset = 0;    // file offset of the first sample
+    std::uint64_t databytes = 0;     // bytes of the data chunk that lie within the file
+};
+
+// Walks the chunks of the open file `f` of `filesize` bytes from its start: a "RIFF"/"WAVE" header,
+// then chunks of an id, a 32-bit size and an even-padded payload, until the data chunk. The walk never
+// reads past the file and ends after a bounded number of chunks. The RIFF size field is not trusted
+// (writers of streams leave it wrong); a data chunk that claims more than the file holds is cut at the
+// end of the file. A file that is no WAV file gives coding none.
+WavLayout wavlayout(std::FILE* f, std::uint64_t filesize);
+
+// Bytes per sample in the file for a layout that can be streamed as it is (or with 24-bit samples
+// widened to 32 bits): PCM of 8, 16, 24 or 32 bits or 32-bit float, 1 to 8 channels, a rate above 0
+// and frames packed without gaps (blockalign = channels * bytes per sample). 0 for any other layout.
+int streambytes(const WavLayout& l);
+
+}  // namespace plat

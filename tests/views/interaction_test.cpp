@@ -1,0 +1,185 @@
+// What the three views share in their interaction, driven through their windows: a paint box with
+// no room for a plot, and a rubber band that a redraw interrupts.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTest>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/convert.h"
+#include "platform/qtinternal.h"
+#include "support/analyserfixture.h"
+#include "support/currentsignal.h"
+
+namespace {
+
+struct View {
+    const char* name;
+    plat::Form* form;
+    plat::PaintBox* box;
+    std::int16_t AnalysisState::*plotted;
+    int width, height;  // the client size the window opens with
+};
+
+class ViewsTest : public AnalyserTest {
+protected:
+    void SetUp() override
+    {
+        AnalyserTest::SetUp();
+        state().firstactivated = 1;
+        std::vector<int> samples(8000);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<int>(8000 * std::sin(0.05 * i) + 3000 * std::sin(0.9 * i));
+        testsupport::setcurrentsignal(dir.file("signal.wav"), samples, 16, 8000);
+        fpwave->tymax->setText("32767");
+        fpwave->tymin->setText("-32768");
+        fpwave->txdelta->setText("7999");
+        fpspectrum->tsdelta->setText("7999");
+        fpspectrum->tfmax->setText("4000");
+        fpspectrum->tamax->setText("100000");
+        fpspectrum->slog->setItemIndex(0);
+        fpfft->tfftfmax->setText("4000");
+        fpfft->tfftamax->setText("300000");
+        fpspectrum->slog->setItemIndex(0);
+    }
+
+    std::vector<View> views() const
+    {
+        return {{"waveform", fwave, fwave->cwave, &AnalysisState::waveplotted, 1028, 315},
+                {"spectrogram", fspectrum, fspectrum->cspectrum, &AnalysisState::spectrogramplotted, 1029, 347},
+                {"spectrum", ffft, ffft->cfft, &AnalysisState::spectrumplotted, 545, 377}};
+    }
+
+    // Every field of the three parameter windows holds a finite number.
+    static std::string notfinite()
+    {
+        std::string bad;
+        for (plat::Edit* e : {fpwave->tymax, fpwave->tymin, fpwave->txmin, fpwave->txdelta, fpspectrum->tfftsize,
+                              fpspectrum->tshift, fpspectrum->tfmin, fpspectrum->tfmax, fpspectrum->tsmin,
+                              fpspectrum->tsdelta, fpspectrum->tamin, fpspectrum->tamax, fpfft->tfftfmin,
+                              fpfft->tfftfmax, fpfft->tfftsmin, fpfft->tfftamin, fpfft->tfftamax}) {
+            try {
+                if (!std::isfinite(plat::strtofloat(e->text())))
+                    bad += e->name() + "=" + e->text() + " ";
+            } catch (const plat::ConversionError&) {
+                bad += e->name() + "=" + e->text() + " ";
+            }
+        }
+        return bad;
+    }
+
+    static QImage picture(const View& v) { return plat::paintBoxImage(*v.box).copy(); }
+
+    static void press(const View& v, int x, int y, Qt::MouseButton b = Qt::LeftButton)
+    {
+        QTest::mousePress(v.box->widget(), b, {}, QPoint(x, y));
+    }
+    // A move to where the pointer already is would be dropped by the toolkit: it comes from the next row.
+    static void moveto(const View& v, int x, int y)
+    {
+        QTest::mouseMove(v.box->widget(), QPoint(x, y + 1));
+        QTest::mouseMove(v.box->widget(), QPoint(x, y));
+    }
+    static void release(const View& v, int x, int y, Qt::MouseButton b = Qt::LeftButton)
+    {
+        QTest::mouseRelease(v.box->widget(), b, {}, QPoint(x, y));
+    }
+    static void key(const View& v, char c) { QTest::keyClick(v.form->widget(), c); }
+    static void key(const View& v, Qt::Key k) { QTest::keyClick(v.form->widget(), k); }
+
+    testsupport::TempDir dir;
+};
+
+}  // namespace
+
+// A box in which the plot rectangle has no width or height (70 pixels wide: right edge on the left
+// one; 18 high: bottom on the top), or a negative one, is drawn as a degenerate view: cleared, one
+// log line saying why, the plotted flag cleared. No pointer or key then reaches a mapping, so no
+// field ever receives "inf" or "nan".
+TEST_F(ViewsTest, ABoxWithoutRoomForAPlotIsClearedLoggedAndLeavesEveryFieldANumber)
+{
+    for (const View& v : views()) {
+        const struct {
+            int width, height;
+        } sizes[] = {{70, 200}, {60, 200}, {400, 18}, {400, 10}, {66, 12}};
+        for (const auto s : sizes) {
+            SCOPED_TRACE(std::string(v.name) + " " + std::to_string(s.width) + " x " + std::to_string(s.height));
+            // Drawn at its own size first, as a user has it before making the window small.
+            v.form->setClientSize(v.width, v.height);
+            v.form->show();
+            testsupport::settle();
+            v.box->repaintNow();
+            ASSERT_EQ(state().*v.plotted, 1);
+
+            v.form->setClientSize(s.width, s.height);
+            testsupport::settle();
+            ASSERT_EQ(v.box->width(), s.width);
+            ASSERT_EQ(v.box->height(), s.height);
+            EXPECT_EQ(state().*v.plotted, 0);
+            EXPECT_EQ(log().back(), plat::format("Cannot plot: a view of %d x %d pixels has no room for a plot",
+                                                 s.width, s.height));
+            const QImage cleared = picture(v);
+            for (int y = 0; y < cleared.height(); ++y)
+                for (int x = 0; x < cleared.width(); ++x)
+                    ASSERT_EQ(cleared.pixel(x, y) & 0xFFFFFF, 0u) << x << "," << y;
+
+            const int w = s.width, h = s.height;
+            press(v, w / 4, h / 4);
+            moveto(v, w - 2, h - 2);
+            release(v, w - 2, h - 2);
+            press(v, w - 2, h - 2);
+            moveto(v, 1, 1);
+            release(v, 1, 1);
+            press(v, w / 2, h / 2, Qt::MiddleButton);
+            release(v, w / 2, h / 2, Qt::MiddleButton);
+            for (char c : std::string(" aArR<>,.+-^_gGsS12{}[]U@x"))
+                key(v, c);
+            for (Qt::Key k : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down})
+                key(v, k);
+            testsupport::settle();
+            EXPECT_EQ(notfinite(), "");
+            EXPECT_TRUE(testsupport::shownExceptions().empty());
+        }
+        v.form->setClientSize(v.width, v.height);
+        v.form->hide();
+        testsupport::settle();
+    }
+}
+
+// A redraw in the middle of a drag (a key, or a paint of the window) removes the band's rectangle
+// with the picture; the drag goes on, and a release that does not zoom leaves the picture pixel for
+// pixel as it was before the drag.
+TEST_F(ViewsTest, ADragInterruptedByARedrawLeavesNoRectangleBehind)
+{
+    for (const View& v : views()) {
+        for (const bool bykey : {true, false}) {
+            SCOPED_TRACE(std::string(v.name) + (bykey ? ", a key" : ", a paint"));
+            v.form->show();
+            testsupport::settle();
+            v.box->repaintNow();
+            ASSERT_EQ(state().*v.plotted, 1);
+            const QImage before = picture(v);
+            const auto fieldsbefore = notfinite();
+
+            press(v, 300, 100);
+            moveto(v, 400, 200);
+            EXPECT_NE(picture(v), before);  // the band is shown
+            if (bykey)
+                key(v, 'x');  // no command: only redraws
+            else
+                v.box->repaintNow();
+            EXPECT_EQ(picture(v), before);
+            moveto(v, 350, 250);
+            EXPECT_NE(picture(v), before);  // shown again from where the pointer is
+            moveto(v, 250, 80);             // backward: the release zooms nothing
+            release(v, 250, 80);
+            testsupport::settle();
+            EXPECT_EQ(picture(v), before);
+            EXPECT_EQ(state().*v.plotted, 1);
+            EXPECT_EQ(fieldsbefore, notfinite());
+        }
+        v.form->hide();
+    }
+}
