@@ -277,7 +277,7 @@ TEST(Refusal, SettingsThatCannotMakeAFile)
         return refusal(p);
     };
     EXPECT_EQ(with([](SynthParams&) {}), "");
-    EXPECT_EQ(with([](SynthParams& p) { p.nsamples = 2; p.fs = 0.5; p.period = 1; }), "");
+    EXPECT_EQ(with([](SynthParams& p) { p.nsamples = 2; p.fs = 1; p.period = 1; }), "");
     EXPECT_EQ(with([](SynthParams& p) { p.nsamples = maxsamples; }), "");
     const std::string fewsamples = "Number of samples must be at least 2: no file written.";
     EXPECT_EQ(with([](SynthParams& p) { p.nsamples = 1.99; }), fewsamples);
@@ -287,8 +287,11 @@ TEST(Refusal, SettingsThatCannotMakeAFile)
               "Number of samples too large for a WAV file: no file written.");
     EXPECT_EQ(with([](SynthParams& p) { p.nsamples = 1e300; }),
               "Number of samples too large for a WAV file: no file written.");
-    EXPECT_EQ(with([](SynthParams& p) { p.fs = 0; }), "Sampling rate must be above 0: no file written.");
-    EXPECT_EQ(with([](SynthParams& p) { p.fs = -11025; }), "Sampling rate must be above 0: no file written.");
+    // A rate below 1 would be written into the header as its whole part, 0.
+    for (double fs : {0.999, 0.5, 1e-300})
+        EXPECT_EQ(with([fs](SynthParams& p) { p.fs = fs; }), "Sampling rate must be at least 1: no file written.") << fs;
+    EXPECT_EQ(with([](SynthParams& p) { p.fs = 0; }), "Sampling rate must be at least 1: no file written.");
+    EXPECT_EQ(with([](SynthParams& p) { p.fs = -11025; }), "Sampling rate must be at least 1: no file written.");
     EXPECT_EQ(with([](SynthParams& p) { p.fs = 3e9; }), "Sampling rate too large for a WAV file: no file written.");
     EXPECT_EQ(with([](SynthParams& p) { p.period = 0.99; }), "Period must be at least 1 sample: no file written.");
     EXPECT_EQ(with([](SynthParams& p) { p.period = -3; }), "Period must be at least 1 sample: no file written.");

@@ -222,8 +222,9 @@ TEST_F(Window, RefusalsLeaveNoFile)
     } cases[] = {
         {&Tfmain::tsamples, "1", "Number of samples must be at least 2: no file written."},
         {&Tfmain::tsamples, "0.5", "Number of samples must be at least 2: no file written."},
-        {&Tfmain::tsampling, "0", "Sampling rate must be above 0: no file written."},
-        {&Tfmain::tsampling, "-8000", "Sampling rate must be above 0: no file written."},
+        {&Tfmain::tsampling, "0", "Sampling rate must be at least 1: no file written."},
+        {&Tfmain::tsampling, "0.5", "Sampling rate must be at least 1: no file written."},
+        {&Tfmain::tsampling, "-8000", "Sampling rate must be at least 1: no file written."},
         {&Tfmain::tbloco, "0", "Period must be at least 1 sample: no file written."},
         {&Tfmain::tsamples, "3e9", "Number of samples too large for a WAV file: no file written."},
     };
