@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -151,14 +152,24 @@ bool readheader(ByteSource& in, std::uint64_t position, std::uint8_t header[8])
     return in.seek(position) && in.read(header, 8) == 8;
 }
 
-// The number of chunks from `position` on that the walk would still meet before `filesize`,
-// found from their headers alone.
+// The number of chunks from `position` on that the walk would still meet before `filesize`, found
+// from their headers alone. The input is read in blocks, so that a stretch of tiny chunks (a run of
+// zero bytes is one empty chunk per 8 bytes) is counted at the speed of reading it.
 std::uint64_t countchunks(ByteSource& in, std::uint64_t position, std::uint64_t filesize)
 {
+    std::vector<std::uint8_t> block(64 * 1024);
+    std::uint64_t blockstart = 0;
+    std::size_t blocklen = 0;  // bytes of the input held in block, from blockstart
     std::uint64_t n = 0;
-    std::uint8_t header[8];
-    for (; position < filesize && readheader(in, position, header); ++n)
-        position += 8 + static_cast<std::uint64_t>(le32(header + 4));
+    for (; position < filesize; ++n) {
+        if (position < blockstart || position + 8 > blockstart + blocklen) {
+            blockstart = position;
+            blocklen = in.seek(position) ? in.read(block.data(), block.size()) : 0;
+            if (blocklen < 8)
+                break;  // no whole chunk header here: the input ends
+        }
+        position += 8 + static_cast<std::uint64_t>(le32(block.data() + (position - blockstart) + 4));
+    }
     return n;
 }
 
