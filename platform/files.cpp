@@ -59,7 +59,7 @@ int followlinks(const std::string& path, std::string& real, struct stat& st, boo
         if (static_cast<std::size_t>(n) == sizeof target)
             return ENAMETOOLONG;
         const std::string link(target, static_cast<std::size_t>(n));
-        real = link.front() == '/' ? link : folderof(real) + "/" + link;
+        real = !link.empty() && link.front() == '/' ? link : folderof(real) + "/" + link;
     }
 }
 
@@ -110,37 +110,45 @@ bool SaveFile::open(const std::string& name, std::string* why)
 {
     discard();
     error_.clear();
+    const bool ok = create(name);
+    if (why && !ok)
+        *why = error_;
+    return ok;
+}
+
+bool SaveFile::create(const std::string& name)
+{
     struct stat st;
     bool exists = false;
-    int err = name.empty() ? ENOENT : followlinks(name, target_, st, exists);
-    if (err == 0 && exists && S_ISDIR(st.st_mode))
-        err = EISDIR;
-    if (err == 0 && exists && !S_ISREG(st.st_mode)) {
+    if (const int err = name.empty() ? ENOENT : followlinks(name, target_, st, exists))
+        return fail(err);
+    if (exists && S_ISDIR(st.st_mode))
+        return fail(EISDIR);
+    if (exists && !S_ISREG(st.st_mode)) {
         error_ = notregular;
-    } else if (err == 0 && exists && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
-        err = errno;  // a file the user may not write is not replaced either
-    } else if (err == 0) {
-        // A new file gets 0666 less the umask from the system itself.
-        for (unsigned attempt = 0; attempt < 100; ++attempt) {
-            temp_ = tempname(target_, attempt);
-            fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-            if (fd_ >= 0 || errno != EEXIST)
-                break;
-        }
-        if (fd_ < 0) {
-            err = errno;
-            temp_.clear();
-        } else if (exists) {
-            // The replacement takes the old file's owner (where allowed) and mode.
-            (void)!::fchown(fd_, st.st_uid, st.st_gid);
-            (void)!::fchmod(fd_, st.st_mode & 07777);
-        }
+        return false;
     }
-    if (err != 0)
-        error_ = std::strerror(err);
-    if (why && !error_.empty())
-        *why = error_;
-    return error_.empty();
+    // A file the user may not write is not replaced either.
+    if (exists && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0)
+        return fail(errno);
+    // A new file gets 0666 less the umask from the system itself.
+    for (unsigned attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        temp_ = tempname(target_, attempt);
+        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd_ < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd_ < 0) {
+        const int err = errno;
+        temp_.clear();  // not created: nothing to remove
+        return fail(err);
+    }
+    if (exists) {
+        // The replacement takes the old file's owner (where allowed) and mode.
+        (void)!::fchown(fd_, st.st_uid, st.st_gid);
+        (void)!::fchmod(fd_, st.st_mode & 07777);
+    }
+    return true;
 }
 
 bool SaveFile::write(const void* data, std::size_t n)

@@ -57,6 +57,7 @@ public:
     const std::string& error() const { return error_; }
 
 private:
+    bool create(const std::string& name);
     bool fail(int err);
     void discard();
 
