@@ -55,16 +55,23 @@ asan: deps
 	@cmake --build $(BUILD)-asan
 	cd $(BUILD)-asan && ctest --output-on-failure -j2
 
-# Coverage-guided fuzzing of the WAV reader for FUZZ_SECONDS (default 120). An input that runs longer
-# than 10 seconds is reported as a hang (libFuzzer's own limit, 20 minutes, would outlast the run).
-FUZZ_SECONDS ?= 120
+# Coverage-guided fuzzing for FUZZ_SECONDS (default 1200) of one target, chosen by FUZZ_TARGET:
+# wavreader (default: the WAV chunk walk and the sample reader) or filterfile (the filter file parser).
+# New inputs go to fuzz-out/<target>/corpus, findings to fuzz-out/<target>/. The seed corpora and the
+# regression inputs are also replayed by `make test`. An input that runs longer than 10 seconds is
+# reported as a hang (libFuzzer's own limit, 20 minutes, would outlast the run).
+FUZZ_SECONDS ?= 1200
+FUZZ_TARGET  ?= wavreader
+fuzz_seeds_wavreader  := $(wildcard tests/signal/fuzz-corpus tests/signal/regress)
+fuzz_seeds_filterfile := $(wildcard tests/dsp/fuzz-corpus tests/dsp/regress)
 fuzz:
+	@$(if $(fuzz_seeds_$(FUZZ_TARGET)),,$(error FUZZ_TARGET must be wavreader or filterfile))
 	@scripts/deps.sh fuzz
 	@CXX=clang++ CC=clang cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIK_FUZZ=ON >/dev/null
-	@cmake --build $(BUILD)-fuzz --target wavreader_fuzz
-	mkdir -p fuzz-out/corpus
-	$(BUILD)-fuzz/tests/fuzz/wavreader_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=4096 \
-	    -artifact_prefix=fuzz-out/ fuzz-out/corpus tests/signal/fuzz-corpus
+	@cmake --build $(BUILD)-fuzz --target $(FUZZ_TARGET)_fuzz
+	mkdir -p fuzz-out/$(FUZZ_TARGET)/corpus
+	$(BUILD)-fuzz/tests/fuzz/$(FUZZ_TARGET)_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=4096 \
+	    -artifact_prefix=fuzz-out/$(FUZZ_TARGET)/ fuzz-out/$(FUZZ_TARGET)/corpus $(fuzz_seeds_$(FUZZ_TARGET))
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-bench $(BUILD)-fuzz

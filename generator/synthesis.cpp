@@ -38,8 +38,8 @@ std::string refusal(const SynthParams& p)
         return "Number of samples must be at least 2: no file written.";
     if (n > maxsamples)
         return "Number of samples too large for a WAV file: no file written.";
-    if (!(p.fs > 0))
-        return "Sampling rate must be above 0: no file written.";
+    if (!(p.fs >= 1))  // below 1 the header's whole rate would be 0
+        return "Sampling rate must be at least 1: no file written.";
     if (p.fs > maxrate)
         return "Sampling rate too large for a WAV file: no file written.";
     if (!(p.period >= 1))

@@ -44,8 +44,9 @@ std::int64_t samplecount(const SynthParams& p);
 std::uint32_t samplingrate(const SynthParams& p);
 
 // Why these settings cannot make a file, as one message line; empty when they can.
-// Refused: N < 2 (the sweep step divides by Nf - 1), fs <= 0, P < 1 (the tone index divides by P),
-// and counts or rates whose header fields would not fit 32 bits.
+// Refused: N < 2 (the sweep step divides by Nf - 1), fs < 1 (the header holds the whole rate, which
+// would be 0), P < 1 (the tone index divides by P), and counts or rates whose header fields would not
+// fit 32 bits.
 std::string refusal(const SynthParams& p);
 
 // A real value truncated toward zero, then the low 16 bits of its two's complement as a signed value:

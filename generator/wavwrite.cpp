@@ -1,8 +1,10 @@
 #include "wavwrite.h"
 
-#include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "platform/convert.h"
+#include "platform/files.h"
 
 namespace vobrin {
 
@@ -37,28 +39,35 @@ std::array<std::uint8_t, 44> wavheader(std::uint32_t nsamples, std::uint32_t rat
     return h;
 }
 
-bool writesignal(const std::string& name, const SynthParams& p, GeneratorState& st)
+bool writesignal(const std::string& name, const SynthParams& p, GeneratorState& st, std::string* failure)
 {
-    const std::int64_t n = samplecount(p);
-    std::FILE* f = std::fopen(name.c_str(), "wb");
-    if (!f)
+    plat::SaveFile f;
+    if (!f.open(name)) {
+        if (failure)
+            *failure = "Impossible to write output file";
         return false;
+    }
+    const std::int64_t n = samplecount(p);
     const auto header = wavheader(static_cast<std::uint32_t>(n), samplingrate(p));
-    bool ok = std::fwrite(header.data(), 1, header.size(), f) == header.size();
+    bool ok = f.write(header.data(), header.size());
 
     Synthesis synth(p, st);
     std::vector<std::uint8_t> block;
     block.reserve(2 * 8192);
-    for (std::int64_t i = 1; i <= n; ++i) {
+    for (std::int64_t i = 1; ok && i <= n; ++i) {
         const auto s = static_cast<std::uint16_t>(synth.sample(i));
         block.push_back(s & 0xFF);
         block.push_back(s >> 8);
         if (block.size() == block.capacity() || i == n) {
-            ok = ok && std::fwrite(block.data(), 1, block.size(), f) == block.size();
+            ok = f.write(block.data(), block.size());
             block.clear();
         }
     }
-    return std::fclose(f) == 0 && ok;
+    if (ok && f.commit())
+        return true;
+    if (failure)
+        *failure = plat::format("Impossible to write file %s: %s", name.c_str(), f.error().c_str());
+    return false;
 }
 
 }  // namespace vobrin

@@ -14,9 +14,13 @@ namespace vobrin {
 // (N <= maxsamples, R < 2^31).
 std::array<std::uint8_t, 44> wavheader(std::uint32_t nsamples, std::uint32_t rate);
 
-// Creates (or truncates) the file `name` and writes the header and the N samples of the settings,
-// advancing `st`. Returns false when the file cannot be created (then `st` is untouched) or a write
-// fails. The settings must be ones that refusal() accepts.
-bool writesignal(const std::string& name, const SynthParams& p, GeneratorState& st);
+// Writes the header and the N samples of the settings as the file `name`, advancing `st`. The bytes
+// go to a temporary file beside it that replaces `name` only when all of them are written (see
+// plat::SaveFile), so a failure leaves no partial file and an existing file as it was. Returns false
+// on failure, with the line to show in `failure` when given: "Impossible to write output file" when
+// the file cannot be created (a folder, a pipe or a device of that name, a missing folder; `st` is
+// then untouched), "Impossible to write file <name>: <reason>" when a write fails (synthesis stops at
+// the first failed write). The settings must be ones that refusal() accepts.
+bool writesignal(const std::string& name, const SynthParams& p, GeneratorState& st, std::string* failure = nullptr);
 
 }  // namespace vobrin

@@ -4,6 +4,7 @@
 
 #include "platform/app.h"
 #include "platform/convert.h"
+#include "platform/printable.h"
 #include "platform/sound.h"
 #include "wavwrite.h"
 
@@ -122,14 +123,21 @@ void Tfmain::bwriteClick()
     const vobrin::SynthParams p = readparams();
     const std::string name = tname->text();
     if (const std::string why = vobrin::refusal(p); !why.empty()) {
-        message1->appendLine(why);
+        say(why);
         return;
     }
-    if (!vobrin::writesignal(name, p, vobrin::generatorstate())) {
-        message1->appendLine("Impossible to write output file");
+    std::string failure;
+    if (!vobrin::writesignal(name, p, vobrin::generatorstate(), &failure)) {
+        say(failure);
         return;
     }
-    message1->appendLine(plat::format("File %s written.", name.c_str()));
+    say(plat::format("File %s written.", name.c_str()));
+}
+
+void Tfmain::say(const std::string& line)
+{
+    // A control character in the typed name (a line feed, say) shows as '?': one message, one line.
+    message1->appendLine(plat::printable(line));
 }
 
 void Tfmain::bquitClick()

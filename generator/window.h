@@ -45,6 +45,8 @@ public:
     void mediaplayerClick(plat::MediaButton button);
 
 private:
+    // Appends one line to `message1`, control characters shown as '?'.
+    void say(const std::string& line);
     plat::Edit* field(int row, int column, const std::string& name, const std::string& text,
                       const std::string& accessible, int width = 64);
     std::vector<std::pair<const plat::Control*, const plat::Label*>> labels_;

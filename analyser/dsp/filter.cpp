@@ -1,11 +1,10 @@
 #include "dsp/filter.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <memory>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "dsp/filterfile.h"
 #include "dsp/filterio.h"
 #include "platform/convert.h"
+#include "platform/files.h"
 #include "shell/log.h"
 #include "shell/state.h"
 #include "shell/windows.h"
@@ -20,43 +20,56 @@
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+// The largest filter file read: 30 sections take a few KB, so anything bigger is not a filter file.
+constexpr std::size_t maxfiltersize = 64 * 1024;
 
-bool readtext(const std::string& name, std::string& text)
+// Reads the filter file whole into `text`, or logs the one line that says why it cannot: a file that
+// cannot be opened or is not a regular file is "File %s not found", like a missing one.
+bool readfilterfile(const std::string& name, std::string& text)
 {
-    std::ifstream in(name, std::ios::binary);
-    if (!in)
+    const plat::File f = plat::openregular(name);
+    if (!f) {
+        logprintf("File %s not found", name.c_str());
         return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    text.resize(maxfiltersize + 1);  // one byte more tells a file that is too large
+    const std::size_t got = std::fread(text.data(), 1, text.size(), f.get());
+    if (std::ferror(f.get())) {
+        logprintf("Impossible to read file %s: %s", name.c_str(), std::strerror(errno));
+        return false;
+    }
+    if (got > maxfiltersize) {
+        logprintf("Filter file %s is larger than 64 KiB", name.c_str());
+        return false;
+    }
+    text.resize(got);
     return true;
 }
 
-// Output samples collected before they go to the file in blocks.
+// Output samples collected before they go to the file in blocks. Once a write has failed nothing
+// more is written, and ok() says so.
 class SampleWriter {
 public:
-    SampleWriter(std::FILE* f, int b) : file_(f), b_(b) { buffer_.reserve(blocksize); }
-    ~SampleWriter() { flush(); }
-    void put(int w)
+    SampleWriter(plat::SaveFile& f, int b) : file_(f), b_(b) { buffer_.reserve(blocksize); }
+    bool put(int w)
     {
         buffer_.push_back(static_cast<std::uint8_t>(w));
         if (b_ == 2)
             buffer_.push_back(static_cast<std::uint8_t>(w >> 8));
-        if (buffer_.size() >= blocksize)
-            flush();
+        return buffer_.size() < blocksize || flush();
     }
-    void flush()
+    bool flush()
     {
-        std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
+        ok_ = ok_ && file_.write(buffer_.data(), buffer_.size());
         buffer_.clear();
+        return ok_;
     }
 
 private:
     static constexpr std::size_t blocksize = 64 * 1024;
-    std::FILE* file_;
+    plat::SaveFile& file_;
     int b_;
+    bool ok_ = true;
     std::vector<std::uint8_t> buffer_;
 };
 
@@ -76,13 +89,20 @@ void bapplyfilterClick()
         logprintf("The input and output files must be different");
         return;
     }
+    // Writing over the filter file or the signal that the views describe would lose them.
+    if (samefile(filtername, outfile)) {
+        logprintf("The output file must be different from the filter file");
+        return;
+    }
+    if (samefile(st.currentfile, outfile)) {
+        logprintf("The output file must be different from the signal currently read");
+        return;
+    }
 
     // The whole filter file is read and checked before anything is written.
     std::string text;
-    if (!readtext(filtername, text)) {
-        logprintf("File %s not found", filtername.c_str());
+    if (!readfilterfile(filtername, text))
         return;
-    }
     const FilterFile filter = parsefilterfile(text);
     for (const std::string& line : filterlog(filter, st.samplerate))
         logprintf("%s", line.c_str());
@@ -109,33 +129,35 @@ void bapplyfilterClick()
         logprintf("File %s not found", infile.c_str());
         return;
     }
-    File output(std::fopen(outfile.c_str(), "wb"));
-    if (!output) {
+    // The output is written to a temporary file and takes the name only when all of it is written.
+    plat::SaveFile output;
+    if (!output.open(outfile)) {
         logprintf("Impossible to open file %s", outfile.c_str());
         return;
     }
 
     const int b = st.bytespersample;
     const auto header = wavheader(st.bytespersample, static_cast<std::uint32_t>(last - first + 1), st.samplerate);
-    std::fwrite(header.data(), 1, header.size(), output.get());
+    bool ok = output.write(header.data(), header.size());
     input.seek(first);
     logprintf("Filtering %s with filter %s...", infile.c_str(), filtername.c_str());
 
     BiquadCascade cascade(filter.sections);
     cascade.reset();
-    {
-        SampleWriter writer(output.get(), b);
-        int previous = 0;  // the last sample written, as read back; fed in past the end of the file
-        for (std::int64_t k = first; k <= last; ++k) {
-            std::int16_t s;
-            const double x = input.read(s) ? s : previous;
-            const int w = outputsample(cascade.run(x), b);
-            writer.put(w);
-            previous = writtenvalue(w, b);
-        }
+    SampleWriter writer(output, b);
+    int previous = 0;  // the last sample written, as read back; fed in past the end of the file
+    for (std::int64_t k = first; ok && k <= last; ++k) {
+        std::int16_t s;
+        const double x = input.read(s) ? s : previous;
+        const int w = outputsample(cascade.run(x), b);
+        ok = writer.put(w);
+        previous = writtenvalue(w, b);
     }
-    output.reset();
     input.close();
+    if (!ok || !writer.flush() || !output.commit()) {
+        logprintf("Impossible to write file %s: %s", outfile.c_str(), output.error().c_str());
+        return;
+    }
     logprintf("Filtered sample saved as %s", outfile.c_str());
 }
 

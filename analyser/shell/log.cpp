@@ -3,13 +3,15 @@
 #include <cstdarg>
 
 #include "platform/convert.h"
+#include "platform/printable.h"
 #include "shell/windows.h"
 
 void logprintf(const char* fmt, ...)
 {
     va_list ap;
     va_start(ap, fmt);
-    // A line longer than any fixed buffer (a long path, say) is kept whole.
-    fmessages->tty1->appendLine(plat::vformat(fmt, ap));
+    // A line longer than any fixed buffer (a long path, say) is kept whole; a control character that
+    // outside text brings in (a line feed in a file name) shows as '?', so one call stays one line.
+    fmessages->tty1->appendLine(plat::printable(plat::vformat(fmt, ap)));
     va_end(ap);
 }

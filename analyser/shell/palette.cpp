@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/files.h"
 #include "shell/log.h"
 #include "shell/state.h"
 #include "shell/windows.h"
@@ -16,15 +17,15 @@ void loadpalette()
             palette[i] = palette[256 + i] = palette[512 + i] = static_cast<std::uint8_t>(i);
         return;
     }
-    std::FILE* f = std::fopen(palettefile, "rb");
+    // Only a regular file is read: a folder, a pipe or a device of that name is not waited on.
+    const plat::File f = plat::openregular(palettefile);
     if (!f) {
         logprintf("Palette file %s not found", palettefile);
         return;
     }
     // One block read; bytes past the end of a short file keep their values.
-    const size_t got = std::fread(palette, 1, 768, f);
+    const size_t got = std::fread(palette, 1, 768, f.get());
     (void)got;
-    std::fclose(f);
     logprintf("Color palette read from file %s", palettefile);
 }
 

@@ -1,9 +1,7 @@
 #include "signal/reader.h"
 
-#include <cstdio>
-#include <memory>
-
 #include "platform/convert.h"
+#include "platform/files.h"
 #include "shell/log.h"
 #include "shell/state.h"
 #include "shell/windows.h"
@@ -12,10 +10,6 @@
 #include "views/spectrum/spectrum.h"
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 // Field values that fit the accepted file: whole file in every view, full amplitude range.
 void writefields(const AnalysisState& st)
@@ -42,7 +36,8 @@ void readsignal()
 {
     AnalysisState& st = state();
     st.signalok = 0;
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(st.currentfile.c_str(), "rb"));
+    // Only a regular file is read: a folder, a pipe or a device is refused at once.
+    const plat::File file = plat::openregular(st.currentfile);
     if (!file) {
         logprintf("File %s not found", st.currentfile.c_str());
         return;

@@ -31,7 +31,7 @@ void SampleReader::reset(std::uint16_t bytespersample, std::uint32_t dataoffset)
 bool SampleReader::open(const std::string& name)
 {
     close();
-    file_.reset(std::fopen(name.c_str(), "rb"));
+    file_ = plat::openregular(name);
     if (!file_)
         return false;
     if (buffer_.size() != blocksize)

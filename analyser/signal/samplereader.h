@@ -4,9 +4,10 @@
 // Reads go through a block buffer; the values are those of reading the file one sample at a time.
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/files.h"
 
 class SampleReader {
 public:
@@ -18,7 +19,8 @@ public:
     void reset(std::uint16_t bytespersample, std::uint32_t dataoffset);
 
     // Opens the file for binary reading (closing any file open before) and positions at sample 1.
-    // False when it cannot be opened.
+    // False when it cannot be opened or is not a regular file (a folder, a pipe or a device is
+    // refused at once, without waiting on it).
     bool open(const std::string& name);
     bool isopen() const { return file_ != nullptr; }
 
@@ -40,14 +42,11 @@ public:
     void close();
 
 private:
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
     bool fill(std::int64_t at);
 
     std::uint16_t bytespersample_;
     std::uint32_t dataoffset_;
-    std::unique_ptr<std::FILE, Closer> file_;
+    plat::File file_;
     std::vector<std::uint8_t> buffer_;  // file bytes from bufstart_, buflen_ of them
     std::int64_t bufstart_ = 0;
     std::size_t buflen_ = 0;

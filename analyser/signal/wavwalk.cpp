@@ -4,8 +4,12 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
+
+// The walk logs this many chunks at most; the rest are only counted.
+constexpr int maxchunks = 1000;
 
 std::string line(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
@@ -24,19 +28,12 @@ std::string line(const char* fmt, ...)
     return text;
 }
 
-// Little-endian fields; bytes past the end of the input read as 0.
-std::uint16_t readu16(ByteSource& in)
-{
-    std::uint8_t b[2] = {0, 0};
-    in.read(b, 2);
-    return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
-}
-
 std::uint32_t le32(const std::uint8_t* b)
 {
     return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
 }
 
+// A little-endian u32 at the current position; bytes past the end of the input read as 0.
 std::uint32_t readu32(ByteSource& in)
 {
     std::uint8_t b[4] = {0, 0, 0, 0};
@@ -50,41 +47,74 @@ bool readtag(ByteSource& in, const char* expected)
     return in.read(b, 4) == 4 && std::memcmp(b, expected, 4) == 0;
 }
 
-// A chunk id as the log shows it: the text up to the first zero byte, control bytes as '?' so that
-// the entry stays one line.
+// The fields of one chunk, read in order from the start of its payload. A field that the payload
+// does not hold whole (it ends first, or the input does) is absent: it reads as 0, like a field past
+// the end of the file, and nothing after it is read from this chunk.
+class ChunkFields {
+public:
+    ChunkFields(ByteSource& in, std::uint32_t size) : in_(in), left_(size) {}
+
+    // Copies the next n bytes; false when they are not all inside the payload and the input.
+    bool take(std::uint8_t* dst, std::uint32_t n)
+    {
+        if (n > left_ || in_.read(dst, n) != n) {
+            left_ = 0;
+            return false;
+        }
+        left_ -= n;
+        return true;
+    }
+    std::uint16_t u16()
+    {
+        std::uint8_t b[2];
+        return take(b, 2) ? static_cast<std::uint16_t>(b[0] | (b[1] << 8)) : 0;
+    }
+    std::uint32_t u32()
+    {
+        std::uint8_t b[4];
+        return take(b, 4) ? le32(b) : 0;
+    }
+
+private:
+    ByteSource& in_;
+    std::uint32_t left_;  // payload bytes not yet read
+};
+
+// A chunk id as the log shows it: the text up to the first zero byte, every other byte outside
+// printable ASCII as '?' so that the entry stays one line of plain text.
 std::string idtext(const std::uint8_t* id)
 {
     std::string s;
     for (int i = 0; i < 4 && id[i] != 0; ++i)
-        s.push_back(id[i] < 0x20 || id[i] == 0x7F ? '?' : static_cast<char>(id[i]));
+        s.push_back(id[i] < 0x20 || id[i] >= 0x7F ? '?' : static_cast<char>(id[i]));
     return s;
 }
 
 // The tag-specific fields that follow the extra size of a non-PCM format chunk.
-void readextra(ByteSource& in, std::uint16_t tag, const LogSink& log)
+void readextra(ChunkFields& in, std::uint16_t tag, const LogSink& log)
 {
     switch (tag) {
     case 0x0002: {
-        log(line("  %u samples per block", readu16(in)));
-        const unsigned count = readu16(in);
+        log(line("  %u samples per block", in.u16()));
+        const unsigned count = in.u16();
         log(line("  %u coefficients:", count));
         for (unsigned i = 0; i < count; ++i) {
             std::uint8_t b[4];
-            if (in.read(b, 4) != 4)
-                return;  // the input ended: no more pairs to show
+            if (!in.take(b, 4))
+                return;  // the payload ends: no more pairs to show
             log(line("    %u  %u", b[0] | (b[1] << 8), b[2] | (b[3] << 8)));
         }
         return;
     }
     case 0x0011:
     case 0x0022:
-        log(line("  %u samples per block", readu16(in)));
+        log(line("  %u samples per block", in.u16()));
         return;
     case 0x0021:
-        log(line("  %u CompType", readu16(in)));
+        log(line("  %u CompType", in.u16()));
         return;
     case 0x0200:
-        log(line("  Revision %u", readu16(in)));
+        log(line("  Revision %u", in.u16()));
         return;
     default:
         return;
@@ -93,26 +123,54 @@ void readextra(ByteSource& in, std::uint16_t tag, const LogSink& log)
 
 // Reads the format chunk's fields in file order, logging each; returns the format tag and the
 // bits per sample.
-std::uint16_t readformat(ByteSource& in, const LogSink& log, SignalDescriptor& d, std::uint16_t& bits)
+std::uint16_t readformat(ChunkFields& in, const LogSink& log, SignalDescriptor& d, std::uint16_t& bits)
 {
-    const std::uint16_t tag = readu16(in);
+    const std::uint16_t tag = in.u16();
     log(line("  Format tag %04Xh:  ", tag));
     log(formattagname(tag));
-    d.nchannels = readu16(in);
+    d.nchannels = in.u16();
     log(line("  %u channels", d.nchannels));
-    const std::uint32_t rate = readu32(in);
+    const std::uint32_t rate = in.u32();
     d.samplerate = rate;
     log(line("  %lu samples per second", static_cast<unsigned long>(rate)));
-    log(line("  %lu average bytes per second", static_cast<unsigned long>(readu32(in))));
-    log(line("  Block align %u", readu16(in)));
-    bits = readu16(in);
+    log(line("  %lu average bytes per second", static_cast<unsigned long>(in.u32())));
+    log(line("  Block align %u", in.u16()));
+    bits = in.u16();
     d.bytespersample = bits / 8;
     log(line("  %u bits per sample", bits));
     if (tag == 1)
         return tag;
-    log(line("  %u bytes of extra information", readu16(in)));
+    log(line("  %u bytes of extra information", in.u16()));
     readextra(in, tag, log);
     return tag;
+}
+
+// Reads the 8-byte header of the chunk at `position` into id and size; false when the input does
+// not hold it whole.
+bool readheader(ByteSource& in, std::uint64_t position, std::uint8_t header[8])
+{
+    return in.seek(position) && in.read(header, 8) == 8;
+}
+
+// The number of chunks from `position` on that the walk would still meet before `filesize`, found
+// from their headers alone. The input is read in blocks, so that a stretch of tiny chunks (a run of
+// zero bytes is one empty chunk per 8 bytes) is counted at the speed of reading it.
+std::uint64_t countchunks(ByteSource& in, std::uint64_t position, std::uint64_t filesize)
+{
+    std::vector<std::uint8_t> block(64 * 1024);
+    std::uint64_t blockstart = 0;
+    std::size_t blocklen = 0;  // bytes of the input held in block, from blockstart
+    std::uint64_t n = 0;
+    for (; position < filesize; ++n) {
+        if (position < blockstart || position + 8 > blockstart + blocklen) {
+            blockstart = position;
+            blocklen = in.seek(position) ? in.read(block.data(), block.size()) : 0;
+            if (blocklen < 8)
+                break;  // no whole chunk header here: the input ends
+        }
+        position += 8 + static_cast<std::uint64_t>(le32(block.data() + (position - blockstart) + 4));
+    }
+    return n;
 }
 
 WavVerdict reject(const LogSink& log, WavVerdict v, const std::string& why)
@@ -165,17 +223,22 @@ WavVerdict walkwav(ByteSource& in, const std::string& name, const LogSink& log, 
     std::uint16_t bits = 0;       // bits per sample of the last format chunk
     bool havedata = false;        // a data chunk has been met
     std::uint64_t position = 12;  // start of the next chunk; only ever grows
-    while (position < filesize) {
+    for (int chunks = 0; position < filesize; ++chunks) {
         std::uint8_t header[8];
-        if (!in.seek(position) || in.read(header, 8) != 8)
+        if (!readheader(in, position, header))
             break;  // no whole chunk header here: the file ends early
+        if (chunks == maxchunks) {
+            log(line("Skipped %llu further chunks", static_cast<unsigned long long>(countchunks(in, position, filesize))));
+            break;
+        }
         const std::uint64_t payload = position + 8;
         const std::uint32_t size = le32(header + 4);
         position = payload + size;  // at most 2^33: no wrap, always forward
         log(line("Chunk ID: %s; Size %lu", idtext(header).c_str(), static_cast<unsigned long>(size)));
 
         if (std::memcmp(header, "fmt ", 4) == 0) {
-            formattag = readformat(in, log, d, bits);
+            ChunkFields fields(in, size);
+            formattag = readformat(fields, log, d, bits);
         } else if (std::memcmp(header, "data", 4) == 0) {
             if (formattag == 0)
                 return reject(log, WavVerdict::DataBeforeFormat, "Format chunk not defined before data chunk");

@@ -39,8 +39,11 @@ using LogSink = std::function<void(const std::string&)>;
 // accepted file adds no line of its own, so the caller announces it after its own work.
 //
 // The walk always ends: positions are 64-bit and only grow, a chunk whose 8-byte header cannot be
-// read whole ends the walk, and nothing past 8 + RIFF size is looked at. Format fields that lie past
-// the end of the input read as 0. Chunk sizes are followed exactly, without pad bytes.
+// read whole ends the walk, and no chunk past 8 + RIFF size is looked at. Chunk sizes are followed
+// exactly, without pad bytes. A chunk's fields are read only within its payload: a format field the
+// payload (or the input) does not hold whole reads as 0, and an ADPCM coefficient list stops where
+// the payload ends. The log is bounded: after 1000 chunks the walk writes one line with the number of
+// further chunks, "Skipped <n> further chunks", and ends as at the end of the file.
 WavVerdict walkwav(ByteSource& in, const std::string& name, const LogSink& log, SignalDescriptor& d);
 
 // The log name of a format tag, e.g. "WAVE_FORMAT_PCM"; "WAVE_FORMAT_UNKNOWN" for tags not known.

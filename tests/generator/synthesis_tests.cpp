@@ -1,5 +1,6 @@
 // The synthesis and the file it writes, without a window.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cmath>
@@ -277,7 +278,7 @@ TEST(Refusal, SettingsThatCannotMakeAFile)
         return refusal(p);
     };
     EXPECT_EQ(with([](SynthParams&) {}), "");
-    EXPECT_EQ(with([](SynthParams& p) { p.nsamples = 2; p.fs = 0.5; p.period = 1; }), "");
+    EXPECT_EQ(with([](SynthParams& p) { p.nsamples = 2; p.fs = 1; p.period = 1; }), "");
     EXPECT_EQ(with([](SynthParams& p) { p.nsamples = maxsamples; }), "");
     const std::string fewsamples = "Number of samples must be at least 2: no file written.";
     EXPECT_EQ(with([](SynthParams& p) { p.nsamples = 1.99; }), fewsamples);
@@ -287,8 +288,11 @@ TEST(Refusal, SettingsThatCannotMakeAFile)
               "Number of samples too large for a WAV file: no file written.");
     EXPECT_EQ(with([](SynthParams& p) { p.nsamples = 1e300; }),
               "Number of samples too large for a WAV file: no file written.");
-    EXPECT_EQ(with([](SynthParams& p) { p.fs = 0; }), "Sampling rate must be above 0: no file written.");
-    EXPECT_EQ(with([](SynthParams& p) { p.fs = -11025; }), "Sampling rate must be above 0: no file written.");
+    // A rate below 1 would be written into the header as its whole part, 0.
+    for (double fs : {0.999, 0.5, 1e-300})
+        EXPECT_EQ(with([fs](SynthParams& p) { p.fs = fs; }), "Sampling rate must be at least 1: no file written.") << fs;
+    EXPECT_EQ(with([](SynthParams& p) { p.fs = 0; }), "Sampling rate must be at least 1: no file written.");
+    EXPECT_EQ(with([](SynthParams& p) { p.fs = -11025; }), "Sampling rate must be at least 1: no file written.");
     EXPECT_EQ(with([](SynthParams& p) { p.fs = 3e9; }), "Sampling rate too large for a WAV file: no file written.");
     EXPECT_EQ(with([](SynthParams& p) { p.period = 0.99; }), "Period must be at least 1 sample: no file written.");
     EXPECT_EQ(with([](SynthParams& p) { p.period = -3; }), "Period must be at least 1 sample: no file written.");
@@ -307,4 +311,48 @@ TEST_F(Synth, FailedWriteIsReported)
     SynthParams p;
     p.nsamples = 100000;  // more than any stream buffer
     EXPECT_FALSE(writesignal("/dev/full", p, st));
+}
+
+// A write that fails half-way (the file size limit stands in for a full disk) stops the synthesis at
+// once: the noise has been drawn only for the samples of the first block, and nothing of the file
+// remains, an old one of the same name included.
+TEST_F(Synth, FailedWriteStopsAtOnceAndLeavesNoPartialFile)
+{
+    const std::string name = dir.file("full.wav");
+    for (bool existing : {false, true}) {
+        SCOPED_TRACE(existing);
+        if (existing)
+            testsupport::writeFile(name, {'o', 'l', 'd'});
+        st = GeneratorState{};
+        std::string failure;
+        {
+            testsupport::FileSizeLimit full(1000);
+            EXPECT_FALSE(writesignal(name, noiseonly(1000000, 1000), st, &failure));
+        }
+        EXPECT_EQ(failure, "Impossible to write file " + name + ": File too large");
+        // Count the draws that brought the noise state where it is.
+        std::uint64_t state = 1;
+        long draws = 0;
+        while (state != st.noisestate && draws < 1000000) {
+            noisedraw(state);
+            ++draws;
+        }
+        EXPECT_EQ(draws, 8192);  // one block of samples, never the million asked for
+        if (existing)
+            EXPECT_EQ(testsupport::readFile(name), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+        else
+            EXPECT_FALSE(testsupport::fileExists(name));
+        EXPECT_EQ(testsupport::listFolder(dir.path()).size(), existing ? 1u : 0u);
+    }
+}
+
+TEST_F(Synth, WhatCannotBeCreatedIsReportedWithTheGeneratorsLine)
+{
+    ASSERT_EQ(mkfifo(dir.file("pipe.wav").c_str(), 0600), 0);
+    for (const std::string& name : {dir.file("pipe.wav"), dir.path(), std::string("/dev/full"), dir.file("no/x.wav")}) {
+        std::string failure;
+        EXPECT_FALSE(testsupport::waitsOnFifo(dir.file("pipe.wav"), [&] { writesignal(name, SynthParams{}, st, &failure); }));
+        EXPECT_EQ(failure, "Impossible to write output file") << name;
+    }
+    EXPECT_EQ(testsupport::listFolder(dir.path()), std::vector<std::string>{"pipe.wav"});
 }

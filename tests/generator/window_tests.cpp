@@ -7,8 +7,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <sys/stat.h>
+
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "platform/app.h"
 #include "platform/sound.h"
@@ -223,8 +226,9 @@ TEST_F(Window, RefusalsLeaveNoFile)
     } cases[] = {
         {&Tfmain::tsamples, "1", "Number of samples must be at least 2: no file written."},
         {&Tfmain::tsamples, "0.5", "Number of samples must be at least 2: no file written."},
-        {&Tfmain::tsampling, "0", "Sampling rate must be above 0: no file written."},
-        {&Tfmain::tsampling, "-8000", "Sampling rate must be above 0: no file written."},
+        {&Tfmain::tsampling, "0", "Sampling rate must be at least 1: no file written."},
+        {&Tfmain::tsampling, "0.5", "Sampling rate must be at least 1: no file written."},
+        {&Tfmain::tsampling, "-8000", "Sampling rate must be at least 1: no file written."},
         {&Tfmain::tbloco, "0", "Period must be at least 1 sample: no file written."},
         {&Tfmain::tsamples, "3e9", "Number of samples too large for a WAV file: no file written."},
     };
@@ -430,4 +434,49 @@ TEST_F(Window, TabAndShiftTabWalkTheOrderByKeysAndLeaveTheMessagesAlone)
     EXPECT_EQ(focused(), "bquit");
     EXPECT_EQ(w->message1->lines(), lines);
     EXPECT_EQ(static_cast<QPlainTextEdit*>(w->message1->widget())->toPlainText(), shown);
+}
+
+// "Write file" against names that are not ordinary files, a disk that fills up and a name with line
+// feeds: one line each, nothing waits, and the folder and an existing file stay as they were.
+TEST_F(Window, HostileNamesAndAFullDiskEndInOneLine)
+{
+    const std::string pipe = dir.file("pipe.wav");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    testsupport::writeFile(out, {'o', 'l', 'd'});
+    const struct {
+        std::string name;
+        std::string line;
+        bool full;  // only 1000 bytes left on the "disk"
+    } cases[] = {
+        {pipe, "Impossible to write output file", false},
+        {dir.path(), "Impossible to write output file", false},
+        {"/dev/full", "Impossible to write output file", false},
+        {out, "Impossible to write file " + out + ": File too large", true},
+    };
+    const auto before = testsupport::listFolder(dir.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        type(w->tname, c.name);
+        const std::size_t lines = w->message1->lines().size();
+        EXPECT_FALSE(testsupport::waitsOnFifo(pipe, [&] {
+            std::optional<testsupport::FileSizeLimit> full;
+            if (c.full)
+                full.emplace(1000);
+            click(w->bwrite);
+        }));
+        EXPECT_EQ(std::vector<std::string>(w->message1->lines().begin() + static_cast<long>(lines),
+                                           w->message1->lines().end()),
+                  std::vector<std::string>{c.line});
+        EXPECT_EQ(testsupport::listFolder(dir.path()), before);
+        EXPECT_EQ(readFile(out), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    }
+
+    // A name with a line feed is written under that name, and reported on one line.
+    const std::string odd = dir.file("a.wav\nFile b.wav written.");
+    w->tname->setText(odd);
+    w->tsamples->setText("100");
+    click(w->bwrite);
+    EXPECT_EQ(w->message1->lines().back(), "File " + dir.file("a.wav?File b.wav written.") + " written.");
+    EXPECT_EQ(readFile(odd).size(), 44u + 200);
+    EXPECT_TRUE(shownExceptions().empty());
 }

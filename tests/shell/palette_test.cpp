@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "shell/palette.h"
@@ -82,4 +84,21 @@ TEST_F(PaletteTest, ShippedPaletteRunsFromBlackToBright)
     EXPECT_GT(lum(palettecolour(255)), 200);
     for (int i = 8; i < 256; i += 8)
         EXPECT_GT(lum(palettecolour(i)), lum(palettecolour(i - 8))) << i;  // brighter as the level rises
+}
+
+// A pipe or a folder named like the palette file is not read, and not waited on.
+TEST_F(PaletteTest, PipeOrFolderOfThatNameIsNotFound)
+{
+    for (bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe);
+        if (pipe)
+            ASSERT_EQ(mkfifo("tessik.xpl", 0600), 0);
+        else
+            std::filesystem::create_directory("tessik.xpl");
+        choose(1);
+        EXPECT_FALSE(testsupport::waitsOnFifo("tessik.xpl", [&] { choose(0); }));
+        EXPECT_EQ(log().back(), "Palette file tessik.xpl not found");
+        EXPECT_EQ(palettecolour(200), 0xC8C8C8u);  // the grey ramp stays
+        std::filesystem::remove("tessik.xpl");
+    }
 }

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 
 #include "shell/commands.h"
@@ -217,4 +220,41 @@ TEST_F(ReadSignal, ReadSignalCommandReadsTheChosenFile)
     fwave->clickMenuItem("Readsignal1");
     EXPECT_EQ(log().size(), lines);
     EXPECT_EQ(state().currentfile, name);
+}
+
+// "Read signal" on what is not a regular file answers at once with the line of a missing file.
+TEST_F(ReadSignal, WhatIsNotARegularFileIsNotFoundWithoutWaiting)
+{
+    const std::string pipe = dir.file("pipe.wav"), folder = dir.file("folder.wav");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_directory(folder);
+    std::string answer;
+    plat::OpenDialog::setAnswer([&](const plat::OpenDialog&) { return std::optional<std::string>(answer); });
+    for (const std::string& name : {pipe, folder, std::string("/dev/zero"), std::string("/dev/null")}) {
+        SCOPED_TRACE(name);
+        read("good.wav", testsupport::makeWav({1, 2, 3, 4}, 8000, 16));
+        answer = name;
+        const std::size_t start = log().size();
+        EXPECT_FALSE(testsupport::waitsOnFifo(pipe, [] { fwave->clickMenuItem("Readsignal1"); }));
+        EXPECT_EQ(Lines(log().begin() + static_cast<std::ptrdiff_t>(start), log().end()),
+                  Lines{"File " + name + " not found"});
+        EXPECT_EQ(state().signalok, 0);
+    }
+}
+
+// A file name that holds line feeds cannot forge lines: each of the reader's lines stays one line.
+TEST_F(ReadSignal, LineFeedsInTheFileNameShowAsQuestionMarks)
+{
+    const std::string name = read("fake.wav\nThe file fake.wav is valid\n", testsupport::makeWav({1, 2}, 8000, 16));
+    const std::string shown = dir.file("fake.wav?The file fake.wav is valid?");
+    ASSERT_EQ(log().size(), 12u);
+    EXPECT_EQ(log().front(), "Reading file " + shown + ":");
+    EXPECT_EQ(log().back(), "The file " + shown + " is valid");
+    EXPECT_EQ(state().currentfile, name);  // the name itself is kept as it is
+
+    std::remove(name.c_str());
+    state().currentfile = name + "x";
+    readsignal();
+    EXPECT_EQ(log().back(), "File " + shown + "x not found");
+    EXPECT_EQ(log().size(), 13u);
 }

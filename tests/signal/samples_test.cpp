@@ -3,8 +3,10 @@
 #include "signal/samples.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "shell/state.h"
 #include "shell/windows.h"
@@ -65,4 +67,28 @@ TEST_F(Samples, FileGoneAfterReadingIsReported)
     EXPECT_EQ(fmessages->tty1->lines().back(), "File " + name + " not found");
     std::int16_t s = 0;
     EXPECT_FALSE(readsample(s));
+}
+
+// The views and the listing reopen the current file for every drawing: a pipe or a folder that has
+// taken its name since is refused at once, like a file that is gone.
+TEST_F(Samples, NameTakenByAPipeOrAFolderIsNotFoundWithoutWaiting)
+{
+    const std::string name = dir.file("taken.wav");
+    for (bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe);
+        testsupport::writeFile(name, testsupport::makeWav({1, 2}, 8000, 8));
+        state().currentfile = name;
+        readsignal();
+        ASSERT_EQ(state().signalok, 1);
+        std::remove(name.c_str());
+        if (pipe)
+            ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);
+        else
+            std::filesystem::create_directory(name);
+        bool opened = true;
+        EXPECT_FALSE(testsupport::waitsOnFifo(name, [&] { opened = opensignal(); }));
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(fmessages->tty1->lines().back(), "File " + name + " not found");
+        std::filesystem::remove(name);
+    }
 }

@@ -295,3 +295,136 @@ TEST(WavWalk, ChunkIdWithControlBytesStaysOneLine)
     EXPECT_EQ(w.lines[2], "Chunk ID: a?b?; Size 0");
     EXPECT_EQ(w.verdict, WavVerdict::Valid);
 }
+
+TEST(WavWalk, ChunkIdBytesOutsidePrintableAsciiShowAsQuestionMarks)
+{
+    const Walk w = walk(riff({chunk("\xe9t\x80\xff", {}), fmt16(), chunk("data", pcm16({1}))}));
+    EXPECT_EQ(w.lines[2], "Chunk ID: ?t??; Size 0");
+}
+
+// A format field that its chunk's payload does not hold reads as 0, as one past the end of the file
+// does, instead of being taken from the bytes of the next chunk.
+TEST(WavWalk, FormatFieldsAreReadOnlyWithinTheirChunk)
+{
+    struct Case {
+        const char* what;
+        Bytes file;
+        Lines expected;  // from the format tag line to the end of the log
+    };
+    Bytes adpcm;  // extra size, samples per block, 65535 coefficients of which the payload holds two
+    for (unsigned v : {32u, 500u, 65535u, 1u, 2u, 3u, 4u})
+        put16(adpcm, v);
+    Bytes four;  // a format chunk of 4 bytes: tag and channels only
+    put16(four, 1);
+    put16(four, 1);
+    const std::string datasize = "Chunk ID: data; Size 4";
+    const std::vector<Case> cases = {
+        {"tag 3 without extra size", riff({fmtchunk(3, 1, 8000, 32), chunk("data", pcm16({1, 2}))}),
+         {"  Format tag 0003h:  ", "WAVE_FORMAT_UNKNOWN", "  1 channels", "  8000 samples per second",
+          "  32000 average bytes per second", "  Block align 4", "  32 bits per sample",
+          "  0 bytes of extra information", datasize, "Unsupported format"}},
+        {"coefficients past the payload", riff({fmtchunk(2, 1, 8000, 4, adpcm), chunk("data", pcm16({5, 6}))}),
+         {"  Format tag 0002h:  ", "WAVE_FORMAT_ADPCM", "  1 channels", "  8000 samples per second",
+          "  0 average bytes per second", "  Block align 0", "  4 bits per sample", "  32 bytes of extra information",
+          "  500 samples per block", "  65535 coefficients:", "    1  2", "    3  4", datasize, "Unsupported format"}},
+        {"samples per block past the payload", riff({fmtchunk(0x11, 1, 8000, 4, {2, 0}), chunk("data", pcm16({1, 2}))}),
+         {"  Format tag 0011h:  ", "WAVE_FORMAT_DVI_ADPCM or WAVE_FORMAT_IMA_ADPCM", "  1 channels",
+          "  8000 samples per second", "  0 average bytes per second", "  Block align 0", "  4 bits per sample",
+          "  2 bytes of extra information", "  0 samples per block", datasize, "Unsupported format"}},
+        {"four-byte format chunk", riff({chunk("fmt ", four), chunk("data", pcm16({1, 2}))}),
+         {"  Format tag 0001h:  ", "WAVE_FORMAT_PCM", "  1 channels", "  0 samples per second",
+          "  0 average bytes per second", "  Block align 0", "  0 bits per sample", datasize,
+          "Unsupported sample size: 0 bits per sample"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Walk w = walk(c.file);
+        ASSERT_GT(w.lines.size(), 3u);
+        EXPECT_EQ(Lines(w.lines.begin() + 3, w.lines.end()), c.expected);
+    }
+}
+
+namespace {
+
+// The chunk lines of a log.
+long chunklines(const Lines& lines)
+{
+    return std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Chunk ID: ", 0) == 0; });
+}
+
+}  // namespace
+
+// After 1000 chunks the walk stops logging them: one line gives the number of the rest (up to the
+// RIFF size), and the verdict follows as at the end of the file.
+TEST(WavWalk, LogEndsAfterAThousandChunks)
+{
+    const Bytes junk = chunk("JUNK", {7});
+    auto file = [&](int chunks, int beyond) {
+        Bytes body = fmt16();
+        append(body, chunk("data", pcm16({1, 2})));
+        for (int i = 2; i < chunks; ++i)
+            append(body, junk);
+        const auto riffsize = static_cast<std::uint32_t>(4 + body.size());
+        for (int i = 0; i < beyond; ++i)
+            append(body, junk);  // past the RIFF size: neither shown nor counted
+        Bytes b;
+        puttext(b, "RIFF");
+        put32(b, riffsize);
+        puttext(b, "WAVE");
+        append(b, body);
+        return b;
+    };
+    const struct {
+        int chunks;
+        const char* skipped;  // nullptr: no such line
+    } cases[] = {{999, nullptr}, {1000, nullptr}, {1001, "Skipped 1 further chunks"}, {1234, "Skipped 234 further chunks"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chunks);
+        const Walk w = walk(file(c.chunks, 3));
+        EXPECT_EQ(w.verdict, WavVerdict::Valid);
+        EXPECT_EQ(chunklines(w.lines), std::min(c.chunks, 1000));
+        if (c.skipped)
+            EXPECT_EQ(w.lines.back(), c.skipped);
+        else
+            EXPECT_EQ(w.lines.back(), "Warning: Unknown chunk");
+    }
+}
+
+// The two files that flooded the log: format chunks whose coefficient lists ran on through the rest of
+// the file (a log growing with the square of the size), and a stretch of zero bytes, each 8 of them an
+// empty chunk. Both now log at most 1000 chunks and end with one line.
+TEST(WavWalk, FloodingFilesLogABoundedNumberOfLines)
+{
+    Bytes adpcm;  // a 22-byte payload that announces 65535 coefficient pairs and holds none
+    for (unsigned v : {4u, 500u, 65535u})
+        put16(adpcm, v);
+    Bytes chained = riff({});
+    for (int i = 0; i < 3000; ++i)  // 90 KB
+        append(chained, fmtchunk(2, 1, 8000, 4, adpcm));
+    chained[4] = 0xFF, chained[5] = chained[6] = chained[7] = 0x7F;  // a RIFF size past the end
+
+    Bytes zeros = riff({fmt16(), Bytes(4 << 20, 0), chunk("data", pcm16({1}))});
+
+    const struct {
+        const char* what;
+        const Bytes& file;
+        const char* skipped;
+        const char* verdict;
+        std::size_t maxlines;
+    } cases[] = {
+        // Per format chunk: its chunk line, 11 field lines and the coefficient count line.
+        {"chained format chunks", chained, "Skipped 2000 further chunks", "Unsupported format", 3 + 1000 * 13 + 2},
+        // The format chunk, then 524288 empty chunks and the data chunk: 999 + 1000 lines, then the rest.
+        {"zero stretch", zeros, "Skipped 523290 further chunks", "No data chunk found", 3 + 10 + 999 * 2 + 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Walk w = walk(c.file);
+        EXPECT_EQ(chunklines(w.lines), 1000);
+        EXPECT_LE(w.lines.size(), c.maxlines);
+        ASSERT_GE(w.lines.size(), 2u);
+        EXPECT_EQ(w.lines[w.lines.size() - 2], c.skipped);
+        EXPECT_EQ(w.lines.back(), c.verdict);
+        EXPECT_EQ(countreasons(w.lines), 1);
+    }
+}

@@ -2,12 +2,22 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/app.h"
 
@@ -63,6 +73,65 @@ std::vector<std::uint8_t> readFile(const std::string& path)
 bool fileExists(const std::string& path)
 {
     return std::filesystem::exists(path);
+}
+
+std::vector<std::string> listFolder(const std::string& path)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool waitsOnFifo(const std::string& fifo, const std::function<void()>& action, int patiencems)
+{
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    bool released = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(m);
+        if (cv.wait_for(lock, std::chrono::milliseconds(patiencems), [&] { return done; }))
+            return;
+        released = true;
+        // A reader of ours releases a writer waiting in open(); a writer of ours, closed at once,
+        // releases a reader waiting in open() and leaves it at the end of the pipe.
+        const int r = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        const int w = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (w >= 0)
+            ::close(w);
+        char sink[4096];
+        while (!cv.wait_for(lock, std::chrono::milliseconds(5), [&] { return done; }))
+            while (r >= 0 && ::read(r, sink, sizeof sink) > 0) {
+            }
+        if (r >= 0)
+            ::close(r);
+    });
+    action();
+    {
+        std::lock_guard lock(m);
+        done = true;
+    }
+    cv.notify_all();
+    watchdog.join();
+    return released;
+}
+
+FileSizeLimit::FileSizeLimit(std::uint64_t bytes)
+{
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    oldhandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        throw std::runtime_error("cannot limit the file size");
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldhandler_);
 }
 
 static void put16(std::vector<std::uint8_t>& b, unsigned v)
