@@ -6,7 +6,7 @@ CMAKE_ARGS ?=
 LAUNCHER   := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: deps build run run-generator test install uninstall screenshots bench fuzz asan clean
+.PHONY: deps build run run-generator test test-pure install uninstall screenshots bench fuzz asan clean
 
 deps:
 	@scripts/deps.sh
@@ -28,8 +28,16 @@ run-generator:
 	@$(MAKE) --no-print-directory build
 	cd $(BUILD)/run && ./vobrin
 
-test: build
+test: build test-pure
 	cd $(BUILD) && ctest --output-on-failure -j2
+
+# The pure tier alone, configured as on a machine without Qt and SDL: the pure library and its tests
+# must build and pass there.
+test-pure:
+	@cmake -S . -B $(BUILD)-pure -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(LAUNCHER) \
+	    -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON >/dev/null
+	@cmake --build $(BUILD)-pure
+	cd $(BUILD)-pure && ctest --output-on-failure -j2
 
 # Installs under PREFIX (default /usr/local; DESTDIR is honoured) and lists what it put in place in
 # $(BUILD)/install_manifest.txt, which `make uninstall` (with the same DESTDIR) reads back.
@@ -74,4 +82,4 @@ fuzz:
 	    -artifact_prefix=fuzz-out/$(FUZZ_TARGET)/ fuzz-out/$(FUZZ_TARGET)/corpus $(fuzz_seeds_$(FUZZ_TARGET))
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-bench $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-pure $(BUILD)-asan $(BUILD)-bench $(BUILD)-fuzz

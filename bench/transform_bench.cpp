@@ -18,7 +18,7 @@
 #include <random>
 #include <vector>
 
-#include "dsp/hartley.h"
+#include "core/dsp/hartley.h"
 
 namespace {
 

@@ -1,54 +1,23 @@
 #include "wavwrite.h"
 
-#include <cstring>
 #include <vector>
 
-#include "platform/convert.h"
-#include "platform/files.h"
+#include "core/io/files.h"
+#include "core/text/format.h"
+#include "core/wav/wavheader.h"
 
 namespace vobrin {
 
-static void put16(std::uint8_t* at, std::uint16_t v)
-{
-    at[0] = v & 0xFF;
-    at[1] = v >> 8;
-}
-
-static void put32(std::uint8_t* at, std::uint32_t v)
-{
-    put16(at, v & 0xFFFF);
-    put16(at + 2, v >> 16);
-}
-
-std::array<std::uint8_t, 44> wavheader(std::uint32_t nsamples, std::uint32_t rate)
-{
-    std::array<std::uint8_t, 44> h{};
-    std::uint8_t* b = h.data();
-    std::memcpy(b, "RIFF", 4);
-    put32(b + 4, 2 * nsamples + 36);
-    std::memcpy(b + 8, "WAVEfmt ", 8);
-    put32(b + 16, 16);
-    put16(b + 20, 1);  // PCM
-    put16(b + 22, 1);  // one channel
-    put32(b + 24, rate);
-    put32(b + 28, rate * 2);
-    put16(b + 32, 2);
-    put16(b + 34, 16);
-    std::memcpy(b + 36, "data", 4);
-    put32(b + 40, 2 * nsamples);
-    return h;
-}
-
 bool writesignal(const std::string& name, const SynthParams& p, GeneratorState& st, std::string* failure)
 {
-    plat::SaveFile f;
+    fileio::SaveFile f;
     if (!f.open(name)) {
         if (failure)
             *failure = "Impossible to write output file";
         return false;
     }
     const std::int64_t n = samplecount(p);
-    const auto header = wavheader(static_cast<std::uint32_t>(n), samplingrate(p));
+    const auto header = wavheader(2, static_cast<std::uint32_t>(n), samplingrate(p));
     bool ok = f.write(header.data(), header.size());
 
     Synthesis synth(p, st);
@@ -66,7 +35,7 @@ bool writesignal(const std::string& name, const SynthParams& p, GeneratorState& 
     if (ok && f.commit())
         return true;
     if (failure)
-        *failure = plat::format("Impossible to write file %s: %s", name.c_str(), f.error().c_str());
+        *failure = strings::format("Impossible to write file %s: %s", name.c_str(), f.error().c_str());
     return false;
 }
 

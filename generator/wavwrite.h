@@ -1,22 +1,15 @@
 #pragma once
 // The generator's output file: the plain 44-byte PCM WAV header followed by 16-bit mono samples.
-#include <array>
 #include <cstdint>
 #include <string>
 
-#include "synthesis.h"
+#include "core/synth/synthesis.h"
 
 namespace vobrin {
 
-// The 44-byte header of a 16-bit mono PCM file of nsamples samples at rate samples per second, all
-// integers little-endian: RIFF size 2 N + 36, format chunk of 16 bytes (PCM, one channel, rate,
-// byte rate 2 R, block align 2, 16 bits), data size 2 N. The caller keeps N and R within the fields
-// (N <= maxsamples, R < 2^31).
-std::array<std::uint8_t, 44> wavheader(std::uint32_t nsamples, std::uint32_t rate);
-
 // Writes the header and the N samples of the settings as the file `name`, advancing `st`. The bytes
 // go to a temporary file beside it that replaces `name` only when all of them are written (see
-// plat::SaveFile), so a failure leaves no partial file and an existing file as it was. Returns false
+// fileio::SaveFile), so a failure leaves no partial file and an existing file as it was. Returns false
 // on failure, with the line to show in `failure` when given: "Impossible to write output file" when
 // the file cannot be created (a folder, a pipe or a device of that name, a missing folder; `st` is
 // then untouched), "Impossible to write file <name>: <reason>" when a write fails (synthesis stops at

@@ -2,9 +2,10 @@
 
 #include <cstdint>
 
+#include "core/text/format.h"
 #include "platform/app.h"
 #include "platform/convert.h"
-#include "platform/printable.h"
+#include "core/text/printable.h"
 #include "platform/sound.h"
 #include "wavwrite.h"
 
@@ -131,13 +132,13 @@ void Tfmain::bwriteClick()
         say(failure);
         return;
     }
-    say(plat::format("File %s written.", name.c_str()));
+    say(strings::format("File %s written.", name.c_str()));
 }
 
 void Tfmain::say(const std::string& line)
 {
     // A control character in the typed name (a line feed, say) shows as '?': one message, one line.
-    message1->appendLine(plat::printable(line));
+    message1->appendLine(strings::printable(line));
 }
 
 void Tfmain::bquitClick()

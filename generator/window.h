@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/ui.h"
-#include "synthesis.h"
+#include "core/synth/synthesis.h"
 
 class Tfmain : public plat::Form {
 public:

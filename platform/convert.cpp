@@ -1,5 +1,7 @@
 #include "platform/convert.h"
 
+#include "core/text/format.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
@@ -85,47 +87,20 @@ double strtofloat(const std::string& text)
     throw ConversionError("'" + text + "' is not a valid floating point value");
 }
 
-std::string vformat(const char* fmt, va_list ap)
-{
-    va_list again;
-    va_copy(again, ap);
-    char small[256];
-    const int n = std::vsnprintf(small, sizeof small, fmt, ap);
-    std::string out;
-    if (n >= 0 && static_cast<size_t>(n) < sizeof small) {
-        out.assign(small, static_cast<size_t>(n));
-    } else if (n > 0) {
-        std::vector<char> big(static_cast<size_t>(n) + 1);
-        std::vsnprintf(big.data(), big.size(), fmt, again);
-        out.assign(big.data(), static_cast<size_t>(n));
-    }
-    va_end(again);
-    return out;
-}
-
-std::string format(const char* fmt, ...)
-{
-    va_list ap;
-    va_start(ap, fmt);
-    std::string out = vformat(fmt, ap);
-    va_end(ap);
-    return out;
-}
-
 std::string fmtlg(double v)
 {
-    return format("%lg", v);
+    return strings::format("%lg", v);
 }
 
 std::string fmtd(long long v)
 {
-    return format("%lld", v);
+    return strings::format("%lld", v);
 }
 
 std::string fmtcount(double v)
 {
     if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 9.0e18)
-        return format("%lld", static_cast<long long>(v));
+        return strings::format("%lld", static_cast<long long>(v));
     return fmtlg(v);
 }
 

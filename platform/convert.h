@@ -20,10 +20,6 @@ int strtoint(const std::string& text);
 // Throws ConversionError: "'abc' is not a valid floating point value".
 double strtofloat(const std::string& text);
 
-// printf-style formatting into a string of any length.
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string vformat(const char* fmt, va_list ap);
-
 // "%lg": six significant digits.
 std::string fmtlg(double v);
 

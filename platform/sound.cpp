@@ -23,7 +23,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/files.h"
+#include "core/io/files.h"
 #include "platform/wavlayout.h"
 
 namespace plat {
@@ -57,7 +57,7 @@ private:
     std::size_t take(Uint8* out, std::size_t n);
     std::size_t widen(Uint8* out, std::size_t n);
 
-    File file_;
+    fileio::File file_;
     std::uint64_t fileleft_ = 0;  // bytes of samples still in the file
     int inbytes_ = 1, outbytes_ = 1;  // per sample in the file and on the device (24-bit samples widen to 32)
     Uint8* decoded_ = nullptr;
@@ -78,7 +78,7 @@ SDL_AudioFormat deviceformat(const WavLayout& l, int bytes)
 
 std::unique_ptr<Sound> Sound::open(const char* name)
 {
-    File f = openregular(name);
+    fileio::File f = fileio::openregular(name);
     struct stat st;
     if (!f || ::fstat(::fileno(f.get()), &st) != 0)
         return nullptr;

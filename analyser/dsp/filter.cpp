@@ -8,15 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "dsp/biquad.h"
-#include "dsp/filterfile.h"
-#include "dsp/filterio.h"
+#include "core/dsp/biquad.h"
+#include "core/dsp/filterfile.h"
+#include "core/dsp/filterio.h"
+#include "core/wav/wavheader.h"
 #include "platform/convert.h"
-#include "platform/files.h"
+#include "core/io/files.h"
 #include "shell/log.h"
 #include "shell/state.h"
 #include "shell/windows.h"
-#include "signal/samplereader.h"
+#include "core/wav/samplereader.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ constexpr std::size_t maxfiltersize = 64 * 1024;
 // cannot be opened or is not a regular file is "File %s not found", like a missing one.
 bool readfilterfile(const std::string& name, std::string& text)
 {
-    const plat::File f = plat::openregular(name);
+    const fileio::File f = fileio::openregular(name);
     if (!f) {
         logprintf("File %s not found", name.c_str());
         return false;
@@ -50,7 +51,7 @@ bool readfilterfile(const std::string& name, std::string& text)
 // more is written, and ok() says so.
 class SampleWriter {
 public:
-    SampleWriter(plat::SaveFile& f, int b) : file_(f), b_(b) { buffer_.reserve(blocksize); }
+    SampleWriter(fileio::SaveFile& f, int b) : file_(f), b_(b) { buffer_.reserve(blocksize); }
     bool put(int w)
     {
         buffer_.push_back(static_cast<std::uint8_t>(w));
@@ -67,7 +68,7 @@ public:
 
 private:
     static constexpr std::size_t blocksize = 64 * 1024;
-    plat::SaveFile& file_;
+    fileio::SaveFile& file_;
     int b_;
     bool ok_ = true;
     std::vector<std::uint8_t> buffer_;
@@ -130,14 +131,16 @@ void bapplyfilterClick()
         return;
     }
     // The output is written to a temporary file and takes the name only when all of it is written.
-    plat::SaveFile output;
+    fileio::SaveFile output;
     if (!output.open(outfile)) {
         logprintf("Impossible to open file %s", outfile.c_str());
         return;
     }
 
     const int b = st.bytespersample;
-    const auto header = wavheader(st.bytespersample, static_cast<std::uint32_t>(last - first + 1), st.samplerate);
+    // The header holds the integer part of the rate.
+    const auto header = wavheader(st.bytespersample, static_cast<std::uint32_t>(last - first + 1),
+                                  static_cast<std::uint32_t>(st.samplerate));
     bool ok = output.write(header.data(), header.size());
     input.seek(first);
     logprintf("Filtering %s with filter %s...", infile.c_str(), filtername.c_str());

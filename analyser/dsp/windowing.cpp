@@ -1,6 +1,6 @@
 #include "dsp/windowing.h"
 
-#include "dsp/windowshape.h"
+#include "core/dsp/windowshape.h"
 #include "shell/state.h"
 #include "shell/windows.h"
 #include "views/spectrogram/spectrogram.h"

@@ -1,4 +1,6 @@
 #pragma once
+// The analysis-window glue: the chosen window and FFT length as the fields give them.
+#include "core/dsp/fftlength.h"
 
 // Multiplies the first N values (N from the FFT length field) by the chosen analysis window, scaled to mean 1.
 void applywindow(double* values);
@@ -10,6 +12,3 @@ void updatewindowmean();
 // and kept within 4..16384, whatever the field holds (a value typed but not yet committed included).
 // Throws the conversion error when the field is not an integer.
 int fftlength();
-
-// The same rounding on a plain value.
-int fftlengthof(long long v);

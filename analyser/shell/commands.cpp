@@ -53,3 +53,11 @@ void runcommand(unsigned command)
     default: break;
     }
 }
+
+void showspectrum()
+{
+    hideparameterwindows();
+    // Showing the window again invalidates cfft, whose paint handler draws the spectrum.
+    ffft->hide();
+    ffft->show();
+}

@@ -12,5 +12,9 @@ void firstactivation();
 // Hides fpwave, fpspectrum and fpfft, in this order.
 void hideparameterwindows();
 
+// "Plot" of the spectrum parameters, and the segment another view sends to the spectrum: hides the
+// parameter windows and brings up the spectrum view, which redraws.
+void showspectrum();
+
 // The version line logged at start-up.
 extern const char* const versionline;

@@ -2,8 +2,9 @@
 
 #include <cstdarg>
 
+#include "core/text/format.h"
 #include "platform/convert.h"
-#include "platform/printable.h"
+#include "core/text/printable.h"
 #include "shell/windows.h"
 
 void logprintf(const char* fmt, ...)
@@ -12,6 +13,6 @@ void logprintf(const char* fmt, ...)
     va_start(ap, fmt);
     // A line longer than any fixed buffer (a long path, say) is kept whole; a control character that
     // outside text brings in (a line feed in a file name) shows as '?', so one call stays one line.
-    fmessages->tty1->appendLine(plat::printable(plat::vformat(fmt, ap)));
+    fmessages->tty1->appendLine(strings::printable(strings::vformat(fmt, ap)));
     va_end(ap);
 }

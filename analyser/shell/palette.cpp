@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/files.h"
+#include "core/io/files.h"
 #include "shell/log.h"
 #include "shell/state.h"
 #include "shell/windows.h"
@@ -18,7 +18,7 @@ void loadpalette()
         return;
     }
     // Only a regular file is read: a folder, a pipe or a device of that name is not waited on.
-    const plat::File f = plat::openregular(palettefile);
+    const fileio::File f = fileio::openregular(palettefile);
     if (!f) {
         logprintf("Palette file %s not found", palettefile);
         return;

@@ -5,22 +5,7 @@
 #include <cstdint>
 #include <string>
 
-// A view's plot rectangle and the coefficients that map values to pixels:
-// pixel x = ax * v + bx, pixel y = ay * w + by (w is the value, its square root or its logarithm).
-struct PlotMap {
-    std::int16_t x0 = 0, x1 = 0;  // left edge (vertical axis) and right edge
-    std::int16_t y0 = 0, y1 = 0;  // top edge and bottom edge (horizontal axis)
-    double ax = 0, bx = 0;        // horizontal mapping
-    double ay = 0, by = 0;        // vertical mapping
-};
-
-// Rubber band of a view's zoom drag, in paint-box pixels.
-struct Band {
-    std::int16_t bandx1 = 0, bandy1 = 0;  // anchor corner
-    std::int16_t bandx2 = 0, bandy2 = 0;  // moving corner
-    std::int16_t active = 0;
-    std::int16_t shown = 0;  // its rectangle is on the picture (a drawing of the view removes it)
-};
+#include "core/plot/plotmap.h"
 
 // Pointer and band of one view's interaction.
 struct ViewInput {

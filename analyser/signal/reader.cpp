@@ -1,11 +1,11 @@
 #include "signal/reader.h"
 
 #include "platform/convert.h"
-#include "platform/files.h"
+#include "core/io/files.h"
 #include "shell/log.h"
 #include "shell/state.h"
 #include "shell/windows.h"
-#include "signal/wavwalk.h"
+#include "core/wav/wavwalk.h"
 #include "views/spectrogram/spectrogram.h"
 #include "views/spectrum/spectrum.h"
 
@@ -37,7 +37,7 @@ void readsignal()
     AnalysisState& st = state();
     st.signalok = 0;
     // Only a regular file is read: a folder, a pipe or a device is refused at once.
-    const plat::File file = plat::openregular(st.currentfile);
+    const fileio::File file = fileio::openregular(st.currentfile);
     if (!file) {
         logprintf("File %s not found", st.currentfile.c_str());
         return;

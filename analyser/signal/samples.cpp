@@ -2,7 +2,7 @@
 
 #include "shell/log.h"
 #include "shell/state.h"
-#include "signal/samplereader.h"
+#include "core/wav/samplereader.h"
 
 namespace {
 

@@ -22,3 +22,11 @@ std::size_t readsamples(std::int16_t* s, std::size_t n, std::int16_t missing);
 
 // Closes the file; harmless when it is not open.
 void closesignal();
+
+// Closes the signal file when the scope ends, on every path (a conversion error included).
+struct SignalCloser {
+    SignalCloser() = default;
+    SignalCloser(const SignalCloser&) = delete;
+    SignalCloser& operator=(const SignalCloser&) = delete;
+    ~SignalCloser() { closesignal(); }
+};

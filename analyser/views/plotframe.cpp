@@ -2,57 +2,15 @@
 
 #include <string>
 
+#include "core/text/format.h"
 #include "platform/convert.h"
 #include "platform/ui.h"
 #include "shell/log.h"
-
-int mapvalue(double v, double a, double b, std::int16_t lo, std::int16_t hi)
-{
-    double f = a * v + b;
-    if (std::isnan(f))
-        return lo;
-    if (f > hi)
-        f = hi;
-    else if (f < lo)
-        f = lo;
-    return static_cast<int>(f);
-}
-
-PlotMap standardrect(int width, int height)
-{
-    PlotMap m;
-    m.x0 = 65;
-    m.y0 = 3;
-    m.x1 = static_cast<std::int16_t>(width - 5);
-    m.y1 = static_cast<std::int16_t>(height - 15);
-    return m;
-}
-
-bool hasplotarea(const PlotMap& m)
-{
-    return m.x1 > m.x0 && m.y1 > m.y0;
-}
+#include "shell/state.h"
 
 void lognoplotarea(int width, int height)
 {
     logprintf("Cannot plot: a view of %d x %d pixels has no room for a plot", width, height);
-}
-
-double scalevalue(double v, int scale)
-{
-    if (scale == scalelog)
-        return std::log(v);
-    if (scale == scalesqrt)
-        return std::sqrt(v);
-    return v;
-}
-
-void setcoefficients(PlotMap& m, double xmin, double xmax, double ymin, double ymax, int scale)
-{
-    m.ax = (m.x1 - m.x0) / (xmax - xmin);
-    m.bx = m.x0 - xmin * m.ax;
-    m.ay = (m.y1 - m.y0) / (scalevalue(ymin, scale) - scalevalue(ymax, scale));
-    m.by = m.y1 - scalevalue(ymin, scale) * m.ay;
 }
 
 void plotframe(plat::PaintBox& box, double xmin, double xmax, double ymin, double ymax, std::int16_t x0,
@@ -94,12 +52,12 @@ void plotframe(plat::PaintBox& box, double xmin, double xmax, double ymin, doubl
     c.moveTo(x0, y0);
     c.lineTo(x0, box.height());
 
-    const std::string top = plat::format("%8g", ymax);
+    const std::string top = strings::format("%8g", ymax);
     c.textOut(x0 - c.textWidth(top) - 2, y0, top);
-    const std::string bottom = plat::format("%8g", ymin);
+    const std::string bottom = strings::format("%8g", ymin);
     c.textOut(x0 - c.textWidth(bottom) - 2, y1 - 14, bottom);
-    c.textOut(x0 + 2, y1 + 2, plat::format("%8g", xmin));
-    const std::string right = plat::format("%8g", xmax);
+    c.textOut(x0 + 2, y1 + 2, strings::format("%8g", xmin));
+    const std::string right = strings::format("%8g", xmax);
     c.textOut(x1 - c.textWidth(right), y1 + 2, right);
 
     const std::string& name = state().currentfile;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dsp/windowing.h"
-#include "dsp/windowshape.h"
+#include "core/dsp/windowshape.h"
 #include "platform/convert.h"
 #include "shell/state.h"
 #include "shell/windows.h"

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "dsp/biquad.h"
-#include "dsp/filterfile.h"
-#include "dsp/filterio.h"
+#include "core/dsp/biquad.h"
+#include "core/dsp/filterfile.h"
+#include "core/dsp/filterio.h"
 
 namespace fuzzcheck {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "signal/samplereader.h"
-#include "signal/wavwalk.h"
+#include "core/wav/samplereader.h"
+#include "core/wav/wavwalk.h"
 
 namespace fuzzcheck {
 

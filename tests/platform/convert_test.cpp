@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/text/format.h"
 #include "platform/convert.h"
 
 using plat::ConversionError;
@@ -55,5 +56,5 @@ TEST(Conversions, NumberWriters)
     EXPECT_EQ(plat::fmtcount(2.5), "2.5");
     EXPECT_EQ(plat::fmtd(16384), "16384");
     const std::string longtext(1000, 'x');
-    EXPECT_EQ(plat::format("Reading file %s:", longtext.c_str()), "Reading file " + longtext + ":");
+    EXPECT_EQ(strings::format("Reading file %s:", longtext.c_str()), "Reading file " + longtext + ":");
 }

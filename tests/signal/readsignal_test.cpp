@@ -17,7 +17,7 @@
 #include "shell/windows.h"
 #include "signal/samples.h"
 #include "support/testsupport.h"
-#include "wavbytes.h"
+#include "support/wavbytes.h"
 #include "support/analyserfixture.h"
 
 using namespace wavbytes;

@@ -12,7 +12,7 @@
 #include "shell/windows.h"
 #include "signal/reader.h"
 #include "support/testsupport.h"
-#include "wavbytes.h"
+#include "support/wavbytes.h"
 #include "support/analyserfixture.h"
 
 using namespace wavbytes;

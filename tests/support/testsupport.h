@@ -1,11 +1,9 @@
 #pragma once
-// Helpers shared by the test executables.
-#include <sys/resource.h>
-
-#include <cstdint>
-#include <functional>
+// Helpers shared by the test executables of the program tier (they need the application object).
 #include <string>
 #include <vector>
+
+#include "support/testfiles.h"
 
 namespace testsupport {
 
@@ -15,45 +13,5 @@ std::vector<std::string>& shownExceptions();
 
 // Runs the event loop until nothing is pending (paints, queued calls).
 void settle();
-
-// A fresh temporary directory for the calling test, removed with the object.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-private:
-    std::string path_;
-};
-
-void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
-std::vector<std::uint8_t> readFile(const std::string& path);
-bool fileExists(const std::string& path);
-
-// The names in a folder, sorted: what a case leaves behind there.
-std::vector<std::string> listFolder(const std::string& path);
-
-// Runs `action` and tells whether it waited on the named pipe `fifo`. A watchdog that finds the action
-// still running after `patiencems` opens both ends of the pipe itself and drains it, which releases an
-// open(), a read or a write stuck on it: a fault then fails the test instead of hanging it.
-bool waitsOnFifo(const std::string& fifo, const std::function<void()>& action, int patiencems = 2000);
-
-// While alive, no file this process writes can grow beyond `bytes`: a write past that point fails
-// with EFBIG ("File too large"), the way a full disk fails with ENOSPC. SIGXFSZ is ignored meanwhile.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(std::uint64_t bytes);
-    ~FileSizeLimit();
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_;
-    void (*oldhandler_)(int);
-};
-
-// A minimal PCM WAV file (44-byte header) with the given samples; bits is 8 or 16.
-std::vector<std::uint8_t> makeWav(const std::vector<int>& samples, unsigned rate, int bits);
 
 }  // namespace testsupport

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text/format.h"
 #include "platform/convert.h"
 #include "platform/qtinternal.h"
 #include "support/analyserfixture.h"
@@ -118,7 +119,7 @@ TEST_F(ViewsTest, ABoxWithoutRoomForAPlotIsClearedLoggedAndLeavesEveryFieldANumb
             ASSERT_EQ(v.box->width(), s.width);
             ASSERT_EQ(v.box->height(), s.height);
             EXPECT_EQ(state().*v.plotted, 0);
-            EXPECT_EQ(log().back(), plat::format("Cannot plot: a view of %d x %d pixels has no room for a plot",
+            EXPECT_EQ(log().back(), strings::format("Cannot plot: a view of %d x %d pixels has no room for a plot",
                                                  s.width, s.height));
             const QImage cleared = picture(v);
             for (int y = 0; y < cleared.height(); ++y)

@@ -3,17 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/plot/plotmap.h"
 #include "platform/canvas.h"
-#include "views/plotframe.h"
-
-double scaledamplitude(double a, int scale)
-{
-    if (scale == ampsqrt)
-        return std::sqrt(a);
-    if (scale == amplog)
-        return std::log(a + 0.00001);
-    return a;
-}
 
 bool fillspan(int from, int to, int size, int& p, int& q)
 {

@@ -5,16 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/plot/amplitudescale.h"
+
 namespace plat {
 class Canvas;
 }
-
-// Items of the "Amplitude scale" group.
-enum AmplitudeScale { amplinear = 0, ampsqrt = 1, amplog = 2 };
-
-// An amplitude as the colour mapping takes it: its square root under "Sqrt", ln(a + 0.00001) under
-// "Log", itself under "Linear" (and any other item).
-double scaledamplitude(double a, int scale);
 
 // The rows p..q (p <= q) that a half-open fill from `from` toward `to` covers on one axis, clipped to
 // 0..size-1; false when it covers nothing there.
@@ -23,8 +18,8 @@ bool fillspan(int from, int to, int size, int& p, int& q);
 class SpectrogramColumn {
 public:
     // Sets up one drawing (allocates; nothing later does). n: FFT length, a power of two 4..16384;
-    // bin k lies on row mapvalue(k, binscale, by, y0, y1); the image has `height` rows; colour index
-    // of a scaled amplitude v: mapvalue(v, levelscale, leveloffset, 0, 255); colours: the 256 palette
+    // bin k lies on row mapvalue(k, binscale, by, y0, y1); the image has `height` rows; scale: the amplitude scale (see
+    // scaledamplitude); colour index of a scaled amplitude v: mapvalue(v, levelscale, leveloffset, 0, 255); colours: the 256 palette
     // colours, 0xBBGGRR.
     void prepare(int n, double binscale, double by, std::int16_t y0, std::int16_t y1, int height, int scale,
                  double levelscale, double leveloffset, const unsigned* colours);
@@ -41,7 +36,7 @@ public:
     void paint(plat::Canvas& canvas, int left, int right);
 
 private:
-    int n_ = 0, half_ = 0, height_ = 0, scale_ = amplinear;
+    int n_ = 0, half_ = 0, height_ = 0, scale_ = scalelinear;
     double levelscale_ = 0, leveloffset_ = 0;
     std::uint32_t raw_[256] = {};            // image words of the palette colours
     std::vector<std::int16_t> binrow_;       // row of bin k, k = 0..half (half: the top of the last cell)

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "dsp/hartley.h"
+#include "core/dsp/hartley.h"
 #include "dsp/windowing.h"
 #include "platform/convert.h"
 #include "shell/log.h"
@@ -75,9 +75,9 @@ void clearbox(plat::PaintBox& box)
 
 bool amplitudesdegenerate(int scale, double amin, double amax)
 {
-    if (scale == ampsqrt)
+    if (scale == scalesqrt)
         return amin < 0 || amax < 0 || degenerate(std::sqrt(amin), std::sqrt(amax));
-    if (scale == amplog)
+    if (scale == scalelog)
         return amin <= 0 || amax <= 0 || degenerate(std::log(amin), std::log(amax));
     return degenerate(amin, amax);
 }
@@ -98,7 +98,7 @@ void plotspectrogram()
     const double tfmin = field(p.tfmin), tfmax = field(p.tfmax);
     const double tsmin = field(p.tsmin), tsdelta = field(p.tsdelta);
     const double amin = field(p.tamin), amax = field(p.tamax);
-    const int scale = p.slog->itemIndex();
+    const int scale = amplitudescale(p.slog->itemIndex());
     const int shift = plat::strtoint(p.tshift->text());
     double xlo = tsmin, xhi = tsmin + tsdelta;
     if (fpwave->stime->itemIndex() == 1) {
@@ -134,10 +134,10 @@ void plotspectrogram()
     m.ax = (m.x1 - m.x0) / tsdelta;
     m.bx = m.x0 - tsmin * m.ax;
     st.spectrogrammap = m;
-    if (scale == ampsqrt) {
+    if (scale == scalesqrt) {
         st.levelscale = 255 / (std::sqrt(amax) - std::sqrt(amin));
         st.leveloffset = 0 - std::sqrt(amin) * st.levelscale;
-    } else if (scale == amplog) {
+    } else if (scale == scalelog) {
         st.levelscale = 255 / (std::log(amax) - std::log(amin));
         st.leveloffset = 0 - std::log(amin) * st.levelscale;
     } else {

@@ -1,16 +1,17 @@
 // The spectrogram view's interaction: the zoom band, the keys that zoom and pan in time and
 // frequency, the read-out under the pointer and the segment sent to the spectrum view. Pointer
 // positions become samples and hertz through the mapping of the last drawing.
+#include "core/text/format.h"
 #include "views/spectrogram/spectrogram.h"
 
 #include <cctype>
 #include <cmath>
 
 #include "platform/convert.h"
+#include "shell/commands.h"
 #include "shell/state.h"
 #include "shell/windows.h"
 #include "views/band.h"
-#include "views/spectrum/spectrum.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void readout(int x, int y)
     double h = sampleat(x - 1);
     if (fpwave->stime->itemIndex() == 1)
         h = (h - 1) / st.samplerate;
-    const std::string text = plat::format("H=%g F=%g Hz", h, frequencyat(y - 1));
+    const std::string text = strings::format("H=%g F=%g Hz", h, frequencyat(y - 1));
     showreadout(canvas(), st.spectrogrammap, 1, text);
 }
 

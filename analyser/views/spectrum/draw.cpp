@@ -1,10 +1,11 @@
 // The spectrum view's drawing: the amplitude spectrum of one segment as a line over frequency, with
 // the palette bar at the left, the sample range in the caption and the peak in the log.
+#include "core/text/format.h"
 #include "views/spectrum/spectrum.h"
 
 #include <cmath>
 
-#include "dsp/hartley.h"
+#include "core/dsp/hartley.h"
 #include "dsp/windowing.h"
 #include "platform/convert.h"
 #include "platform/ui.h"
@@ -15,7 +16,7 @@
 #include "signal/samples.h"
 #include "views/band.h"
 #include "views/plotframe.h"
-#include "views/spectrum/amplitudes.h"
+#include "core/dsp/amplitudes.h"
 #include "views/spectrum/columnline.h"
 #include "views/spectrum/segment.h"
 #include "views/spectrum/spectrumscale.h"
@@ -45,7 +46,7 @@ void drawspectrumline(plat::Canvas& c, const PlotMap& m, const double* amp, int 
     ColumnLine line(c);
     for (int k = 0; k < h; ++k)
         line.add(mapvalue(k * rate / n, m.ax, m.bx, m.x0, m.x1),
-                 mapvalue(plottedamplitude(amp[k], scale), m.ay, m.by, m.y0, m.y1));
+                 mapvalue(scaledamplitude(amp[k], scale), m.ay, m.by, m.y0, m.y1));
     line.finish();
 }
 
@@ -108,7 +109,7 @@ void plotspectrum()
 
         first = firstsample();
         n = fftlength();
-        ffft->setCaption(plat::format("Spectrum at samples %lu-%lu", static_cast<unsigned long>(first),
+        ffft->setCaption(strings::format("Spectrum at samples %lu-%lu", static_cast<unsigned long>(first),
                                       static_cast<unsigned long>(first + n - 1)));
         c.setPenColour(plat::clWhite);
 

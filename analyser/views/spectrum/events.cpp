@@ -1,6 +1,7 @@
 // The spectrum view's interaction: rubber-band zoom, read-out, keys that zoom and pan both axes,
 // keys that step the segment, and the grid switch. Every change rewrites fields of the spectrum
 // parameters and draws again.
+#include "core/text/format.h"
 #include "views/spectrum/spectrum.h"
 
 #include <cmath>
@@ -62,7 +63,7 @@ void readout(int x, int y)
     const PlotMap& m = state().spectrummap;
     const double f = ((x - 1) - m.bx) / m.ax;
     const double t = ((y - 1) - m.by) / m.ay;
-    const std::string text = plat::format("F=%g Hz M=%g", f, amplitudeat(t, spectrumscale()));
+    const std::string text = strings::format("F=%g Hz M=%g", f, amplitudeat(t, spectrumscale()));
     showreadout(canvas(), m, 1, text);
 }
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "dsp/hartley.h"
+#include "core/dsp/hartley.h"
 #include "dsp/windowing.h"
 #include "shell/log.h"
 #include "shell/state.h"

@@ -17,11 +17,3 @@ void spectrumcommit()
     if (plat::strtofloat(fpfft->tfftamin->text()) < 0.01)
         fpfft->tfftamin->setText(plat::fmtlg(0.01));
 }
-
-void showspectrum()
-{
-    hideparameterwindows();
-    // Showing the window again invalidates cfft, whose paint handler draws the spectrum.
-    ffft->hide();
-    ffft->show();
-}

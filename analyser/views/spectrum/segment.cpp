@@ -37,8 +37,3 @@ void readsegment(std::int64_t first, int n, double* x)
         x[i] = readsample(s) ? s : 0;
     }
 }
-
-SignalCloser::~SignalCloser()
-{
-    closesignal();
-}

@@ -20,11 +20,3 @@ double* segmentbuffer();
 // Reads n (<= maxsegment) samples from sample `first` of the open signal into x; a sample that cannot
 // be read (past the end of the file) is 0.
 void readsegment(std::int64_t first, int n, double* x);
-
-// Closes the signal file when the scope ends, on every path (a conversion error included).
-struct SignalCloser {
-    SignalCloser() = default;
-    SignalCloser(const SignalCloser&) = delete;
-    SignalCloser& operator=(const SignalCloser&) = delete;
-    ~SignalCloser();
-};

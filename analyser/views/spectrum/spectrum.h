@@ -9,8 +9,5 @@ void spectrumevent(char code, int x, int y);
 // Commit step of the spectrum parameters (exit of their fields).
 void spectrumcommit();
 
-// "Plot": hides the parameter windows and brings up the spectrum view, which redraws.
-void showspectrum();
-
 // "List": writes the segment's samples and spectrum to the log.
 void listspectrum();

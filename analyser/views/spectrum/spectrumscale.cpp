@@ -1,35 +1,9 @@
 #include "views/spectrum/spectrumscale.h"
 
-#include <cmath>
-
 #include "platform/ui.h"
 #include "shell/windows.h"
-#include "views/plotframe.h"
 
 int spectrumscale()
 {
-    const int item = fpspectrum->slog->itemIndex();
-    if (item == 1)
-        return scalesqrt;
-    if (item == 2)
-        return scalelog;
-    return scalelinear;
-}
-
-double plottedamplitude(double a, int scale)
-{
-    if (scale == scalesqrt)
-        return std::sqrt(a);
-    if (scale == scalelog)
-        return std::log(a + 0.00001);
-    return a;
-}
-
-double amplitudeat(double t, int scale)
-{
-    if (scale == scalesqrt)
-        return t * t;
-    if (scale == scalelog)
-        return std::exp(t) - 0.00001;
-    return t;
+    return amplitudescale(fpspectrum->slog->itemIndex());
 }

@@ -59,11 +59,6 @@ void extremes(const std::int16_t* b, std::size_t n, std::int16_t& lo, std::int16
     }
 }
 
-// Closes the signal on every way out of the drawing, a conversion error included.
-struct SignalCloser {
-    ~SignalCloser() { closesignal(); }
-};
-
 // The segment's samples in order from the open signal; a sample that cannot be read (past the end
 // of the file) is 0.
 class SampleStream {

@@ -1,6 +1,7 @@
 // waveevent: the waveform view's pointer and key commands. Positions are turned back into values
 // through wavemap; commands that change the parameters write the fields and draw again, and the
 // drawing's clamping brings the segment back into the file.
+#include "core/text/format.h"
 #include "views/waveform/waveform.h"
 
 #include <cctype>
@@ -11,10 +12,10 @@
 #include "platform/canvas.h"
 #include "platform/convert.h"
 #include "platform/ui.h"
+#include "shell/commands.h"
 #include "shell/state.h"
 #include "shell/windows.h"
 #include "views/band.h"
-#include "views/spectrum/spectrum.h"
 #include "views/waveform/params.h"
 
 namespace {
@@ -71,7 +72,7 @@ void readout(std::int16_t px, std::int16_t py)
     double h = sampleat(px);
     if (inseconds())
         h = sampletime(h, st.samplerate);
-    const std::string text = plat::format("H=%g V=%g", h, valueat(py));
+    const std::string text = strings::format("H=%g V=%g", h, valueat(py));
     showreadout(canvas(), st.wavemap, 2, text);
 }
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "dsp/hartley.h"
+#include "core/dsp/hartley.h"
 #include "dsp/windowing.h"
 #include "platform/convert.h"
 #include "shell/palette.h"

@@ -2,6 +2,7 @@
 #include <QImage>
 #include <cmath>
 
+#include "core/text/format.h"
 #include "platform/convert.h"
 #include "platform/qtinternal.h"
 #include "views/spectrum/spectrum.h"
@@ -233,7 +234,7 @@ TEST_F(SpectrumEvents, ReadoutUnderLogUsesTheOffset)
     ASSERT_TRUE(picture() == plain);
     plat::Canvas& c = ffft->cfft->canvas();
     c.fillRect(66, 2, 215, 14);
-    c.textOut(66, 3, plat::format("F=%g Hz M=%g", 0.0, 0.01 - 0.00001));
+    c.textOut(66, 3, strings::format("F=%g Hz M=%g", 0.0, 0.01 - 0.00001));
     EXPECT_TRUE(picture() == shown);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "core/text/format.h"
 #include "platform/convert.h"
 #include "views/spectrum/spectrum.h"
 #include "spectrumfixture.h"
@@ -20,7 +21,7 @@ TEST_F(SpectrumTest, ListingOfFourSamples)
     fpfft->blistfft->click();
     EXPECT_EQ(log(), (Lines{"Signal at samples 1-4", "f[0]=1", "f[1]=2", "f[2]=3", "f[3]=4",
                             "Spectrum at samples 1-4", "F[0]: 2.5 0j |F|=2.5",
-                            plat::format("F[1]: -0.5 -0.5j |F|=%g", std::sqrt(0.5))}));
+                            strings::format("F[1]: -0.5 -0.5j |F|=%g", std::sqrt(0.5))}));
     EXPECT_EQ(log().back(), "F[1]: -0.5 -0.5j |F|=0.707107");
     EXPECT_EQ(state().spectrumplotted, 0);  // listing draws nothing and sets no flag
     EXPECT_EQ(ffft->caption(), "Spectrum");
@@ -66,7 +67,7 @@ TEST_F(SpectrumTest, ListingListsSamplesBeforeTheWindowAndTheSpectrumAfterIt)
     listspectrum();
     ASSERT_EQ(log().size(), 14u);
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(log()[1 + i], plat::format("f[%d]=%d", i, i + 1));
+        EXPECT_EQ(log()[1 + i], strings::format("f[%d]=%d", i, i + 1));
     const double pi = 3.14159265358979323846;
     for (int k = 0; k < 4; ++k) {
         double a = 0, b = 0;

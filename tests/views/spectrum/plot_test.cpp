@@ -5,11 +5,12 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "core/text/format.h"
 #include "platform/convert.h"
 #include "platform/qtinternal.h"
 #include "shell/palette.h"
 #include "views/plotframe.h"
-#include "views/spectrum/amplitudes.h"
+#include "core/dsp/amplitudes.h"
 #include "views/spectrum/spectrum.h"
 #include "spectrumfixture.h"
 
@@ -40,7 +41,7 @@ PeakLine parsepeak(const std::string& line)
     const int got = std::sscanf(line.c_str(), "Spectrum of samples %lu - %lu  Max. amplitude: %lg, at %lg Hz %n",
                                 &p.from, &p.to, &p.amplitude, &p.frequency, &end);
     EXPECT_EQ(got, 4) << line;
-    EXPECT_EQ(line, plat::format("Spectrum of samples %lu - %lu  Max. amplitude: %g, at %g Hz ", p.from, p.to,
+    EXPECT_EQ(line, strings::format("Spectrum of samples %lu - %lu  Max. amplitude: %g, at %g Hz ", p.from, p.to,
                                  p.amplitude, p.frequency));
     return p;
 }
@@ -154,7 +155,7 @@ TEST_F(SpectrumTest, SegmentPastTheEndIsPaddedWithZeros)
         if (directamplitude(padded, k) > best + 1e-9)
             best = directamplitude(padded, k), bin = k;
     const PeakLine p = parsepeak(lastlog());
-    EXPECT_EQ(plat::format("%g", p.amplitude), plat::format("%g", best));  // six digits in the log
+    EXPECT_EQ(strings::format("%g", p.amplitude), strings::format("%g", best));  // six digits in the log
     EXPECT_EQ(p.frequency, bin * 8000.0 / 256);
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <random>
 
+#include "core/text/format.h"
 #include "platform/convert.h"
 #include "views/waveform/waveform.h"
 #include "wavefixture.h"
@@ -245,7 +246,7 @@ TEST_F(WaveformEvents, SpaceWritesTheValuesUnderThePointer)
         double h = sampleat(k.x);
         if (k.seconds)
             h = (h - 1) / 8000;
-        const std::string text = plat::format("H=%g V=%g", h, valueat(k.y));
+        const std::string text = strings::format("H=%g V=%g", h, valueat(k.y));
         if (k.x < 65) {
             EXPECT_LT(h, 101);
         }

@@ -1,0 +1,14 @@
+#pragma once
+// Outside text (a file name, a typed field) made safe to show inside one line of a message log.
+#include <string>
+#include <string_view>
+
+namespace strings {
+
+// The text with every control character shown as one '?': the C0 controls (tab, line feed, carriage
+// return, escape...), DEL, the C1 controls U+0080..U+009F and the line and paragraph separators
+// U+2028 and U+2029, which a text box would also break a line at. Everything else, the letters of
+// UTF-8 names and bytes that are not UTF-8 included, is kept as it is.
+std::string printable(std::string_view text);
+
+}  // namespace strings

@@ -1,0 +1,125 @@
+#include "core/wav/samplereader.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <sys/types.h>
+
+namespace {
+
+constexpr std::size_t blocksize = 64 * 1024;
+
+// Sample numbers further out than this lie beyond any file; clamping them keeps the position
+// arithmetic far from overflow.
+constexpr std::int64_t farsample = std::int64_t{1} << 44;
+
+}  // namespace
+
+SampleReader::SampleReader(std::uint16_t bytespersample, std::uint32_t dataoffset)
+    : bytespersample_(bytespersample), dataoffset_(dataoffset), position_(dataoffset)
+{
+}
+
+void SampleReader::reset(std::uint16_t bytespersample, std::uint32_t dataoffset)
+{
+    close();
+    bytespersample_ = bytespersample;
+    dataoffset_ = dataoffset;
+    position_ = dataoffset;
+}
+
+bool SampleReader::open(const std::string& name)
+{
+    close();
+    file_ = fileio::openregular(name);
+    if (!file_)
+        return false;
+    if (buffer_.size() != blocksize)
+        buffer_.resize(blocksize);
+    seek(1);
+    return true;
+}
+
+void SampleReader::close()
+{
+    file_.reset();
+    buflen_ = 0;
+    bufend_ = false;
+}
+
+void SampleReader::seek(std::int64_t n)
+{
+    n = std::clamp(n, -farsample, farsample);
+    position_ = static_cast<std::int64_t>(dataoffset_) + static_cast<std::int64_t>(bytespersample_) * (n - 1);
+}
+
+// Loads the block of the file that starts at byte `at`; false when nothing could be read there.
+bool SampleReader::fill(std::int64_t at)
+{
+    bufstart_ = at;
+    buflen_ = 0;
+    bufend_ = true;
+    if (fseeko(file_.get(), static_cast<off_t>(at), SEEK_SET) != 0)
+        return false;
+    buflen_ = std::fread(buffer_.data(), 1, buffer_.size(), file_.get());
+    bufend_ = buflen_ < buffer_.size();
+    return buflen_ > 0;
+}
+
+bool SampleReader::read(std::int16_t& s)
+{
+    const std::int64_t at = position_;
+    position_ += bytespersample_;
+    if (!file_ || at < 0 || (bytespersample_ != 1 && bytespersample_ != 2))
+        return false;
+    const std::int64_t end = at + bytespersample_;
+    const std::int64_t bufstop = bufstart_ + static_cast<std::int64_t>(buflen_);
+    const bool inbuffer = at >= bufstart_ && end <= bufstop;
+    if (!inbuffer) {
+        if (bufend_ && at >= bufstart_)
+            return false;  // the file ends inside the buffer: nothing whole lies here
+        if (!fill(at) || static_cast<std::int64_t>(buflen_) < bytespersample_)
+            return false;
+    }
+    const std::uint8_t* b = buffer_.data() + (at - bufstart_);
+    if (bytespersample_ == 1)
+        s = static_cast<std::int16_t>(b[0] - 128);
+    else
+        s = static_cast<std::int16_t>(static_cast<std::uint16_t>(b[0] | (b[1] << 8)));
+    return true;
+}
+
+std::size_t SampleReader::read(std::int16_t* s, std::size_t n, std::int16_t missing)
+{
+    const bool usable = bytespersample_ == 1 || bytespersample_ == 2;
+    std::size_t got = 0;
+    for (std::size_t k = 0; k < n;) {
+        const std::int64_t inblock = file_ && usable && position_ >= bufstart_
+                                         ? (bufstart_ + static_cast<std::int64_t>(buflen_) - position_) / bytespersample_
+                                         : 0;
+        if (inblock <= 0) {
+            // Not in the block: one sample the ordinary way, which loads the next block or fails.
+            std::int16_t v = 0;
+            const bool ok = read(v);
+            s[k++] = ok ? v : missing;
+            got += ok;
+            continue;
+        }
+        const std::size_t m = std::min(static_cast<std::size_t>(inblock), n - k);
+        const std::uint8_t* b = buffer_.data() + (position_ - bufstart_);
+        std::int16_t* out = s + k;
+        if (bytespersample_ == 1) {
+            for (std::size_t j = 0; j < m; ++j)
+                out[j] = static_cast<std::int16_t>(b[j] - 128);
+        } else if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(out, b, 2 * m);
+        } else {
+            for (std::size_t j = 0; j < m; ++j)
+                out[j] = static_cast<std::int16_t>(static_cast<std::uint16_t>(b[2 * j] | (b[2 * j + 1] << 8)));
+        }
+        position_ += static_cast<std::int64_t>(m) * bytespersample_;
+        k += m;
+        got += m;
+    }
+    return got;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Sequential reading of samples from a WAV file whose layout is already known (from the chunk walk):
+// positioning at a 1-based sample number and reading consecutive samples as signed 16-bit values.
+// Reads go through a block buffer; the values are those of reading the file one sample at a time.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/io/files.h"
+
+class SampleReader {
+public:
+    // bytespersample 1: unsigned bytes with 128 as zero; 2: signed little-endian 16-bit values.
+    // Any other size reads nothing (every read fails) but still steps by that many bytes.
+    SampleReader(std::uint16_t bytespersample = 0, std::uint32_t dataoffset = 0);
+
+    // Closes any open file and takes a new layout (the block buffer is kept for the next file).
+    void reset(std::uint16_t bytespersample, std::uint32_t dataoffset);
+
+    // Opens the file for binary reading (closing any file open before) and positions at sample 1.
+    // False when it cannot be opened or is not a regular file (a folder, a pipe or a device is
+    // refused at once, without waiting on it).
+    bool open(const std::string& name);
+    bool isopen() const { return file_ != nullptr; }
+
+    // Positions at sample n (1-based): byte dataoffset + bytespersample * (n - 1), in 64 bits.
+    // n may be 0 or negative; samples that would start before byte 0 read as failures, like those
+    // past the end of the file.
+    void seek(std::int64_t n);
+
+    // Reads the sample at the current position into s and steps to the next one. False, with s
+    // unchanged, when no whole sample lies there (past the end, before the start, file not open or
+    // an unsupported sample size); the position still steps by one sample.
+    bool read(std::int16_t& s);
+
+    // Reads the next n samples into s[0..n-1]: the values of n calls of read(), with `missing` for
+    // each call that would fail. Samples lying whole in the loaded block are converted in one pass.
+    // Returns how many were read.
+    std::size_t read(std::int16_t* s, std::size_t n, std::int16_t missing);
+
+    void close();
+
+private:
+    bool fill(std::int64_t at);
+
+    std::uint16_t bytespersample_;
+    std::uint32_t dataoffset_;
+    fileio::File file_;
+    std::vector<std::uint8_t> buffer_;  // file bytes from bufstart_, buflen_ of them
+    std::int64_t bufstart_ = 0;
+    std::size_t buflen_ = 0;
+    bool bufend_ = false;      // the buffer reaches the end of the file
+    std::int64_t position_ = 0;  // byte position of the next sample; may be negative
+};

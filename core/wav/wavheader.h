@@ -1,0 +1,9 @@
+#pragma once
+// The plain 44-byte header of a PCM mono WAV file, written by the filter and by the generator.
+#include <array>
+#include <cstdint>
+
+// The header of a PCM mono WAV file of n samples of b bytes (little-endian) at rate samples per
+// second: "RIFF", b*n + 36, "WAVE", "fmt ", 16, 1 (PCM), 1 channel, rate, rate*b, b, 8*b, "data",
+// b*n. Sizes are 32-bit and wrap like the fields they fill.
+std::array<std::uint8_t, 44> wavheader(std::uint16_t b, std::uint32_t n, std::uint32_t rate);

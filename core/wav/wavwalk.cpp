@@ -1,0 +1,253 @@
+#include "core/wav/wavwalk.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "core/text/format.h"
+
+namespace {
+
+// The walk logs this many chunks at most; the rest are only counted.
+constexpr int maxchunks = 1000;
+
+std::uint32_t le32(const std::uint8_t* b)
+{
+    return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+}
+
+// A little-endian u32 at the current position; bytes past the end of the input read as 0.
+std::uint32_t readu32(ByteSource& in)
+{
+    std::uint8_t b[4] = {0, 0, 0, 0};
+    in.read(b, 4);
+    return le32(b);
+}
+
+bool readtag(ByteSource& in, const char* expected)
+{
+    char b[4];
+    return in.read(b, 4) == 4 && std::memcmp(b, expected, 4) == 0;
+}
+
+// The fields of one chunk, read in order from the start of its payload. A field that the payload
+// does not hold whole (it ends first, or the input does) is absent: it reads as 0, like a field past
+// the end of the file, and nothing after it is read from this chunk.
+class ChunkFields {
+public:
+    ChunkFields(ByteSource& in, std::uint32_t size) : in_(in), left_(size) {}
+
+    // Copies the next n bytes; false when they are not all inside the payload and the input.
+    bool take(std::uint8_t* dst, std::uint32_t n)
+    {
+        if (n > left_ || in_.read(dst, n) != n) {
+            left_ = 0;
+            return false;
+        }
+        left_ -= n;
+        return true;
+    }
+    std::uint16_t u16()
+    {
+        std::uint8_t b[2];
+        return take(b, 2) ? static_cast<std::uint16_t>(b[0] | (b[1] << 8)) : 0;
+    }
+    std::uint32_t u32()
+    {
+        std::uint8_t b[4];
+        return take(b, 4) ? le32(b) : 0;
+    }
+
+private:
+    ByteSource& in_;
+    std::uint32_t left_;  // payload bytes not yet read
+};
+
+// A chunk id as the log shows it: the text up to the first zero byte, every other byte outside
+// printable ASCII as '?' so that the entry stays one line of plain text.
+std::string idtext(const std::uint8_t* id)
+{
+    std::string s;
+    for (int i = 0; i < 4 && id[i] != 0; ++i)
+        s.push_back(id[i] < 0x20 || id[i] >= 0x7F ? '?' : static_cast<char>(id[i]));
+    return s;
+}
+
+// The tag-specific fields that follow the extra size of a non-PCM format chunk.
+void readextra(ChunkFields& in, std::uint16_t tag, const LogSink& log)
+{
+    switch (tag) {
+    case 0x0002: {
+        log(strings::format("  %u samples per block", in.u16()));
+        const unsigned count = in.u16();
+        log(strings::format("  %u coefficients:", count));
+        for (unsigned i = 0; i < count; ++i) {
+            std::uint8_t b[4];
+            if (!in.take(b, 4))
+                return;  // the payload ends: no more pairs to show
+            log(strings::format("    %u  %u", b[0] | (b[1] << 8), b[2] | (b[3] << 8)));
+        }
+        return;
+    }
+    case 0x0011:
+    case 0x0022:
+        log(strings::format("  %u samples per block", in.u16()));
+        return;
+    case 0x0021:
+        log(strings::format("  %u CompType", in.u16()));
+        return;
+    case 0x0200:
+        log(strings::format("  Revision %u", in.u16()));
+        return;
+    default:
+        return;
+    }
+}
+
+// Reads the format chunk's fields in file order, logging each; returns the format tag and the
+// bits per sample.
+std::uint16_t readformat(ChunkFields& in, const LogSink& log, SignalDescriptor& d, std::uint16_t& bits)
+{
+    const std::uint16_t tag = in.u16();
+    log(strings::format("  Format tag %04Xh:  ", tag));
+    log(formattagname(tag));
+    d.nchannels = in.u16();
+    log(strings::format("  %u channels", d.nchannels));
+    const std::uint32_t rate = in.u32();
+    d.samplerate = rate;
+    log(strings::format("  %lu samples per second", static_cast<unsigned long>(rate)));
+    log(strings::format("  %lu average bytes per second", static_cast<unsigned long>(in.u32())));
+    log(strings::format("  Block align %u", in.u16()));
+    bits = in.u16();
+    d.bytespersample = bits / 8;
+    log(strings::format("  %u bits per sample", bits));
+    if (tag == 1)
+        return tag;
+    log(strings::format("  %u bytes of extra information", in.u16()));
+    readextra(in, tag, log);
+    return tag;
+}
+
+// Reads the 8-byte header of the chunk at `position` into id and size; false when the input does
+// not hold it whole.
+bool readheader(ByteSource& in, std::uint64_t position, std::uint8_t header[8])
+{
+    return in.seek(position) && in.read(header, 8) == 8;
+}
+
+// The number of chunks from `position` on that the walk would still meet before `filesize`, found
+// from their headers alone. The input is read in blocks, so that a stretch of tiny chunks (a run of
+// zero bytes is one empty chunk per 8 bytes) is counted at the speed of reading it.
+std::uint64_t countchunks(ByteSource& in, std::uint64_t position, std::uint64_t filesize)
+{
+    std::vector<std::uint8_t> block(64 * 1024);
+    std::uint64_t blockstart = 0;
+    std::size_t blocklen = 0;  // bytes of the input held in block, from blockstart
+    std::uint64_t n = 0;
+    for (; position < filesize; ++n) {
+        if (position < blockstart || position + 8 > blockstart + blocklen) {
+            blockstart = position;
+            blocklen = in.seek(position) ? in.read(block.data(), block.size()) : 0;
+            if (blocklen < 8)
+                break;  // no whole chunk header here: the input ends
+        }
+        position += 8 + static_cast<std::uint64_t>(le32(block.data() + (position - blockstart) + 4));
+    }
+    return n;
+}
+
+WavVerdict reject(const LogSink& log, WavVerdict v, const std::string& why)
+{
+    log(why);
+    return v;
+}
+
+}  // namespace
+
+const char* formattagname(std::uint16_t tag)
+{
+    switch (tag) {
+    case 0x0001: return "WAVE_FORMAT_PCM";
+    case 0x0002: return "WAVE_FORMAT_ADPCM";
+    case 0x0005: return "WAVE_FORMAT_IBM_CVSD";
+    case 0x0006: return "WAVE_FORMAT_ALAW";
+    case 0x0007: return "WAVE_FORMAT_MULAW";
+    case 0x0010: return "WAVE_FORMAT_OKI_ADPCM";
+    case 0x0011: return "WAVE_FORMAT_DVI_ADPCM or WAVE_FORMAT_IMA_ADPCM";
+    case 0x0015: return "WAVE_FORMAT_DIGISTD";
+    case 0x0016: return "WAVE_FORMAT_DIGIFIX";
+    case 0x0020: return "WAVE_FORMAT_YAMAHA_ADPCM";
+    case 0x0021: return "WAVE_FORMAT_SONARC";
+    case 0x0022: return "WAVE_FORMAT_DSPGROUP_TRUESPEECH";
+    case 0x0023: return "WAVE_FORMAT_ECHOSC1";
+    case 0x0024: return "WAVE_FORMAT_AUDIOFILE_AF18";
+    case 0x0101: return "IBM_FORMAT_MULAW";
+    case 0x0102: return "IBM_FORMAT_ALAW";
+    case 0x0103: return "IBM_FORMAT_ADPCM";
+    case 0x0200: return "WAVE_FORMAT_CREATIVE_ADPCM";
+    default: return "WAVE_FORMAT_UNKNOWN";
+    }
+}
+
+WavVerdict walkwav(ByteSource& in, const std::string& name, const LogSink& log, SignalDescriptor& d)
+{
+    log(strings::format("Reading file %s:", name.c_str()));
+    in.seek(0);
+    if (!readtag(in, "RIFF"))
+        return reject(log, WavVerdict::NotRiff, "Not a RIFF format file");
+    // The file size is 8 + RIFF size, kept in 64 bits so that a RIFF size near 4 GiB (as written by
+    // streaming recorders that do not know the length) does not wrap to a tiny size.
+    const std::uint64_t filesize = 8 + static_cast<std::uint64_t>(readu32(in));
+    log(strings::format("File size: %llu bytes", static_cast<unsigned long long>(filesize)));
+    if (!readtag(in, "WAVE"))
+        return reject(log, WavVerdict::NotWave, "Not a WAVE file");
+
+    std::uint16_t formattag = 0;  // 0 until a format chunk is read
+    std::uint16_t bits = 0;       // bits per sample of the last format chunk
+    bool havedata = false;        // a data chunk has been met
+    std::uint64_t position = 12;  // start of the next chunk; only ever grows
+    for (int chunks = 0; position < filesize; ++chunks) {
+        std::uint8_t header[8];
+        if (!readheader(in, position, header))
+            break;  // no whole chunk header here: the file ends early
+        if (chunks == maxchunks) {
+            log(strings::format("Skipped %llu further chunks", static_cast<unsigned long long>(countchunks(in, position, filesize))));
+            break;
+        }
+        const std::uint64_t payload = position + 8;
+        const std::uint32_t size = le32(header + 4);
+        position = payload + size;  // at most 2^33: no wrap, always forward
+        log(strings::format("Chunk ID: %s; Size %lu", idtext(header).c_str(), static_cast<unsigned long>(size)));
+
+        if (std::memcmp(header, "fmt ", 4) == 0) {
+            ChunkFields fields(in, size);
+            formattag = readformat(fields, log, d, bits);
+        } else if (std::memcmp(header, "data", 4) == 0) {
+            if (formattag == 0)
+                return reject(log, WavVerdict::DataBeforeFormat, "Format chunk not defined before data chunk");
+            if (payload > std::numeric_limits<std::uint32_t>::max()) {
+                havedata = false;  // samples beyond 4 GiB cannot be addressed by a 32-bit offset
+                break;
+            }
+            d.dataoffset = static_cast<std::uint32_t>(payload);
+            d.nsamples = d.bytespersample ? size / d.bytespersample : 0;
+            havedata = true;
+        } else {
+            log("Warning: Unknown chunk");
+        }
+    }
+
+    if (formattag != 1)
+        return reject(log, WavVerdict::UnsupportedFormat, "Unsupported format");
+    if (d.nchannels != 1)
+        return reject(log, WavVerdict::Stereo, "Stereo files are not supported");
+    if (bits != 8 && bits != 16)
+        return reject(log, WavVerdict::UnsupportedSampleSize, strings::format("Unsupported sample size: %u bits per sample", bits));
+    if (!havedata)
+        return reject(log, WavVerdict::NoData, "No data chunk found");
+    if (d.nsamples == 0)
+        return reject(log, WavVerdict::EmptyData, "The data chunk holds no samples");
+    return WavVerdict::Valid;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The WAV chunk walk: reads a RIFF/WAVE header chunk by chunk, reports every chunk and every field
+// of the format chunk as log lines, fills a signal descriptor and decides whether the file is a
+// mono PCM file of 8- or 16-bit samples that the analyser can use. It knows nothing of windows or
+// program state, so it can be run on any byte source (files, memory, a fuzzer's input).
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/wav/bytesource.h"
+
+// Where the samples of a file lie and what they are.
+struct SignalDescriptor {
+    double samplerate = 0;             // Hz, from the format chunk
+    std::uint16_t nchannels = 0;       // from the format chunk
+    std::uint16_t bytespersample = 0;  // bits per sample / 8, rounded down
+    std::uint32_t dataoffset = 0;      // file offset of the first sample
+    std::uint32_t nsamples = 0;        // data chunk size / bytespersample (0 when that is 0)
+};
+
+enum class WavVerdict {
+    Valid,
+    NotRiff,                // "Not a RIFF format file"
+    NotWave,                // "Not a WAVE file"
+    DataBeforeFormat,       // "Format chunk not defined before data chunk"
+    UnsupportedFormat,      // "Unsupported format": the last format tag met is not PCM (or none was met)
+    Stereo,                 // "Stereo files are not supported": channels other than 1
+    UnsupportedSampleSize,  // "Unsupported sample size: %u bits per sample": not 8 or 16
+    NoData,                 // "No data chunk found"
+    EmptyData,              // "The data chunk holds no samples"
+};
+
+// Receives one log line per call, without a line end.
+using LogSink = std::function<void(const std::string&)>;
+
+// Walks the chunks of `in` from byte 0, logging "Reading file <name>:", the file size, each chunk and
+// the fields of each format chunk, and writes the descriptor fields of `d` as their chunks are met
+// (fields not met keep their values). A rejection ends with exactly one line that says why; an
+// accepted file adds no line of its own, so the caller announces it after its own work.
+//
+// The walk always ends: positions are 64-bit and only grow, a chunk whose 8-byte header cannot be
+// read whole ends the walk, and no chunk past 8 + RIFF size is looked at. Chunk sizes are followed
+// exactly, without pad bytes. A chunk's fields are read only within its payload: a format field the
+// payload (or the input) does not hold whole reads as 0, and an ADPCM coefficient list stops where
+// the payload ends. The log is bounded: after 1000 chunks the walk writes one line with the number of
+// further chunks, "Skipped <n> further chunks", and ends as at the end of the file.
+WavVerdict walkwav(ByteSource& in, const std::string& name, const LogSink& log, SignalDescriptor& d);
+
+// The log name of a format tag, e.g. "WAVE_FORMAT_PCM"; "WAVE_FORMAT_UNKNOWN" for tags not known.
+const char* formattagname(std::uint16_t tag);

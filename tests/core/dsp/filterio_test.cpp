@@ -1,0 +1,58 @@
+// The conversion of filtered values and the same-file check.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "core/dsp/filterio.h"
+#include "support/testfiles.h"
+
+namespace {
+
+TEST(FilterOutput, ClampOffsetAndTruncation)
+{
+    struct Case {
+        double y;
+        int b;
+        int written;
+    };
+    const Case cases[] = {
+        {-32768, 2, -32767}, {40000, 2, 32767}, {-0.7, 2, 0},  {0.7, 2, 0},   {-1.5, 2, -1},
+        {1234.9, 2, 1234},   {-128, 1, 1},      {-0.5, 1, 127}, {0.5, 1, 128}, {127.9, 1, 255},
+        {300, 1, 255},       {-1e300, 1, 1},    {1.0 / 0.0, 2, 32767},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(outputsample(c.y, c.b), c.written) << c.y << " in " << c.b << " bytes";
+    EXPECT_EQ(outputsample(std::nan(""), 2), 0);
+    EXPECT_EQ(outputsample(std::nan(""), 1), 128);
+    EXPECT_EQ(writtenvalue(1, 1), -127);
+    EXPECT_EQ(writtenvalue(-32767, 2), -32767);
+}
+
+TEST(FilterOutput, SameFileUnderAnySpelling)
+{
+    testsupport::TempDir dir;
+    const std::string in = dir.file("in.wav");
+    testsupport::writeFile(in, {1, 2, 3});
+    std::filesystem::create_directory(dir.file("sub"));
+    std::filesystem::create_hard_link(in, dir.file("hard.wav"));
+    std::filesystem::create_symlink(in, dir.file("soft.wav"));
+
+    EXPECT_TRUE(samefile("test.wav", "TEST.WAV"));
+    EXPECT_TRUE(samefile(in, dir.file("sub/../in.wav")));
+    EXPECT_TRUE(samefile(in, dir.file("./IN.wav")));
+    EXPECT_TRUE(samefile(in, dir.file("hard.wav")));
+    EXPECT_TRUE(samefile(in, dir.file("soft.wav")));
+    EXPECT_FALSE(samefile(in, dir.file("out.wav")));
+    EXPECT_FALSE(samefile(in, dir.file("sub/in.wav")));
+
+    // Relative names resolve against the working folder.
+    const auto here = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    EXPECT_TRUE(samefile("in.wav", in));
+    EXPECT_TRUE(samefile("sub/../in.wav", "./in.wav"));
+    EXPECT_FALSE(samefile("in.wav", "out.wav"));
+    std::filesystem::current_path(here);
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// Reading samples from files through SampleReader: conversion of 8- and 16-bit samples, 1-based
+// positions from the data offset, reads before and past the file, and block buffering that gives
+// the same values as reading one sample at a time.
+#include "core/wav/samplereader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <tuple>
+
+#include "support/testfiles.h"
+#include "support/wavbytes.h"
+
+using namespace wavbytes;
+
+namespace {
+
+// Reads count samples from sample n on; failed reads show as `missing`.
+std::vector<int> segment(SampleReader& r, std::int64_t n, int count, int missing = 99999)
+{
+    std::vector<int> v;
+    r.seek(n);
+    for (int i = 0; i < count; ++i) {
+        std::int16_t s = 0;
+        v.push_back(r.read(s) ? s : missing);
+    }
+    return v;
+}
+
+}  // namespace
+
+TEST(SampleReader, ConvertsEightAndSixteenBitSamples)
+{
+    testsupport::TempDir dir;
+    const std::string eight = dir.file("eight.wav");
+    testsupport::writeFile(eight, riff({fmtchunk(1, 1, 8000, 8), chunk("data", {0, 128, 255, 1})}));
+    SampleReader r8(1, 44);
+    ASSERT_TRUE(r8.open(eight));
+    EXPECT_EQ(segment(r8, 1, 4), (std::vector<int>{-128, 0, 127, -127}));
+
+    const std::string sixteen = dir.file("sixteen.wav");
+    testsupport::writeFile(sixteen, riff({fmt16(), chunk("data", {0x00, 0x80, 0xFF, 0x7F, 0xFF, 0xFF, 0x01, 0x00})}));
+    SampleReader r16(2, 44);
+    ASSERT_TRUE(r16.open(sixteen));
+    EXPECT_EQ(segment(r16, 1, 4), (std::vector<int>{-32768, 32767, -1, 1}));
+}
+
+TEST(SampleReader, SampleOneStartsAtTheDataOffset)
+{
+    // An odd-sized chunk before the data puts the first sample at an odd offset (12 + 24 + 13 + 8 = 57).
+    testsupport::TempDir dir;
+    const std::string name = dir.file("odd.wav");
+    testsupport::writeFile(name, riff({fmt16(), chunk("JUNK", Bytes(5, 0xAA)), chunk("data", pcm16({100, -200, 300}))}));
+    SampleReader r(2, 57);
+    ASSERT_TRUE(r.open(name));
+    std::int16_t s = 0;
+    ASSERT_TRUE(r.read(s));  // open positions at sample 1
+    EXPECT_EQ(s, 100);
+    EXPECT_EQ(segment(r, 3, 1), std::vector<int>{300});
+    EXPECT_EQ(segment(r, 2, 2), (std::vector<int>{-200, 300}));
+    // Sample 0 is the two bytes before the data: the high half of the data size (6), i.e. 0.
+    EXPECT_EQ(segment(r, 0, 2), (std::vector<int>{0, 100}));
+}
+
+TEST(SampleReader, ReadsPastTheEndFailAndLeaveTheValue)
+{
+    testsupport::TempDir dir;
+    const std::string name = dir.file("short.wav");
+    testsupport::writeFile(name, riff({fmt16(), chunk("data", pcm16({5, 6})), Bytes{0x07}}));
+    SampleReader r(2, 44);
+    ASSERT_TRUE(r.open(name));
+    // Sample 3 would need the byte after the file's last one: only one byte is there.
+    EXPECT_EQ(segment(r, 1, 5, -1), (std::vector<int>{5, 6, -1, -1, -1}));
+    std::int16_t s = 1234;
+    r.seek(1000000);
+    EXPECT_FALSE(r.read(s));
+    EXPECT_EQ(s, 1234);
+    // Back inside the file after reads past its end.
+    EXPECT_EQ(segment(r, 2, 1), std::vector<int>{6});
+}
+
+TEST(SampleReader, PositionsBeforeTheFileFailUntilTheFileStarts)
+{
+    testsupport::TempDir dir;
+    const std::string name = dir.file("a.wav");
+    testsupport::writeFile(name, testsupport::makeWav({1, 2}, 8000, 16));
+    SampleReader r(2, 44);
+    ASSERT_TRUE(r.open(name));
+    // Sample -100 lies at 44 + 2 * (-101) = -158: 79 reads before byte 0, then "RI" as a sample.
+    const std::vector<int> v = segment(r, -100, 80, -1);
+    EXPECT_EQ(std::vector<int>(v.begin(), v.end() - 1), std::vector<int>(79, -1));
+    EXPECT_EQ(v.back(), 'R' | ('I' << 8));
+    // Extreme sample numbers neither overflow nor read anything.
+    for (std::int64_t n : {INT64_MIN, INT64_MAX, std::int64_t{INT32_MIN}, std::int64_t{INT32_MAX}})
+        EXPECT_EQ(segment(r, n, 2, -1), (std::vector<int>{-1, -1})) << n;
+}
+
+TEST(SampleReader, UnusableStatesReadNothing)
+{
+    testsupport::TempDir dir;
+    const std::string name = dir.file("a.wav");
+    testsupport::writeFile(name, testsupport::makeWav({1, 2, 3}, 8000, 16));
+    SampleReader closed(2, 44);
+    EXPECT_EQ(segment(closed, 1, 1, -1), std::vector<int>{-1});
+    EXPECT_FALSE(closed.open(dir.file("missing.wav")));
+    EXPECT_FALSE(closed.isopen());
+    for (std::uint16_t bps : {0, 3, 4}) {
+        SampleReader r(bps, 44);
+        ASSERT_TRUE(r.open(name));
+        EXPECT_EQ(segment(r, 1, 3, -1), (std::vector<int>{-1, -1, -1})) << bps;
+    }
+    SampleReader r(2, 44);
+    ASSERT_TRUE(r.open(name));
+    r.close();
+    EXPECT_EQ(segment(r, 1, 1, -1), std::vector<int>{-1});
+}
+
+TEST(SampleReader, BlockReadsMatchOneSampleAtATime)
+{
+    // 150001 random 16-bit samples after an odd offset, so that samples straddle the block edges;
+    // expected values are decoded straight from the bytes written.
+    testsupport::TempDir dir;
+    std::mt19937 rng(7);
+    Bytes data;
+    for (int i = 0; i < 150001; ++i)
+        put16(data, rng() & 0xFFFF);
+    const Bytes file = riff({fmt16(), chunk("odd ", {1}), chunk("data", data)});
+    const std::uint32_t offset = 12 + 24 + 9 + 8;
+    const std::string name = dir.file("big.wav");
+    testsupport::writeFile(name, file);
+    auto expected = [&](std::int64_t n, int count) {
+        std::vector<int> v;
+        for (std::int64_t k = n; k < n + count; ++k) {
+            const std::int64_t at = offset + 2 * (k - 1);
+            if (at < 0 || at + 2 > static_cast<std::int64_t>(file.size()))
+                v.push_back(99999);
+            else
+                v.push_back(static_cast<std::int16_t>(file[at] | (file[at + 1] << 8)));
+        }
+        return v;
+    };
+    SampleReader r(2, offset);
+    ASSERT_TRUE(r.open(name));
+    // Forward runs across block edges, backward jumps, jumps inside the loaded block, the end.
+    const std::pair<std::int64_t, int> runs[] = {{1, 70000}, {32760, 20}, {1, 5},       {65530, 100},
+                                                 {149990, 30}, {100000, 3}, {99999, 50000}, {-30, 40}};
+    for (auto [n, count] : runs)
+        EXPECT_EQ(segment(r, n, count), expected(n, count)) << n;
+}
+
+TEST(SampleReader, ManyAtOnceMatchOneAtATime)
+{
+    // Runs read in pieces of several sizes against the same runs read one sample at a time, on a
+    // 16-bit file whose samples straddle the block edges and an 8-bit one; runs start before the
+    // file, cross block edges, jump back and go past the end. Failed reads show as `missing`.
+    testsupport::TempDir dir;
+    std::mt19937 rng(11);
+    Bytes data16, data8;
+    for (int i = 0; i < 100001; ++i) {  // no sample reads as -7, the value standing for a failure
+        const unsigned a = rng() & 0xFFFF, b = rng() & 0xFF;
+        put16(data16, a == 0xFFF9 ? 0 : a);
+        data8.push_back(static_cast<std::uint8_t>(b == 121 ? 0 : b));
+    }
+    const std::string name16 = dir.file("big16.wav"), name8 = dir.file("big8.wav");
+    testsupport::writeFile(name16, riff({fmt16(), chunk("odd ", {1}), chunk("data", data16)}));
+    testsupport::writeFile(name8, riff({fmtchunk(1, 1, 8000, 8), chunk("data", data8)}));
+    const std::int16_t missing = -7;
+    const std::pair<std::int64_t, int> runs[] = {{1, 70000}, {-30, 40}, {32760, 20}, {99990, 30}, {65530, 3}, {5, 100005}};
+    for (auto [name, bps, offset] : {std::tuple{name16, 2, 12 + 24 + 9 + 8}, std::tuple{name8, 1, 44}}) {
+        SampleReader one(static_cast<std::uint16_t>(bps), static_cast<std::uint32_t>(offset));
+        SampleReader many(static_cast<std::uint16_t>(bps), static_cast<std::uint32_t>(offset));
+        ASSERT_TRUE(one.open(name));
+        ASSERT_TRUE(many.open(name));
+        for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{16384}, std::size_t{200000}}) {
+            for (auto [n, count] : runs) {
+                const std::vector<int> want = segment(one, n, count, missing);
+                std::vector<std::int16_t> got(count);
+                many.seek(n);
+                std::size_t read = 0;
+                for (std::size_t k = 0; k < got.size(); k += piece)
+                    read += many.read(got.data() + k, std::min(piece, got.size() - k), missing);
+                EXPECT_EQ(std::vector<int>(got.begin(), got.end()), want) << bps << " " << piece << " " << n;
+                EXPECT_EQ(read, static_cast<std::size_t>(std::count_if(want.begin(), want.end(), [](int v) { return v != missing; })));
+            }
+        }
+    }
+    // Nothing to read: every value is `missing`.
+    SampleReader closed(2, 44), odd(3, 44);
+    ASSERT_TRUE(odd.open(name16));
+    std::int16_t v[3] = {1, 2, 3};
+    EXPECT_EQ(closed.read(v, 3, missing), 0u);
+    EXPECT_EQ(odd.read(v, 3, missing), 0u);
+    EXPECT_EQ(std::vector<int>(v, v + 3), (std::vector<int>{missing, missing, missing}));
+}

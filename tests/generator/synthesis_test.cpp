@@ -1,0 +1,359 @@
+// The synthesis and the file it writes, without a window.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "support/testsupport.h"
+#include "core/synth/synthesis.h"
+#include "wavbytes.h"
+#include "core/wav/wavheader.h"
+#include "wavwrite.h"
+
+using namespace vobrin;
+
+namespace {
+
+// Only the noise sounds: sweeps and tones are silent.
+SynthParams noiseonly(double n, int an)
+{
+    SynthParams p;
+    p.ampl[0] = p.ampl[1] = p.ampl[2] = 0;
+    p.tramp[0] = p.tramp[1] = 0;
+    p.noiseampl = static_cast<std::int16_t>(an);
+    p.nsamples = n;
+    return p;
+}
+
+std::vector<int> run(const SynthParams& p, GeneratorState& st)
+{
+    Synthesis synth(p, st);
+    std::vector<int> s;
+    for (std::int64_t i = 1; i <= samplecount(p); ++i)
+        s.push_back(synth.sample(i));
+    return s;
+}
+
+class Synth : public testing::Test {
+protected:
+    testsupport::TempDir dir;
+    GeneratorState st;
+};
+
+}  // namespace
+
+TEST_F(Synth, DefaultsWriteTheKnownHeaderAndFirstSamples)
+{
+    const std::string name = dir.file("sample.wav");
+    ASSERT_TRUE(writesignal(name, SynthParams{}, st));
+    const auto b = testsupport::readFile(name);
+    ASSERT_EQ(b.size(), 44u + 2 * 50000);
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
+    EXPECT_EQ(u32at(b, 4), 100036u);
+    EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(u32at(b, 16), 16u);
+    EXPECT_EQ(u16at(b, 20), 1);   // PCM
+    EXPECT_EQ(u16at(b, 22), 1);   // mono
+    EXPECT_EQ(u32at(b, 24), 11025u);
+    EXPECT_EQ(u32at(b, 28), 22050u);
+    EXPECT_EQ(u16at(b, 32), 2);
+    EXPECT_EQ(u16at(b, 34), 16);
+    EXPECT_EQ(std::string(b.begin() + 36, b.begin() + 40), "data");
+    EXPECT_EQ(u32at(b, 40), 100000u);
+    // Sweeps 4999 + -4788 + -3254, noise -1000, tone 4798; then 5000 + 4170 + -762 + 854 + 4209; ...
+    const auto s = samplesof(b);
+    EXPECT_EQ(std::vector<int>(s.begin(), s.begin() + 4), (std::vector<int>{755, 13471, 8615, 3512}));
+}
+
+TEST_F(Synth, FileHoldsHeaderAndTwoBytesPerSample)
+{
+    for (double n : {2.0, 3.0, 1000.9, 4097.0}) {
+        SynthParams p;
+        p.nsamples = n;
+        const std::string name = dir.file("n.wav");
+        ASSERT_TRUE(writesignal(name, p, st));
+        const auto b = testsupport::readFile(name);
+        const auto N = static_cast<std::uint32_t>(n);
+        EXPECT_EQ(b.size(), 44u + 2 * N) << n;
+        EXPECT_EQ(u32at(b, 4), 2 * N + 36) << n;
+        EXPECT_EQ(u32at(b, 40), 2 * N) << n;
+    }
+}
+
+TEST_F(Synth, HeaderTakesTheIntegerPartOfTheRate)
+{
+    SynthParams p;
+    p.fs = 8000.75;
+    p.nsamples = 10;
+    const auto h = wavheader(2, static_cast<std::uint32_t>(samplecount(p)), samplingrate(p));
+    const std::vector<std::uint8_t> b(h.begin(), h.end());
+    EXPECT_EQ(u32at(b, 24), 8000u);
+    EXPECT_EQ(u32at(b, 28), 16000u);
+    EXPECT_EQ(u32at(b, 40), 20u);
+}
+
+TEST(Noise, SequenceFromProgramStart)
+{
+    std::uint64_t state = 1;
+    EXPECT_EQ(noisedraw(state), 0u);  // (1 * 22695477 + 1) >> 32 is 0
+    GeneratorState st;
+    EXPECT_EQ(run(noiseonly(6, 1000), st), (std::vector<int>{-1000, 854, -712, -766, 154, 592}));
+}
+
+TEST_F(Synth, NoiseContinuesFromFileToFileAndAmplitudeZeroDrawsNothing)
+{
+    GeneratorState fresh;
+    const auto whole = run(noiseonly(7, 1000), fresh);  // the sequence in one go
+
+    EXPECT_EQ(run(noiseonly(3, 1000), st), (std::vector<int>(whole.begin(), whole.begin() + 3)));
+    EXPECT_EQ(run(noiseonly(5, 0), st), (std::vector<int>{0, 0, 0, 0, 0}));
+    // Through written files too: each file continues where the one before stopped.
+    const std::string name = dir.file("noise.wav");
+    ASSERT_TRUE(writesignal(name, noiseonly(2, 1000), st));
+    EXPECT_EQ(samplesof(testsupport::readFile(name)), (std::vector<int>{-766, 154}));
+    ASSERT_TRUE(writesignal(name, noiseonly(2, 1000), st));
+    EXPECT_EQ(samplesof(testsupport::readFile(name)), (std::vector<int>(whole.begin() + 5, whole.end())));
+}
+
+TEST(Noise, ValuesAreEvenStepsWithinTheAmplitude)
+{
+    // m = r mod An lies in 0 .. An - 1, so 2 m - An runs over -An, -An + 2, ..., An - 2.
+    GeneratorState st;
+    const auto s = run(noiseonly(20000, 3), st);
+    int seen[3] = {0, 0, 0};
+    for (int v : s) {
+        ASSERT_TRUE(v == -3 || v == -1 || v == 1) << v;
+        ++seen[(v + 3) / 2];
+    }
+    for (int c : seen)
+        EXPECT_NEAR(c, 20000 / 3, 400);
+}
+
+TEST(To16, TruncatesAndWrapsWithoutSaturation)
+{
+    const struct {
+        double in;
+        int out;
+    } cases[] = {
+        {0, 0},          {4999.99, 4999},  {-4788.7, -4788}, {-1.9, -1},       {32767.9, 32767},
+        {32768, -32768}, {40000, -25536},  {-40000, 25536},  {65536, 0},       {65537.5, 1},
+        {-32769, 32767}, {1e20, 0},        {-1e20 - 3 * 65536.0, 0}, {std::nan(""), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(to16(c.in), c.out) << c.in;
+    EXPECT_EQ(wrap16(32767 + 1), -32768);
+    EXPECT_EQ(wrap16(-5 * 65536 - 2), -2);
+}
+
+TEST(Sweep, Amplitude40000AtCosineOneContributesMinus25536)
+{
+    // A sweep of constant 0 Hz has cosine 1 at every sample.
+    SynthParams p = noiseonly(4, 0);
+    p.start[0] = p.end[0] = 0;
+    p.ampl[0] = 40000;
+    GeneratorState st;
+    EXPECT_EQ(run(p, st), (std::vector<int>{-25536, -25536, -25536, -25536}));
+    // The sum wraps as well: two such sweeps give -51072 mod 65536.
+    p.start[1] = p.end[1] = 0;
+    p.ampl[1] = 40000;
+    EXPECT_EQ(run(p, st)[0], 14464);
+}
+
+namespace {
+
+// Sweep terms after each sample of a run with the stop at `limit` percent.
+std::vector<std::array<double, 3>> sweepterms(SynthParams p, GeneratorState& st)
+{
+    Synthesis synth(p, st);
+    std::vector<std::array<double, 3>> w;
+    for (std::int64_t i = 1; i <= samplecount(p); ++i) {
+        synth.sample(i);
+        w.push_back({st.w[0], st.w[1], st.w[2]});
+    }
+    return w;
+}
+
+}  // namespace
+
+TEST(Sweep, StopAtHalfHoldsEverySweepFromTheNextSample)
+{
+    SynthParams p;  // N = 50000, sweeps 0 -> 5000, 5000 -> 1000, 4000 -> 0 Hz
+    p.limit = 50;   // S = 25000
+    const double nf1 = p.nsamples - 1;
+    for (bool correct : {false, true}) {
+        SCOPED_TRACE(correct ? "corrected" : "not corrected");
+        p.correct = correct;
+        GeneratorState st;
+        const auto w = sweepterms(p, st);
+        for (int k = 0; k < 3; ++k) {
+            const double slope = (p.end[k] - p.start[k]) / nf1;  // Hz per sample
+            EXPECT_NE(w[24998][k], w[24999][k]) << k;            // sample 25000 still moves
+            // Not corrected: the term of sample S, half-way in frequency; corrected: the frequency reached at S.
+            const double held = correct ? p.start[k] + (25000 - 1) * slope : p.start[k] + (25000 / 2.0 - 1) * slope;
+            EXPECT_NEAR(w[25000][k] / twopi, held, 1e-6) << k;
+            EXPECT_EQ(w[25000][k], w[49999][k]) << k;            // samples 25001 .. 50000 hold
+            EXPECT_EQ(w[25000][k], w[37000][k]) << k;
+        }
+    }
+}
+
+TEST(Sweep, FullRunReachesTheEndFrequencyAtTheLastSample)
+{
+    SynthParams p;
+    GeneratorState st;
+    const auto w = sweepterms(p, st);
+    for (int k = 0; k < 3; ++k) {
+        // The phase is w_i * t_i = (w0 + d i / 2) i / fs; its slope in i at sample i is (w0 + d i) / fs.
+        const double d = twopi * (p.end[k] - p.start[k]) / (p.nsamples - 1);
+        const double w0 = twopi * p.start[k] - d;
+        EXPECT_NEAR((w0 + d * 1) / twopi, p.start[k], 1e-9) << k;
+        EXPECT_NEAR((w0 + d * 50000) / twopi, p.end[k], 1e-6) << k;
+        EXPECT_DOUBLE_EQ(w.back()[k], d * 0.5 * 50000 + w0) << k;
+    }
+}
+
+TEST(Sweep, StopBelowOneHoldsTheBaseTermWhateverCameBefore)
+{
+    SynthParams p;
+    p.nsamples = 1000;
+    for (double limit : {0.05, 0.0, -20.0}) {  // S = 0, 0, -200
+        for (bool correct : {false, true}) {
+            SCOPED_TRACE(testing::Message() << limit << (correct ? " corrected" : ""));
+            GeneratorState st;
+            st.w[0] = st.w[1] = st.w[2] = 123.0;  // left by an earlier file
+            p.limit = limit;
+            p.correct = correct;
+            const auto w = sweepterms(p, st);
+            for (int k = 0; k < 3; ++k) {
+                const double d = twopi * (p.end[k] - p.start[k]) / (p.nsamples - 1);
+                const double w0 = twopi * p.start[k] - d;
+                const double s = limit < 0 ? -200 : 0;
+                EXPECT_DOUBLE_EQ(w.front()[k], correct ? s * d + w0 : w0) << k;
+                EXPECT_EQ(w.front()[k], w.back()[k]) << k;
+            }
+        }
+    }
+}
+
+TEST(Transition, PeriodThreeAlternatesTheTones)
+{
+    // Tones of 0 Hz show as their amplitudes: 100 for tone 1, 200 for tone 2.
+    SynthParams p = noiseonly(12, 0);
+    p.trfreq[0] = p.trfreq[1] = 0;
+    p.tramp[0] = 100;
+    p.tramp[1] = 200;
+    p.period = 3.9;  // P = 3
+    GeneratorState st;
+    EXPECT_EQ(run(p, st), (std::vector<int>{100, 100, 200, 200, 200, 100, 100, 100, 200, 200, 200, 100}));
+    p.period = 1;  // every sample switches
+    EXPECT_EQ(run(p, st), (std::vector<int>{200, 100, 200, 100, 200, 100, 200, 100, 200, 100, 200, 100}));
+}
+
+TEST(Transition, TonesKeepTheirPhaseAtAbsoluteTime)
+{
+    // Tone 2 at 2756.25 Hz and fs 11025 is a quarter turn per sample; phase 90 degrees shifts it by one.
+    SynthParams p = noiseonly(8, 0);
+    p.fs = 11025;
+    p.trfreq[0] = 0;
+    p.tramp[0] = 0;
+    p.trfreq[1] = 2756.25;
+    p.tramp[1] = 1000;
+    p.trphase[1] = 90;
+    p.period = 4;  // tone 2 at samples 4..7
+    GeneratorState st;
+    const auto s = run(p, st);
+    // cos(pi/2 i + pi/2) at i = 4, 5, 6, 7 is 0, -1, 0, 1.
+    const int expected[] = {0, -1000, 0, 1000};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(s[3 + i], expected[i], 1) << "sample " << 4 + i;  // rounding of cos may lose one
+}
+
+TEST(Refusal, SettingsThatCannotMakeAFile)
+{
+    const auto with = [](auto change) {
+        SynthParams p;
+        change(p);
+        return refusal(p);
+    };
+    EXPECT_EQ(with([](SynthParams&) {}), "");
+    EXPECT_EQ(with([](SynthParams& p) { p.nsamples = 2; p.fs = 1; p.period = 1; }), "");
+    EXPECT_EQ(with([](SynthParams& p) { p.nsamples = maxsamples; }), "");
+    const std::string fewsamples = "Number of samples must be at least 2: no file written.";
+    EXPECT_EQ(with([](SynthParams& p) { p.nsamples = 1.99; }), fewsamples);
+    EXPECT_EQ(with([](SynthParams& p) { p.nsamples = 0; }), fewsamples);
+    EXPECT_EQ(with([](SynthParams& p) { p.nsamples = -5; }), fewsamples);
+    EXPECT_EQ(with([](SynthParams& p) { p.nsamples = maxsamples + 1; }),
+              "Number of samples too large for a WAV file: no file written.");
+    EXPECT_EQ(with([](SynthParams& p) { p.nsamples = 1e300; }),
+              "Number of samples too large for a WAV file: no file written.");
+    // A rate below 1 would be written into the header as its whole part, 0.
+    for (double fs : {0.999, 0.5, 1e-300})
+        EXPECT_EQ(with([fs](SynthParams& p) { p.fs = fs; }), "Sampling rate must be at least 1: no file written.") << fs;
+    EXPECT_EQ(with([](SynthParams& p) { p.fs = 0; }), "Sampling rate must be at least 1: no file written.");
+    EXPECT_EQ(with([](SynthParams& p) { p.fs = -11025; }), "Sampling rate must be at least 1: no file written.");
+    EXPECT_EQ(with([](SynthParams& p) { p.fs = 3e9; }), "Sampling rate too large for a WAV file: no file written.");
+    EXPECT_EQ(with([](SynthParams& p) { p.period = 0.99; }), "Period must be at least 1 sample: no file written.");
+    EXPECT_EQ(with([](SynthParams& p) { p.period = -3; }), "Period must be at least 1 sample: no file written.");
+}
+
+TEST_F(Synth, FileThatCannotBeCreatedLeavesTheStateAlone)
+{
+    st.noisestate = 77;
+    EXPECT_FALSE(writesignal(dir.file("missing/x.wav"), SynthParams{}, st));
+    EXPECT_EQ(st.noisestate, 77u);
+    EXPECT_FALSE(testsupport::fileExists(dir.file("missing/x.wav")));
+}
+
+TEST_F(Synth, FailedWriteIsReported)
+{
+    SynthParams p;
+    p.nsamples = 100000;  // more than any stream buffer
+    EXPECT_FALSE(writesignal("/dev/full", p, st));
+}
+
+// A write that fails half-way (the file size limit stands in for a full disk) stops the synthesis at
+// once: the noise has been drawn only for the samples of the first block, and nothing of the file
+// remains, an old one of the same name included.
+TEST_F(Synth, FailedWriteStopsAtOnceAndLeavesNoPartialFile)
+{
+    const std::string name = dir.file("full.wav");
+    for (bool existing : {false, true}) {
+        SCOPED_TRACE(existing);
+        if (existing)
+            testsupport::writeFile(name, {'o', 'l', 'd'});
+        st = GeneratorState{};
+        std::string failure;
+        {
+            testsupport::FileSizeLimit full(1000);
+            EXPECT_FALSE(writesignal(name, noiseonly(1000000, 1000), st, &failure));
+        }
+        EXPECT_EQ(failure, "Impossible to write file " + name + ": File too large");
+        // Count the draws that brought the noise state where it is.
+        std::uint64_t state = 1;
+        long draws = 0;
+        while (state != st.noisestate && draws < 1000000) {
+            noisedraw(state);
+            ++draws;
+        }
+        EXPECT_EQ(draws, 8192);  // one block of samples, never the million asked for
+        if (existing)
+            EXPECT_EQ(testsupport::readFile(name), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+        else
+            EXPECT_FALSE(testsupport::fileExists(name));
+        EXPECT_EQ(testsupport::listFolder(dir.path()).size(), existing ? 1u : 0u);
+    }
+}
+
+TEST_F(Synth, WhatCannotBeCreatedIsReportedWithTheGeneratorsLine)
+{
+    ASSERT_EQ(mkfifo(dir.file("pipe.wav").c_str(), 0600), 0);
+    for (const std::string& name : {dir.file("pipe.wav"), dir.path(), std::string("/dev/full"), dir.file("no/x.wav")}) {
+        std::string failure;
+        EXPECT_FALSE(testsupport::waitsOnFifo(dir.file("pipe.wav"), [&] { writesignal(name, SynthParams{}, st, &failure); }));
+        EXPECT_EQ(failure, "Impossible to write output file") << name;
+    }
+    EXPECT_EQ(testsupport::listFolder(dir.path()), std::vector<std::string>{"pipe.wav"});
+}

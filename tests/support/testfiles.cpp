@@ -1,0 +1,152 @@
+#include "support/testfiles.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace testsupport {
+
+TempDir::TempDir()
+{
+    std::string templ = (std::filesystem::temp_directory_path() / "tessik-test-XXXXXX").string();
+    if (!mkdtemp(templ.data()))
+        throw std::runtime_error("mkdtemp failed");
+    path_ = templ;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+}
+
+std::vector<std::uint8_t> readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool fileExists(const std::string& path)
+{
+    return std::filesystem::exists(path);
+}
+
+std::vector<std::string> listFolder(const std::string& path)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool waitsOnFifo(const std::string& fifo, const std::function<void()>& action, int patiencems)
+{
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    bool released = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(m);
+        if (cv.wait_for(lock, std::chrono::milliseconds(patiencems), [&] { return done; }))
+            return;
+        released = true;
+        // A reader of ours releases a writer waiting in open(); a writer of ours, closed at once,
+        // releases a reader waiting in open() and leaves it at the end of the pipe.
+        const int r = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        const int w = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (w >= 0)
+            ::close(w);
+        char sink[4096];
+        while (!cv.wait_for(lock, std::chrono::milliseconds(5), [&] { return done; }))
+            while (r >= 0 && ::read(r, sink, sizeof sink) > 0) {
+            }
+        if (r >= 0)
+            ::close(r);
+    });
+    action();
+    {
+        std::lock_guard lock(m);
+        done = true;
+    }
+    cv.notify_all();
+    watchdog.join();
+    return released;
+}
+
+FileSizeLimit::FileSizeLimit(std::uint64_t bytes)
+{
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    oldhandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        throw std::runtime_error("cannot limit the file size");
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldhandler_);
+}
+
+static void put16(std::vector<std::uint8_t>& b, unsigned v)
+{
+    b.push_back(v & 0xFF);
+    b.push_back((v >> 8) & 0xFF);
+}
+
+static void put32(std::vector<std::uint8_t>& b, std::uint32_t v)
+{
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+}
+
+std::vector<std::uint8_t> makeWav(const std::vector<int>& samples, unsigned rate, int bits)
+{
+    const unsigned bps = bits / 8;
+    const std::uint32_t datasize = static_cast<std::uint32_t>(samples.size() * bps);
+    std::vector<std::uint8_t> b;
+    for (char c : std::string("RIFF")) b.push_back(c);
+    put32(b, 36 + datasize);
+    for (char c : std::string("WAVEfmt ")) b.push_back(c);
+    put32(b, 16);
+    put16(b, 1);
+    put16(b, 1);
+    put32(b, rate);
+    put32(b, rate * bps);
+    put16(b, bps);
+    put16(b, bits);
+    for (char c : std::string("data")) b.push_back(c);
+    put32(b, datasize);
+    for (int s : samples) {
+        if (bps == 1)
+            b.push_back(static_cast<std::uint8_t>(s + 128));
+        else
+            put16(b, static_cast<unsigned>(s) & 0xFFFF);
+    }
+    return b;
+}
+
+}  // namespace testsupport
