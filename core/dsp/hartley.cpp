@@ -19,9 +19,10 @@ const std::vector<HartleyClone>& hartleyclones()
         std::vector<HartleyClone> c;
 #if defined(HARTLEY_X86_CLONES)
         __builtin_cpu_init();
-        const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") &&
-                          __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
-        const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+        const bool v3 = avx2 && __builtin_cpu_supports("fma") && __builtin_cpu_supports("bmi") &&
+                        __builtin_cpu_supports("bmi2");
+        const bool avx512 = v3 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                             __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512dq") &&
                             __builtin_cpu_supports("avx512vl");
         c.push_back({"x86-64-v4", avx512, true, hartley_x86v4::fasthartley, hartley_x86v4::realspectrum});
