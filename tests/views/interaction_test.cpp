@@ -184,3 +184,104 @@ TEST_F(ViewsTest, ADragInterruptedByARedrawLeavesNoRectangleBehind)
         v.form->hide();
     }
 }
+
+namespace {
+
+// The part of the interaction the three views share (views/viewevent), one case per view.
+class SharedInteraction : public ViewsTest, public testing::WithParamInterface<int> {
+protected:
+    View view() const { return views()[static_cast<std::size_t>(GetParam())]; }
+    void drawn(const View& v)
+    {
+        v.form->show();
+        testsupport::settle();
+        v.box->repaintNow();
+        ASSERT_EQ(state().*v.plotted, 1);
+    }
+};
+
+// Before the view holds a drawing, no key and no drag changes a field, the grid or the picture.
+TEST_P(SharedInteraction, NothingHappensBeforeTheViewIsDrawn)
+{
+    const View v = view();
+    v.form->show();
+    testsupport::settle();
+    state().*v.plotted = 0;
+    const QImage before = picture(v);
+    const std::vector<std::string> fields = {fpwave->txmin->text(), fpwave->txdelta->text(), fpwave->tymax->text(),
+                                             fpspectrum->tsmin->text(), fpspectrum->tsdelta->text(),
+                                             fpspectrum->tfmax->text(), fpfft->tfftfmax->text(),
+                                             fpfft->tfftamax->text(), fpfft->tfftsmin->text()};
+    for (char c : std::string("1aArR<>,.+-^_gG2sS{}[] "))
+        key(v, c);
+    press(v, 300, 100);
+    moveto(v, 400, 200);
+    release(v, 400, 200);
+    testsupport::settle();
+    EXPECT_EQ(state().showgrid, 1);
+    EXPECT_FALSE(state().waveinput.band.active || state().spectrograminput.band.active ||
+                 state().spectruminput.band.active);
+    EXPECT_EQ(picture(v), before);
+    const std::vector<std::string> after = {fpwave->txmin->text(), fpwave->txdelta->text(), fpwave->tymax->text(),
+                                            fpspectrum->tsmin->text(), fpspectrum->tsdelta->text(),
+                                            fpspectrum->tfmax->text(), fpfft->tfftfmax->text(),
+                                            fpfft->tfftamax->text(), fpfft->tfftsmin->text()};
+    EXPECT_EQ(after, fields);
+}
+
+// "g" and "G" switch the grid of every view and draw again: twice gives the first picture back.
+TEST_P(SharedInteraction, EitherCaseOfGSwitchesTheGridAndRedraws)
+{
+    const View v = view();
+    drawn(v);
+    const QImage withgrid = picture(v);
+    key(v, 'g');
+    EXPECT_EQ(state().showgrid, 0);
+    const QImage without = picture(v);
+    EXPECT_NE(without, withgrid);
+    key(v, 'G');
+    EXPECT_EQ(state().showgrid, 1);
+    EXPECT_EQ(picture(v), withgrid);
+    key(v, 'G');
+    EXPECT_EQ(picture(v), without);
+}
+
+// A view's own letter keys act alike in either case: "a" halves the span as "A" does.
+TEST_P(SharedInteraction, LowerCaseLettersActAsUpperCase)
+{
+    const View v = view();
+    drawn(v);
+    key(v, 'a');
+    const QImage lower = picture(v);
+    const std::string span = fpwave->txdelta->text() + fpspectrum->tsdelta->text() + fpfft->tfftfmax->text();
+    key(v, 'R');  // back
+    key(v, 'A');
+    EXPECT_EQ(fpwave->txdelta->text() + fpspectrum->tsdelta->text() + fpfft->tfftfmax->text(), span);
+    EXPECT_EQ(picture(v), lower);
+}
+
+// Space shows the read-out over the top left corner of the plot and changes no field.
+TEST_P(SharedInteraction, SpaceShowsTheReadOutInTheTopLeftCorner)
+{
+    const View v = view();
+    drawn(v);
+    const QImage before = picture(v);
+    moveto(v, 300, 100);
+    key(v, ' ');
+    const QImage after = picture(v);
+    EXPECT_NE(after, before);
+    // Only the top rows right of the vertical axis changed: the read-out box from (x0 + 1, y0 - 1)
+    // with x0 = 65, y0 = 3, and its one line of text, which may run past the box.
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x) {
+            if (x >= 66 && y >= 2 && y < 18)
+                continue;
+            ASSERT_EQ(after.pixel(x, y), before.pixel(x, y)) << x << "," << y;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, SharedInteraction, testing::Values(0, 1, 2), [](const auto& info) {
+    return std::string(info.param == 0 ? "waveform" : info.param == 1 ? "spectrogram" : "spectrum");
+});
+
+}  // namespace

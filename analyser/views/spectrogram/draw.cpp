@@ -16,17 +16,13 @@
 #include "shell/windows.h"
 #include "signal/samples.h"
 #include "views/band.h"
+#include "views/fields.h"
 #include "views/plotframe.h"
 #include "views/spectrogram/column.h"
 
 namespace {
 
 constexpr int maxfft = 16384;  // the longest FFT length, and the size of the segment buffers
-
-double field(plat::Edit* e)
-{
-    return plat::strtofloat(e->text());
-}
 
 // Brings shift, first sample and span into range, writing each correction back into its field: a
 // shift of 1..n, a stretch of at least one step that lies within samples 1..nsamples.
@@ -38,15 +34,15 @@ void correctsegment(int n)
         p.tshift->setText(plat::fmtd(n));
     else if (shift < 1)  // the segment loop steps by the shift: zero would never end
         p.tshift->setText(plat::fmtd(1));
-    if (field(p.tsmin) < 1)
-        p.tsmin->setText(plat::fmtcount(1));
-    if (field(p.tsdelta) < 1)
-        p.tsdelta->setText(plat::fmtcount(1));
+    if (fieldvalue(*p.tsmin) < 1)
+        writecount(*p.tsmin, 1);
+    if (fieldvalue(*p.tsdelta) < 1)
+        writecount(*p.tsdelta, 1);
     const std::uint32_t last = state().nsamples - 1;  // unsigned, as the descriptor holds it
-    if (last < field(p.tsdelta))
-        p.tsdelta->setText(plat::fmtcount(last));
-    if (field(p.tsmin) + field(p.tsdelta) > state().nsamples)
-        p.tsmin->setText(plat::fmtcount(state().nsamples - field(p.tsdelta)));
+    if (last < fieldvalue(*p.tsdelta))
+        writecount(*p.tsdelta, last);
+    if (fieldvalue(*p.tsmin) + fieldvalue(*p.tsdelta) > state().nsamples)
+        writecount(*p.tsmin, state().nsamples - fieldvalue(*p.tsdelta));
 }
 
 // Reads `count` consecutive samples from the open signal; a sample past the end of the file is 0.
@@ -95,9 +91,9 @@ void plotspectrogram()
 
     plat::PaintBox& box = *fspectrum->cspectrum;
     PlotMap m = standardrect(box.width(), box.height());
-    const double tfmin = field(p.tfmin), tfmax = field(p.tfmax);
-    const double tsmin = field(p.tsmin), tsdelta = field(p.tsdelta);
-    const double amin = field(p.tamin), amax = field(p.tamax);
+    const double tfmin = fieldvalue(*p.tfmin), tfmax = fieldvalue(*p.tfmax);
+    const double tsmin = fieldvalue(*p.tsmin), tsdelta = fieldvalue(*p.tsdelta);
+    const double amin = fieldvalue(*p.tamin), amax = fieldvalue(*p.tamax);
     const int scale = amplitudescale(p.slog->itemIndex());
     const int shift = plat::strtoint(p.tshift->text());
     double xlo = tsmin, xhi = tsmin + tsdelta;

@@ -4,7 +4,6 @@
 #include "core/text/format.h"
 #include "views/spectrogram/spectrogram.h"
 
-#include <cctype>
 #include <cmath>
 
 #include "platform/convert.h"
@@ -12,13 +11,10 @@
 #include "shell/state.h"
 #include "shell/windows.h"
 #include "views/band.h"
+#include "views/fields.h"
+#include "views/viewevent.h"
 
 namespace {
-
-double field(plat::Edit* e)
-{
-    return plat::strtofloat(e->text());
-}
 
 // The sample at pixel column px and the frequency at pixel row py, unclamped.
 double sampleat(int px)
@@ -43,101 +39,78 @@ plat::Canvas& canvas()
 void zoomtoband(const Band& b)
 {
     Tfpspectrum& p = *fpspectrum;
-    p.tsmin->setText(plat::fmtcount(std::trunc(std::max(sampleat(b.bandx1), 1.0))));
-    p.tsdelta->setText(plat::fmtcount(std::trunc((b.bandx2 - b.bandx1) / state().spectrogrammap.ax)));
-    p.tfmin->setText(plat::fmtlg(frequencyat(b.bandy2)));
-    p.tfmax->setText(plat::fmtlg(frequencyat(b.bandy1)));
-}
-
-void onband(char code, int x, int y)
-{
-    Band& band = state().spectrograminput.band;
-    switch (bandevent(canvas(), band, code, static_cast<std::int16_t>(x - 1), static_cast<std::int16_t>(y - 1))) {
-    case BandAction::zoom:
-        zoomtoband(band);
-        plotspectrogram();
-        break;
-    case BandAction::redraw: plotspectrogram(); break;
-    case BandAction::none: break;
-    }
+    writecount(*p.tsmin, std::trunc(std::max(sampleat(b.bandx1), 1.0)));
+    writecount(*p.tsdelta, std::trunc((b.bandx2 - b.bandx1) / state().spectrogrammap.ax));
+    writevalue(*p.tfmin, frequencyat(b.bandy2));
+    writevalue(*p.tfmax, frequencyat(b.bandy1));
 }
 
 // Time and frequency under the pointer, over the top left corner of the plot.
-void readout(int x, int y)
+void readout(std::int16_t px, std::int16_t py)
 {
     const AnalysisState& st = state();
-    double h = sampleat(x - 1);
+    double h = sampleat(px);
     if (fpwave->stime->itemIndex() == 1)
         h = (h - 1) / st.samplerate;
-    const std::string text = strings::format("H=%g F=%g Hz", h, frequencyat(y - 1));
+    const std::string text = strings::format("H=%g F=%g Hz", h, frequencyat(py));
     showreadout(canvas(), st.spectrogrammap, 1, text);
 }
 
 // Sends the segment under the pointer, with the spectrogram's limits, to the spectrum view.
-void spectrumat(int x)
+void spectrumat(std::int16_t px)
 {
     Tfpspectrum& p = *fpspectrum;
     Tfpfft& f = *fpfft;
-    const double s = std::max(sampleat(x - 1), 0.0);
-    f.tfftsmin->setText(plat::fmtcount(std::trunc(s)));
-    f.tfftamin->setText(plat::fmtlg(field(p.tamin)));
-    f.tfftamax->setText(plat::fmtlg(field(p.tamax)));
-    f.tfftfmin->setText(plat::fmtlg(field(p.tfmin)));
-    f.tfftfmax->setText(plat::fmtlg(field(p.tfmax)));
+    const double s = std::max(sampleat(px), 0.0);
+    writecount(*f.tfftsmin, std::trunc(s));
+    writevalue(*f.tfftamin, fieldvalue(*p.tamin));
+    writevalue(*f.tfftamax, fieldvalue(*p.tamax));
+    writevalue(*f.tfftfmin, fieldvalue(*p.tfmin));
+    writevalue(*f.tfftfmax, fieldvalue(*p.tfmax));
     showspectrum();
 }
 
 // The quarter of the stretch by which "," and "." pan, a whole number of samples.
 double panstep()
 {
-    return std::trunc(field(fpspectrum->tsdelta) * 0.25);
+    return std::trunc(fieldvalue(*fpspectrum->tsdelta) * 0.25);
 }
 
 void shiftfrequencies(double sign)
 {
     Tfpspectrum& p = *fpspectrum;
-    const double d = (field(p.tfmax) - field(p.tfmin)) * 0.25;
-    p.tfmin->setText(plat::fmtlg(field(p.tfmin) + sign * d));
-    p.tfmax->setText(plat::fmtlg(field(p.tfmax) + sign * d));
+    const double d = (fieldvalue(*p.tfmax) - fieldvalue(*p.tfmin)) * 0.25;
+    writevalue(*p.tfmin, fieldvalue(*p.tfmin) + sign * d);
+    writevalue(*p.tfmax, fieldvalue(*p.tfmax) + sign * d);
 }
 
-// The keys and clicks outside a band drag; true when the view is to be drawn again.
-bool command(char code, int x, int y)
+// The spectrogram's own keys.
+ViewAfter command(char code, std::int16_t px, std::int16_t)
 {
     Tfpspectrum& p = *fpspectrum;
-    switch (std::toupper(static_cast<unsigned char>(code))) {
-    case ' ': readout(x, y); return false;
-    case '+': p.tfmax->setText(plat::fmtlg((field(p.tfmin) + field(p.tfmax)) * 0.5)); return true;
-    case '-': p.tfmax->setText(plat::fmtlg(2 * field(p.tfmax) - field(p.tfmin))); return true;
+    switch (code) {
+    case '+': writevalue(*p.tfmax, (fieldvalue(*p.tfmin) + fieldvalue(*p.tfmax)) * 0.5); break;
+    case '-': writevalue(*p.tfmax, 2 * fieldvalue(*p.tfmax) - fieldvalue(*p.tfmin)); break;
     case ',':
-    case '<': p.tsmin->setText(plat::fmtcount(field(p.tsmin) - panstep())); return true;
+    case '<': writecount(*p.tsmin, fieldvalue(*p.tsmin) - panstep()); break;
     case '.':
-    case '>': p.tsmin->setText(plat::fmtcount(field(p.tsmin) + panstep())); return true;
-    case '1':
-        startband(canvas(), state().spectrograminput.band, static_cast<std::int16_t>(x - 1),
-                  static_cast<std::int16_t>(y - 1));
-        return false;
+    case '>': writecount(*p.tsmin, fieldvalue(*p.tsmin) + panstep()); break;
     case '2':
-    case 'S': spectrumat(x); return false;
-    case 'A': p.tsdelta->setText(plat::fmtcount(std::floor(field(p.tsdelta) * 0.5))); return true;
-    case 'R': p.tsdelta->setText(plat::fmtcount(field(p.tsdelta) * 2)); return true;
-    case 'G': state().showgrid = state().showgrid == 0 ? 1 : 0; return true;
-    case '^': shiftfrequencies(1); return true;
-    case '_': shiftfrequencies(-1); return true;
-    default: return false;
+    case 'S': spectrumat(px); return ViewAfter::nothing;
+    case 'A': writecount(*p.tsdelta, std::floor(fieldvalue(*p.tsdelta) * 0.5)); break;
+    case 'R': writecount(*p.tsdelta, fieldvalue(*p.tsdelta) * 2); break;
+    case '^': shiftfrequencies(1); break;
+    case '_': shiftfrequencies(-1); break;
+    default: return ViewAfter::nothing;
     }
+    return ViewAfter::redraw;
 }
 
 }  // namespace
 
 void spectrogramevent(char code, int x, int y)
 {
-    if (!state().spectrogramplotted)
-        return;
-    if (state().spectrograminput.band.active) {
-        onband(code, x, y);
-        return;
-    }
-    if (command(code, x, y))
-        plotspectrogram();
+    viewevent({&AnalysisState::spectrogramplotted, &AnalysisState::spectrograminput, canvas, plotspectrogram,
+               zoomtoband, readout, command},
+              code, x, y);
 }

@@ -11,20 +11,12 @@
 #include "shell/state.h"
 #include "shell/windows.h"
 #include "views/band.h"
+#include "views/fields.h"
+#include "views/viewevent.h"
 #include "views/plotframe.h"
 #include "views/spectrum/spectrumscale.h"
 
 namespace {
-
-double field(plat::Edit* e)
-{
-    return plat::strtofloat(e->text());
-}
-
-void setfield(plat::Edit* e, double v)
-{
-    e->setText(plat::fmtlg(v));
-}
 
 plat::Canvas& canvas()
 {
@@ -36,33 +28,20 @@ void zoomtoband(const Band& b)
 {
     const PlotMap& m = state().spectrummap;
     const int scale = spectrumscale();
-    setfield(fpfft->tfftfmax, (b.bandx2 - m.bx) / m.ax);
-    setfield(fpfft->tfftfmin, (b.bandx1 - m.bx) / m.ax);
+    writevalue(*fpfft->tfftfmax, (b.bandx2 - m.bx) / m.ax);
+    writevalue(*fpfft->tfftfmin, (b.bandx1 - m.bx) / m.ax);
     const double ttop = (b.bandy1 - m.by) / m.ay;
     const double tbottom = (b.bandy2 - m.by) / m.ay;
-    setfield(fpfft->tfftamax, amplitudeat(ttop, scale));
-    setfield(fpfft->tfftamin, amplitudeat(tbottom, scale));
+    writevalue(*fpfft->tfftamax, amplitudeat(ttop, scale));
+    writevalue(*fpfft->tfftamin, amplitudeat(tbottom, scale));
 }
 
-void onband(char code, int x, int y)
-{
-    Band& band = state().spectruminput.band;
-    switch (bandevent(canvas(), band, code, static_cast<std::int16_t>(x - 1), static_cast<std::int16_t>(y - 1))) {
-    case BandAction::zoom:
-        zoomtoband(band);
-        plotspectrum();
-        break;
-    case BandAction::redraw: plotspectrum(); break;
-    case BandAction::none: break;
-    }
-}
-
-// Frequency and amplitude under pixel (x - 1, y - 1), written at the top left of the plot.
-void readout(int x, int y)
+// Frequency and amplitude under pixel (px, py), written at the top left of the plot.
+void readout(std::int16_t px, std::int16_t py)
 {
     const PlotMap& m = state().spectrummap;
-    const double f = ((x - 1) - m.bx) / m.ax;
-    const double t = ((y - 1) - m.by) / m.ay;
+    const double f = (px - m.bx) / m.ax;
+    const double t = (py - m.by) / m.ay;
     const std::string text = strings::format("F=%g Hz M=%g", f, amplitudeat(t, spectrumscale()));
     showreadout(canvas(), m, 1, text);
 }
@@ -70,23 +49,23 @@ void readout(int x, int y)
 // Frequency span: zoom keeping the left edge, or pan by a quarter of the span.
 void zoomfrequency(double factor)
 {
-    const double fmin = field(fpfft->tfftfmin), fmax = field(fpfft->tfftfmax);
-    setfield(fpfft->tfftfmax, fmin + factor * (fmax - fmin));
+    const double fmin = fieldvalue(*fpfft->tfftfmin), fmax = fieldvalue(*fpfft->tfftfmax);
+    writevalue(*fpfft->tfftfmax, fmin + factor * (fmax - fmin));
 }
 
 void panfrequency(int direction)
 {
-    const double fmin = field(fpfft->tfftfmin), fmax = field(fpfft->tfftfmax);
+    const double fmin = fieldvalue(*fpfft->tfftfmin), fmax = fieldvalue(*fpfft->tfftfmax);
     const double d = 0.25 * (fmax - fmin) * direction;
-    setfield(fpfft->tfftfmin, fmin + d);
-    setfield(fpfft->tfftfmax, fmax + d);
+    writevalue(*fpfft->tfftfmin, fmin + d);
+    writevalue(*fpfft->tfftfmax, fmax + d);
 }
 
 // '+' and '-': the top of the amplitude axis so that the span in the scale's own units halves or
 // doubles, the bottom kept.
 void zoomamplitude(bool in)
 {
-    const double amin = field(fpfft->tfftamin), amax = field(fpfft->tfftamax);
+    const double amin = fieldvalue(*fpfft->tfftamin), amax = fieldvalue(*fpfft->tfftamax);
     double top;
     switch (spectrumscale()) {
     case scalesqrt: {
@@ -103,41 +82,41 @@ void zoomamplitude(bool in)
     default:
         top = in ? (amax + amin) * 0.5 : 2 * amax - amin;
     }
-    setfield(fpfft->tfftamax, top);
+    writevalue(*fpfft->tfftamax, top);
 }
 
 // Up and Down arrows: both ends of the amplitude axis by a quarter of its span in the scale's units.
 void panamplitude(bool up)
 {
-    const double amin = field(fpfft->tfftamin), amax = field(fpfft->tfftamax);
+    const double amin = fieldvalue(*fpfft->tfftamin), amax = fieldvalue(*fpfft->tfftamax);
     switch (spectrumscale()) {
     case scalesqrt: {
         const double rmin = std::sqrt(amin), rmax = std::sqrt(amax);
         const double d = 0.25 * (rmax - rmin);
         if (up) {
-            setfield(fpfft->tfftamin, (rmin + d) * (rmin + d));
-            setfield(fpfft->tfftamax, (rmax + d) * (rmax + d));
+            writevalue(*fpfft->tfftamin, (rmin + d) * (rmin + d));
+            writevalue(*fpfft->tfftamax, (rmax + d) * (rmax + d));
         } else if (d < rmin) {
-            setfield(fpfft->tfftamin, (rmin - d) * (rmin - d));
-            setfield(fpfft->tfftamax, (rmax - d) * (rmax - d));
+            writevalue(*fpfft->tfftamin, (rmin - d) * (rmin - d));
+            writevalue(*fpfft->tfftamax, (rmax - d) * (rmax - d));
         } else {
             // The bottom would pass zero: it stops at 0.01 and the span is kept.
-            setfield(fpfft->tfftamin, 0.01);
+            writevalue(*fpfft->tfftamin, 0.01);
             const double top = std::sqrt(0.01) + 4 * d;
-            setfield(fpfft->tfftamax, top * top);
+            writevalue(*fpfft->tfftamax, top * top);
         }
         break;
     }
     case scalelog: {
         const double r = std::sqrt(std::sqrt(amax / amin));
-        setfield(fpfft->tfftamin, up ? amin * r : amin / r);
-        setfield(fpfft->tfftamax, up ? amax * r : amax / r);
+        writevalue(*fpfft->tfftamin, up ? amin * r : amin / r);
+        writevalue(*fpfft->tfftamax, up ? amax * r : amax / r);
         break;
     }
     default: {
         const double d = 0.25 * (amax - amin) * (up ? 1 : -1);
-        setfield(fpfft->tfftamin, amin + d);
-        setfield(fpfft->tfftamax, amax + d);
+        writevalue(*fpfft->tfftamin, amin + d);
+        writevalue(*fpfft->tfftamax, amax + d);
     }
     }
 }
@@ -145,7 +124,7 @@ void panamplitude(bool up)
 // Moves the segment by `step` samples; the drawing brings it back into the signal.
 void stepsegment(double step)
 {
-    fpfft->tfftsmin->setText(plat::fmtcount(field(fpfft->tfftsmin) + step));
+    writecount(*fpfft->tfftsmin, fieldvalue(*fpfft->tfftsmin) + step);
 }
 
 double shiftstep()
@@ -153,28 +132,11 @@ double shiftstep()
     return plat::strtoint(fpspectrum->tshift->text());
 }
 
-char uppercase(char code)
+// The spectrum's own keys ("2" is a second read-out key here).
+ViewAfter command(char code, std::int16_t px, std::int16_t py)
 {
-    return (code >= 'a' && code <= 'z') ? static_cast<char>(code - 'a' + 'A') : code;
-}
-
-}  // namespace
-
-void spectrumevent(char code, int x, int y)
-{
-    AnalysisState& st = state();
-    if (!st.spectrumplotted)
-        return;
-    if (st.spectruminput.band.active) {
-        onband(code, x, y);
-        return;
-    }
-    switch (uppercase(code)) {
-    case '1':
-        startband(canvas(), st.spectruminput.band, static_cast<std::int16_t>(x - 1), static_cast<std::int16_t>(y - 1));
-        return;
-    case '2':
-    case ' ': readout(x, y); return;
+    switch (code) {
+    case '2': readout(px, py); return ViewAfter::nothing;
     case 'A': zoomfrequency(0.5); break;
     case 'R': zoomfrequency(2); break;
     case ',':
@@ -189,8 +151,16 @@ void spectrumevent(char code, int x, int y)
     case '{': stepsegment(-1); break;
     case ']': stepsegment(shiftstep()); break;
     case '[': stepsegment(-shiftstep()); break;
-    case 'G': st.showgrid = !st.showgrid; break;
-    default: return;
+    default: return ViewAfter::nothing;
     }
-    plotspectrum();
+    return ViewAfter::redraw;
+}
+
+}  // namespace
+
+void spectrumevent(char code, int x, int y)
+{
+    viewevent({&AnalysisState::spectrumplotted, &AnalysisState::spectruminput, canvas, plotspectrum, zoomtoband,
+               readout, command},
+              code, x, y);
 }

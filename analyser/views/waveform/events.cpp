@@ -4,7 +4,6 @@
 #include "core/text/format.h"
 #include "views/waveform/waveform.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -16,6 +15,7 @@
 #include "shell/state.h"
 #include "shell/windows.h"
 #include "views/band.h"
+#include "views/viewevent.h"
 #include "views/waveform/params.h"
 
 namespace {
@@ -50,19 +50,6 @@ void zoomtoband(const Band& b)
     writecount(*fpwave->txdelta, std::trunc((b.bandx2 - b.bandx1) / m.ax));
     writevalue(*fpwave->tymin, valueat(b.bandy2));
     writevalue(*fpwave->tymax, valueat(b.bandy1));
-}
-
-void onband(char code, std::int16_t px, std::int16_t py)
-{
-    Band& band = state().waveinput.band;
-    switch (bandevent(canvas(), band, code, px, py)) {
-    case BandAction::zoom:
-        zoomtoband(band);
-        plotwaveform();
-        break;
-    case BandAction::redraw: plotwaveform(); break;
-    case BandAction::none: break;
-    }
 }
 
 // Space: the values under the pointer in the view's top left corner.
@@ -121,30 +108,12 @@ void shiftrange(int direction)
     writevalue(*fpwave->tymax, fieldvalue(*fpwave->tymax) + direction * d);
 }
 
-void togglegrid()
+// The waveform's own keys.
+ViewAfter command(char code, std::int16_t px, std::int16_t)
 {
-    std::int16_t& g = state().showgrid;
-    g = g == 0 ? 1 : 0;
-}
-
-}  // namespace
-
-void waveevent(char code, int x, int y)
-{
-    AnalysisState& st = state();
-    if (st.waveplotted == 0)
-        return;
-    const auto px = static_cast<std::int16_t>(x - 1);
-    const auto py = static_cast<std::int16_t>(y - 1);
-    if (st.waveinput.band.active) {
-        onband(code, px, py);
-        return;
-    }
-    switch (std::toupper(static_cast<unsigned char>(code))) {
-    case ' ': readout(px, py); return;
-    case '1': startband(canvas(), st.waveinput.band, px, py); return;
+    switch (code) {
     case '2':
-    case 'S': sendsegment(px); return;
+    case 'S': sendsegment(px); return ViewAfter::nothing;
     case 'A': halvesegment(); break;
     case 'R': doublesegment(); break;
     case '<':
@@ -155,8 +124,16 @@ void waveevent(char code, int x, int y)
     case '-': doublerange(); break;
     case '^': shiftrange(+1); break;
     case '_': shiftrange(-1); break;
-    case 'G': togglegrid(); break;
-    default: return;
+    default: return ViewAfter::nothing;
     }
-    plotwaveform();
+    return ViewAfter::redraw;
+}
+
+}  // namespace
+
+void waveevent(char code, int x, int y)
+{
+    viewevent({&AnalysisState::waveplotted, &AnalysisState::waveinput, canvas, plotwaveform, zoomtoband, readout,
+               command},
+              code, x, y);
 }

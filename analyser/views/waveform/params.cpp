@@ -7,21 +7,6 @@
 #include "shell/windows.h"
 #include "views/waveform/waveform.h"
 
-double fieldvalue(const plat::Edit& field)
-{
-    return plat::strtofloat(field.text());
-}
-
-void writecount(plat::Edit& field, double v)
-{
-    field.setText(plat::fmtcount(v));
-}
-
-void writevalue(plat::Edit& field, double v)
-{
-    field.setText(plat::fmtlg(v));
-}
-
 void clampsegment(double nsamples)
 {
     plat::Edit& txmin = *fpwave->txmin;

@@ -1,15 +1,6 @@
 #pragma once
-// The waveform parameters (fpwave) as numbers. Every read converts the field's current text
-// (plat::ConversionError when it is not a number); every write formats the value: sample numbers and
-// counts in full ("1499999"), other values with "%lg".
-
-namespace plat {
-class Edit;
-}
-
-double fieldvalue(const plat::Edit& field);
-void writecount(plat::Edit& field, double v);
-void writevalue(plat::Edit& field, double v);
+// The waveform parameters (fpwave): the segment clamp and the time axis.
+#include "views/fields.h"
 
 // Brings the segment into the file, in this order, each test on the field's value as a double and
 // each correction written back at once: txmin below 1 becomes 1; txdelta below 1 becomes 1; txdelta

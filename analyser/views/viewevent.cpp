@@ -1,0 +1,50 @@
+#include "views/viewevent.h"
+
+#include "views/band.h"
+
+namespace {
+
+// Letters in upper case; every other code as it is.
+char uppercase(char code)
+{
+    return (code >= 'a' && code <= 'z') ? static_cast<char>(code - 'a' + 'A') : code;
+}
+
+void onband(const ViewEvents& view, Band& band, char code, std::int16_t px, std::int16_t py)
+{
+    switch (bandevent(view.canvas(), band, code, px, py)) {
+    case BandAction::zoom:
+        view.zoomtoband(band);
+        view.draw();
+        break;
+    case BandAction::redraw: view.draw(); break;
+    case BandAction::none: break;
+    }
+}
+
+}  // namespace
+
+void viewevent(const ViewEvents& view, char code, int x, int y)
+{
+    AnalysisState& st = state();
+    if (st.*view.plotted == 0)
+        return;
+    const auto px = static_cast<std::int16_t>(x - 1);
+    const auto py = static_cast<std::int16_t>(y - 1);
+    Band& band = (st.*view.input).band;
+    if (band.active) {
+        onband(view, band, code, px, py);
+        return;
+    }
+    switch (uppercase(code)) {
+    case '1': startband(view.canvas(), band, px, py); return;
+    case ' ': view.readout(px, py); return;
+    case 'G':
+        st.showgrid = st.showgrid == 0 ? 1 : 0;
+        view.draw();
+        return;
+    default:
+        if (view.command(uppercase(code), px, py) == ViewAfter::redraw)
+            view.draw();
+    }
+}

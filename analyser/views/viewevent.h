@@ -1,0 +1,37 @@
+#pragma once
+// The interaction routine the three views share: waveevent, spectrogramevent and spectrumevent each
+// describe their view and pass every event here. The shared part is written once: nothing happens
+// before the view holds a drawing; the pointer position (x, y) is taken as the pixel (x - 1, y - 1);
+// during a band drag every event goes to the band (a zoom applies the view's own zoomtoband and
+// draws again, another code draws again); otherwise the code is taken in upper case, "1" starts a
+// band, "G" switches the grid of all views and draws again, and Space shows the read-out. Every
+// other code is the view's own.
+#include <cstdint>
+
+#include "shell/state.h"
+
+namespace plat {
+class Canvas;
+}
+
+// What a view's own command asks for afterwards.
+enum class ViewAfter {
+    nothing,  // a read-out, a segment sent to another view, or no command at all
+    redraw,   // the fields changed: draw the view again
+};
+
+struct ViewEvents {
+    std::int16_t AnalysisState::*plotted;  // the view's plotted flag
+    ViewInput AnalysisState::*input;       // the view's pointer and band
+    plat::Canvas& (*canvas)();             // the view's paint box canvas
+    void (*draw)();                        // the view's drawing routine (plotwaveform, ...)
+    // A band released over a rectangle drawn rightward and downward: write the new limits.
+    void (*zoomtoband)(const Band& band);
+    // Space: the values under the pixel (px, py) over the top left corner of the plot.
+    void (*readout)(std::int16_t px, std::int16_t py);
+    // Any other code, upper-cased, at the pixel (px, py).
+    ViewAfter (*command)(char code, std::int16_t px, std::int16_t py);
+};
+
+// One event of a view: a key or mouse code with the pointer position in the paint box's pixels.
+void viewevent(const ViewEvents& view, char code, int x, int y);
