@@ -5,7 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include <vector>
+
+#include "core/dsp/windowshape.h"
 #include "core/plot/plotmap.h"
+#include "core/wav/samplereader.h"
 
 // Pointer and band of one view's interaction.
 struct ViewInput {
@@ -43,6 +47,11 @@ struct AnalysisState {
     int firstactivated = 0;  // the main window's first activation has run
 
     ViewInput waveinput, spectrograminput, spectruminput;
+
+    // Working storage of the drawings, kept so that no drawing allocates; none of it is a setting.
+    SampleReader signalfile;                      // the current signal while one event reads it
+    std::vector<double> segment = std::vector<double>(16384);  // the spectrum's segment (maxsegment)
+    WindowWeights windowweights;                  // the weights of the last analysis window applied
 };
 
 // The one instance. Tests reset it with `state() = AnalysisState{}`.

@@ -8,8 +8,7 @@ namespace {
 
 SampleReader& signalfile()
 {
-    static SampleReader reader;
-    return reader;
+    return state().signalfile;
 }
 
 }  // namespace

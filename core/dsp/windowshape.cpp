@@ -65,3 +65,16 @@ void applyweights(double* values, int choice, int n, double mean)
     for (int i = 0; i < n; ++i)
         values[i] = windowweight(choice, i, n, mean) * values[i];
 }
+
+const double* WindowWeights::weights(int choice, int n)
+{
+    if (choice_ != choice || n_ != n) {
+        choice_ = choice;
+        n_ = n;
+        mean_ = windowshapemean(choice, n);
+        weights_.resize(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            weights_[static_cast<std::size_t>(i)] = windowweight(choice, i, n, mean_);
+    }
+    return weights_.data();
+}

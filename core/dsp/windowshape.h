@@ -8,6 +8,7 @@
 //   parabolic      (1 - x(i)^2) / mean      (mean: windowshapemean(2, n), see below)
 //   raised cosine  1 - cos((2*pi/n) * i)
 // which gives every window a mean of 1 over the block for even n.
+#include <vector>
 
 // Mean over i = 0..n-1 of the unscaled shape of the window: 1 (rectangular), 1 - |x| summed
 // (triangular, 0.5 for even n), 1 - x^2 summed (parabolic, 2/3 - 2/(3 n^2)), (1 - cos)/2 summed
@@ -21,3 +22,20 @@ double windowweight(int choice, int i, int n, double mean);
 // Multiplies values[0..n-1] in place by the weights: weight * value, the weight computed first.
 // The rectangular window (and any other index, and n <= 0) leaves the block untouched, bit for bit.
 void applyweights(double* values, int choice, int n, double mean);
+
+// The weights of the last window asked for, kept while the choice and the length stay the same
+// (each spectrogram column applies the same window). Empty until the first call.
+class WindowWeights {
+public:
+    // The n weights of the choice (windowweight with the mean of the choice's own shape for n),
+    // computed again only when choice or n changed. n >= 0.
+    const double* weights(int choice, int n);
+    // windowshapemean of the choice and length of the last call.
+    double mean() const { return mean_; }
+
+private:
+    int choice_ = -1;
+    int n_ = 0;
+    double mean_ = 0;
+    std::vector<double> weights_;
+};

@@ -25,8 +25,7 @@ std::int64_t firstsample()
 
 double* segmentbuffer()
 {
-    static double buffer[maxsegment];
-    return buffer;
+    return state().segment.data();
 }
 
 void readsegment(std::int64_t first, int n, double* x)

@@ -14,7 +14,7 @@ void guardfirstsample();
 // The number in "First sample" truncated toward zero.
 std::int64_t firstsample();
 
-// The segment buffer: maxsegment doubles, kept for the program's life so that no drawing allocates.
+// The segment buffer: maxsegment doubles, kept in the shared state so that no drawing allocates.
 double* segmentbuffer();
 
 // Reads n (<= maxsegment) samples from sample `first` of the open signal into x; a sample that cannot

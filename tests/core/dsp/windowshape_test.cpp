@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "core/dsp/windowshape.h"
@@ -84,3 +85,21 @@ TEST(WindowShape, ApplyMultipliesTheBlockAndLeavesRectangularBitForBit)
 }
 
 }  // namespace
+
+// The cached weights are those of windowweight with the shape's own mean, for whatever choice and
+// length came last: a change of either (also back to an earlier one) gives the new window's weights.
+TEST(WindowWeights, FollowTheLastChoiceAndLength)
+{
+    WindowWeights cache;
+    const struct {
+        int choice, n;
+    } calls[] = {{2, 16}, {2, 16}, {2, 8}, {1, 8}, {3, 4096}, {2, 16}, {0, 4}, {7, 4}};
+    for (const auto c : calls) {
+        SCOPED_TRACE(std::to_string(c.choice) + ", " + std::to_string(c.n));
+        const double* w = cache.weights(c.choice, c.n);
+        const double mean = windowshapemean(c.choice, c.n);
+        EXPECT_EQ(cache.mean(), mean);
+        for (int i = 0; i < c.n; ++i)
+            ASSERT_EQ(w[i], windowweight(c.choice, i, c.n, mean)) << i;
+    }
+}
