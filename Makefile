@@ -35,7 +35,7 @@ test: build test-pure
 # must build and pass there.
 test-pure:
 	@cmake -S . -B $(BUILD)-pure -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(LAUNCHER) \
-	    -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON >/dev/null
+	    -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(BUILD)-pure
 	cd $(BUILD)-pure && ctest --output-on-failure -j2
 

@@ -25,8 +25,8 @@ bool writesignal(const std::string& name, const SynthParams& p, GeneratorState& 
     block.reserve(2 * 8192);
     for (std::int64_t i = 1; ok && i <= n; ++i) {
         const auto s = static_cast<std::uint16_t>(synth.sample(i));
-        block.push_back(s & 0xFF);
-        block.push_back(s >> 8);
+        block.push_back(static_cast<std::uint8_t>(s & 0xFF));
+        block.push_back(static_cast<std::uint8_t>(s >> 8));
         if (block.size() == block.capacity() || i == n) {
             ok = f.write(block.data(), block.size());
             block.clear();

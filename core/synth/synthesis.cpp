@@ -127,7 +127,7 @@ std::int16_t Synthesis::sample(std::int64_t i)
         m = static_cast<int>(static_cast<std::int64_t>(noisedraw(st_.noisestate)) % an_);
     sum += to16(2.0 * m - an_);
 
-    const int j = (i / period_) % 2;  // odd stretches carry tone 2
+    const int j = static_cast<int>((i / period_) % 2);  // odd stretches carry tone 2
     sum += to16(std::cos(om_[j] * t + ph_[j]) * ta_[j]);
     return wrap16(sum);
 }

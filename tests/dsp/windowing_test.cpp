@@ -60,7 +60,7 @@ TEST_F(Windowing, RectangularLeavesTheBlockBitForBitWithoutReadingTheLength)
     fpspectrum->tfftsize->setText("not a number");
     std::vector<double> v(16384);
     for (std::size_t i = 0; i < v.size(); ++i)
-        v[i] = std::sin(0.37 * i) * 1e5 + 1e-9 * i;
+        v[i] = std::sin(0.37 * static_cast<double>(i)) * 1e5 + 1e-9 * static_cast<double>(i);
     v[5] = -0.0;
     const std::vector<double> before = v;
     applywindow(v.data());

@@ -182,7 +182,7 @@ TEST_F(ControlsTest, PlayerBarButtonsReportWhichWasPressed)
 {
     auto* player = form.add<MediaPlayer>("player", 100, 100, 57, 30);
     std::vector<MediaButton> pressed;
-    player->onClick = [&](MediaButton b) { pressed.push_back(b); };
+    player->onClick = [&](MediaButton which) { pressed.push_back(which); };
     QTest::mouseClick(player->buttonWidget(MediaButton::Play), Qt::LeftButton);
     QTest::mouseClick(player->buttonWidget(MediaButton::Stop), Qt::LeftButton);
     EXPECT_EQ(pressed, (std::vector<MediaButton>{MediaButton::Play, MediaButton::Stop}));

@@ -22,6 +22,7 @@
 
 #include "platform/sound.h"
 #include "support/testsupport.h"
+#include "support/wavbytes.h"
 
 namespace {
 
@@ -80,10 +81,18 @@ bool inchild(const std::function<void()>& body, unsigned seconds = 60)
 
 // The disk driver writes to the file named in the environment when a device opens, that is at the
 // first sound of each format in a process.
-void outputto(const std::string& path)
+// Sends the sound to the file `path` through SDL's disk driver. The driver writes in real time
+// unless told its delay between buffers: a test that only checks what reaches the device runs it
+// without delay, so it does not wait for the sound's length; a test of what happens while a sound
+// plays (a stop, a replacement, a huge file) keeps real time.
+void outputto(const std::string& path, bool realtime = false)
 {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+    if (realtime)
+        unsetenv("SDL_DISKAUDIODELAY");
+    else
+        setenv("SDL_DISKAUDIODELAY", "0", 1);
 }
 
 Bytes pcm16(const std::vector<int>& samples)
@@ -96,22 +105,10 @@ Bytes pcm16(const std::vector<int>& samples)
     return b;
 }
 
-void put16(Bytes& b, unsigned v)
-{
-    b.push_back(v & 0xFF);
-    b.push_back((v >> 8) & 0xFF);
-}
-
-void put32(Bytes& b, std::uint32_t v)
-{
-    put16(b, v & 0xFFFF);
-    put16(b, v >> 16);
-}
-
-void puttext(Bytes& b, const char* t)
-{
-    b.insert(b.end(), t, t + std::strlen(t));
-}
+using wavbytes::chunk;
+using wavbytes::put16;
+using wavbytes::put32;
+using wavbytes::riff;
 
 // A WAV file with any format chunk (tag, channels, bits; `extensible` appends the 24 bytes of a
 // WAVE_FORMAT_EXTENSIBLE chunk with `tag` as its sub-format), a chunk of another kind before the data,
@@ -134,20 +131,9 @@ Bytes wavfile(unsigned tag, unsigned channels, unsigned rate, unsigned bits, con
         const std::uint8_t guid[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
         fmt.insert(fmt.end(), guid, guid + 14);
     }
-    Bytes b;
-    puttext(b, "RIFF");
-    put32(b, 0);  // a RIFF size that is wrong, as streaming writers leave it
-    puttext(b, "WAVEfmt ");
-    put32(b, static_cast<std::uint32_t>(fmt.size()));
-    b.insert(b.end(), fmt.begin(), fmt.end());
-    puttext(b, "LIST");
-    put32(b, 3);  // an odd size: the chunk is padded to an even length
-    puttext(b, "abc");
-    b.push_back(0);
-    puttext(b, "data");
-    put32(b, static_cast<std::uint32_t>(data.size()));
-    b.insert(b.end(), data.begin(), data.end());
-    return b;
+    // A RIFF size that is wrong, as streaming writers leave it, and a chunk of an odd size, padded
+    // to an even length.
+    return riff({chunk("fmt ", fmt), chunk("LIST", {'a', 'b', 'c', 0}, 3), chunk("data", data)}, 0);
 }
 
 // Whether `raw` ends with `tail`.
@@ -252,7 +238,7 @@ TEST(Sound, StopAndReplacingReturnAtOnceAtAnyRateAndASoundEndsWithItsLastSample)
         };
         Shared<Seen> seen;
         ASSERT_TRUE(inchild([&] {
-            outputto(out);
+            outputto(out, true);
             plat::playsound(a.c_str());
             std::this_thread::sleep_for(std::chrono::milliseconds(60));
             seen->replace = timed([&] { plat::playsound(b.c_str()); });
@@ -353,7 +339,7 @@ TEST(Sound, AHugeFileStartsAtOnceWithBoundedMemory)
     };
     Shared<Seen> seen;
     ASSERT_TRUE(inchild([&] {
-        outputto(dir.file("out.raw"));
+        outputto(dir.file("out.raw"), true);
         const long before = residentKiB();
         seen->play = timed([&] { plat::playsound(wav.c_str()); });
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -384,7 +370,7 @@ TEST(Sound, NamesThatAreNoRegularFileNeverBlockAndPlayNothing)
     const std::string names[] = {fifo, dir.path(), "/dev/zero", big, ""};
     ASSERT_TRUE(inchild(
         [&] {
-            outputto(dir.file("out.raw"));
+            outputto(dir.file("out.raw"), true);
             for (size_t i = 0; i < std::size(names); ++i) {
                 seen->took[i] = timed([&] { plat::playsound(names[i].c_str()); });
                 seen->playing[i] = plat::soundplaying();

@@ -17,6 +17,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "core/wav/wavheader.h"
+
 namespace testsupport {
 
 TempDir::TempDir()
@@ -111,40 +113,18 @@ FileSizeLimit::~FileSizeLimit()
     std::signal(SIGXFSZ, oldhandler_);
 }
 
-static void put16(std::vector<std::uint8_t>& b, unsigned v)
-{
-    b.push_back(v & 0xFF);
-    b.push_back((v >> 8) & 0xFF);
-}
-
-static void put32(std::vector<std::uint8_t>& b, std::uint32_t v)
-{
-    put16(b, v & 0xFFFF);
-    put16(b, v >> 16);
-}
-
 std::vector<std::uint8_t> makeWav(const std::vector<int>& samples, unsigned rate, int bits)
 {
-    const unsigned bps = bits / 8;
-    const std::uint32_t datasize = static_cast<std::uint32_t>(samples.size() * bps);
-    std::vector<std::uint8_t> b;
-    for (char c : std::string("RIFF")) b.push_back(c);
-    put32(b, 36 + datasize);
-    for (char c : std::string("WAVEfmt ")) b.push_back(c);
-    put32(b, 16);
-    put16(b, 1);
-    put16(b, 1);
-    put32(b, rate);
-    put32(b, rate * bps);
-    put16(b, bps);
-    put16(b, bits);
-    for (char c : std::string("data")) b.push_back(c);
-    put32(b, datasize);
+    const auto bps = static_cast<std::uint16_t>(bits / 8);
+    const auto header = wavheader(bps, static_cast<std::uint32_t>(samples.size()), rate);
+    std::vector<std::uint8_t> b(header.begin(), header.end());
     for (int s : samples) {
-        if (bps == 1)
+        if (bps == 1) {
             b.push_back(static_cast<std::uint8_t>(s + 128));
-        else
-            put16(b, static_cast<unsigned>(s) & 0xFFFF);
+            continue;
+        }
+        b.push_back(static_cast<std::uint8_t>(s & 0xFF));
+        b.push_back(static_cast<std::uint8_t>((s >> 8) & 0xFF));
     }
     return b;
 }

@@ -46,7 +46,8 @@ private:
     void (*oldhandler_)(int);
 };
 
-// A minimal PCM WAV file (44-byte header) with the given samples; bits is 8 or 16.
+// A minimal PCM WAV file (the 44-byte header the programs write) with the given samples; bits is
+// 8 or 16. The one WAV writer of the tests; files of any other layout are built with wavbytes.h.
 std::vector<std::uint8_t> makeWav(const std::vector<int>& samples, unsigned rate, int bits);
 
 }  // namespace testsupport

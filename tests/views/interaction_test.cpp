@@ -32,7 +32,8 @@ protected:
         state().firstactivated = 1;
         std::vector<int> samples(8000);
         for (size_t i = 0; i < samples.size(); ++i)
-            samples[i] = static_cast<int>(8000 * std::sin(0.05 * i) + 3000 * std::sin(0.9 * i));
+            samples[i] = static_cast<int>(8000 * std::sin(0.05 * static_cast<double>(i)) +
+                                          3000 * std::sin(0.9 * static_cast<double>(i)));
         testsupport::setcurrentsignal(dir.file("signal.wav"), samples, 16, 8000);
         fpwave->tymax->setText("32767");
         fpwave->tymin->setText("-32768");
@@ -280,8 +281,8 @@ TEST_P(SharedInteraction, SpaceShowsTheReadOutInTheTopLeftCorner)
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, SharedInteraction, testing::Values(0, 1, 2), [](const auto& info) {
-    return std::string(info.param == 0 ? "waveform" : info.param == 1 ? "spectrogram" : "spectrum");
+INSTANTIATE_TEST_SUITE_P(Views, SharedInteraction, testing::Values(0, 1, 2), [](const auto& view) {
+    return std::string(view.param == 0 ? "waveform" : view.param == 1 ? "spectrogram" : "spectrum");
 });
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST(SampleReader, UnusableStatesReadNothing)
     EXPECT_EQ(segment(closed, 1, 1, -1), std::vector<int>{-1});
     EXPECT_FALSE(closed.open(dir.file("missing.wav")));
     EXPECT_FALSE(closed.isopen());
-    for (std::uint16_t bps : {0, 3, 4}) {
+    for (const std::uint16_t bps : {std::uint16_t{0}, std::uint16_t{3}, std::uint16_t{4}}) {
         SampleReader r(bps, 44);
         ASSERT_TRUE(r.open(name));
         EXPECT_EQ(segment(r, 1, 3, -1), (std::vector<int>{-1, -1, -1})) << bps;

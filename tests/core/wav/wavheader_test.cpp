@@ -21,7 +21,7 @@ unsigned le16(const std::array<std::uint8_t, 44>& h, int at)
 // The filter (8 or 16 bits) and the generator (16 bits) write this one header.
 TEST(WavHeader, HeaderFields)
 {
-    for (std::uint16_t b : {1, 2}) {
+    for (const std::uint16_t b : {std::uint16_t{1}, std::uint16_t{2}}) {
         const auto h = wavheader(b, 10, 11025);
         EXPECT_EQ(std::string(h.begin(), h.begin() + 4), "RIFF");
         EXPECT_EQ(le32(h, 4), 10u * b + 36);

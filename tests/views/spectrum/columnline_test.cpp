@@ -73,7 +73,7 @@ TEST(ColumnLine, SamePixelsAsOneLinePerPoint)
         const int count = 2 + static_cast<int>(rng() % 200);
         const int spread = 1 + static_cast<int>(rng() % 55);
         for (int i = 0; i < count; ++i) {
-            const unsigned r = rng() % 10;
+            const auto r = static_cast<unsigned>(rng() % 10);
             x += r < 6 ? 0 : r < 9 ? 1 : (r == 9 && x > 10 ? -3 : 2);
             p.x.push_back(x % 100);
             p.y.push_back(3 + static_cast<int>(rng() % spread));

@@ -89,7 +89,7 @@ std::vector<int> sweep(std::size_t n, int amplitude, unsigned seed)
     std::uniform_int_distribution<int> d(-amplitude / 8, amplitude / 8);
     std::vector<int> v(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const double t = static_cast<double>(i) / n;
+        const double t = static_cast<double>(i) / static_cast<double>(n);
         v[i] = static_cast<int>(0.8 * amplitude * std::sin(6.283 * (20 + 400 * t) * t) * t) + d(gen);
     }
     return v;
