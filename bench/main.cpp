@@ -24,7 +24,7 @@
 namespace {
 
 struct Figure {
-    std::vector<double> wall, cpu;  // seconds per iteration, one entry per repetition
+    std::vector<double> wall, cpu;                        // seconds per iteration, one entry per repetition
     std::map<std::string, std::vector<double>> counters;  // by name, one entry per repetition
     bool failed = false;
 };
@@ -32,14 +32,10 @@ struct Figure {
 double seconds(benchmark::TimeUnit u)
 {
     switch (u) {
-    case benchmark::kNanosecond:
-        return 1e-9;
-    case benchmark::kMicrosecond:
-        return 1e-6;
-    case benchmark::kMillisecond:
-        return 1e-3;
-    default:
-        return 1;
+    case benchmark::kNanosecond: return 1e-9;
+    case benchmark::kMicrosecond: return 1e-6;
+    case benchmark::kMillisecond: return 1e-3;
+    default: return 1;
     }
 }
 
@@ -179,8 +175,8 @@ void printtable(const std::map<std::string, Figure>& figures, const std::string&
     rows.push_back({"spectrogram 60 min, defaults", "BM_spectrogram60min", "", "", 1.5, 1, false, false});
     rows.push_back({"waveform 10 min" + sizeof_("waveform"), "BM_waveform10min", "", "", 0.050, 1, false, false});
     rows.push_back({"waveform 60 min", "BM_waveform60min", "", "", 0.300, 1, false, false});
-    rows.push_back({"spectrum drawing N=16384" + sizeof_("spectrum"), "BM_plotspectrum16384", "", "", 0.005, 1,
-                    false, false});
+    rows.push_back(
+        {"spectrum drawing N=16384" + sizeof_("spectrum"), "BM_plotspectrum16384", "", "", 0.005, 1, false, false});
     rows.push_back({"listing N=16384, 24578 lines", "BM_listspectrum16384", "", "", 0.250, 1, false, false});
 
     char date[64];
@@ -191,8 +187,8 @@ void printtable(const std::map<std::string, Figure>& figures, const std::string&
     std::printf("Medians of the repetitions; wall = real time, CPU = CPU time of the process (sox: of the "
                 "child; transforms: of the thread, alternating with the peer). Targets are judged on wall "
                 "time.\n\n");
-    std::printf("%-44s %11s %11s  %-22s %11s %11s  %7s %7s  %-7s %s\n", "figure", "wall", "CPU", "against",
-                "peer wall", "peer CPU", "wall x", "CPU x", "target", "met");
+    std::printf("%-44s %11s %11s  %-22s %11s %11s  %7s %7s  %-7s %s\n", "figure", "wall", "CPU", "against", "peer wall",
+                "peer CPU", "wall x", "CPU x", "target", "met");
     bool allmet = true;
     int unmeasured = 0;
     for (const Row& row : rows) {
@@ -236,14 +232,15 @@ void printtable(const std::map<std::string, Figure>& figures, const std::string&
             met = ok ? "yes" : "NO";
             allmet = allmet && ok;
         }
-        std::printf("%-44s %11s %11s  %-22s %11s %11s  %7s %7s  %-7s %s\n", row.label.c_str(),
-                    showtime(m.w).c_str(), showtime(m.c).c_str(), against.c_str(), showtime(m.pw).c_str(),
+        std::printf("%-44s %11s %11s  %-22s %11s %11s  %7s %7s  %-7s %s\n", row.label.c_str(), showtime(m.w).c_str(),
+                    showtime(m.c).c_str(), against.c_str(), showtime(m.pw).c_str(),
                     showtime(row.limit > 0 ? -1 : m.pc).c_str(), showratio(m.rw).c_str(), showratio(m.rc).c_str(),
                     target.c_str(), met.c_str());
     }
-    std::printf("\n%s\n", unmeasured ? "Some figures were not measured (filtered out or failed)."
-                          : allmet   ? "Every target is met."
-                                     : "Some targets are NOT met.");
+    std::printf("\n%s\n",
+                unmeasured   ? "Some figures were not measured (filtered out or failed)."
+                    : allmet ? "Every target is met."
+                             : "Some targets are NOT met.");
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ std::vector<double> testblock(int n)
 }
 
 struct Ours {
-    explicit Ours(int n) : n(n), in(testblock(n)), work(fftw_alloc_real(n)) {}
+    explicit Ours(int n) : n(n), in(testblock(n)), work(fftw_alloc_real(n)) { }
     ~Ours() { fftw_free(work); }
     void run()
     {
@@ -127,8 +127,7 @@ double now(clockid_t clock)
 }
 
 // One iteration: a batch of the program's transforms, then a batch of the peer's.
-template <class Peer>
-void versus(benchmark::State& s)
+template <class Peer> void versus(benchmark::State& s)
 {
     const int n = static_cast<int>(s.range(0));
     const int batch = n >= 16384 ? 4 : 65536 / n;
@@ -155,9 +154,18 @@ void versus(benchmark::State& s)
     s.counters["peer_cpu_s"] = peercpu / count;
 }
 
-void BM_versus_fftw_r2c(benchmark::State& s) { versus<FftwR2c>(s); }
-void BM_versus_fftw_dht(benchmark::State& s) { versus<FftwDht>(s); }
-void BM_versus_kissfftr(benchmark::State& s) { versus<KissReal>(s); }
+void BM_versus_fftw_r2c(benchmark::State& s)
+{
+    versus<FftwR2c>(s);
+}
+void BM_versus_fftw_dht(benchmark::State& s)
+{
+    versus<FftwDht>(s);
+}
+void BM_versus_kissfftr(benchmark::State& s)
+{
+    versus<KissReal>(s);
+}
 
 #define TRANSFORM_SIZES ->Arg(256)->Arg(1024)->Arg(4096)->Arg(16384)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_versus_fftw_r2c) TRANSFORM_SIZES;

@@ -63,9 +63,18 @@ void spectrogram(benchmark::State& s, int minutes, const char* fftsize)
         s.SkipWithError("the spectrogram was not drawn");
 }
 
-void BM_spectrogram10min(benchmark::State& s) { spectrogram(s, 10, "256"); }
-void BM_spectrogram10minN4096(benchmark::State& s) { spectrogram(s, 10, "4096"); }
-void BM_spectrogram60min(benchmark::State& s) { spectrogram(s, 60, "256"); }
+void BM_spectrogram10min(benchmark::State& s)
+{
+    spectrogram(s, 10, "256");
+}
+void BM_spectrogram10minN4096(benchmark::State& s)
+{
+    spectrogram(s, 10, "4096");
+}
+void BM_spectrogram60min(benchmark::State& s)
+{
+    spectrogram(s, 60, "256");
+}
 BENCHMARK(BM_spectrogram10min)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_spectrogram10minN4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_spectrogram60min)->Unit(benchmark::kMillisecond);
@@ -80,8 +89,14 @@ void waveform(benchmark::State& s, int minutes)
         s.SkipWithError("the waveform was not drawn");
 }
 
-void BM_waveform10min(benchmark::State& s) { waveform(s, 10); }
-void BM_waveform60min(benchmark::State& s) { waveform(s, 60); }
+void BM_waveform10min(benchmark::State& s)
+{
+    waveform(s, 10);
+}
+void BM_waveform60min(benchmark::State& s)
+{
+    waveform(s, 60);
+}
 BENCHMARK(BM_waveform10min)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_waveform60min)->Unit(benchmark::kMillisecond);
 

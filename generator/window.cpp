@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "core/text/format.h"
+#include "core/text/printable.h"
 #include "platform/app.h"
 #include "platform/convert.h"
-#include "core/text/printable.h"
 #include "platform/sound.h"
 #include "wavwrite.h"
 
@@ -15,7 +15,10 @@ namespace {
 
 // Grid of the rows: row r (1-based) starts at rowy(r); each of the three groups has its label at
 // labelx and its field at fieldx.
-constexpr int rowy(int row) { return 8 + 24 * (row - 1); }
+constexpr int rowy(int row)
+{
+    return 8 + 24 * (row - 1);
+}
 constexpr int labelx[3] = {8, 204, 336};
 constexpr int fieldx[3] = {128, 252, 404};
 
@@ -89,8 +92,14 @@ const plat::Label* Tfmain::labelof(const plat::Control* control) const
     return nullptr;
 }
 
-static double real(const plat::Edit* e) { return plat::strtofloat(e->text()); }
-static int integer(const plat::Edit* e) { return plat::strtoint(e->text()); }
+static double real(const plat::Edit* e)
+{
+    return plat::strtofloat(e->text());
+}
+static int integer(const plat::Edit* e)
+{
+    return plat::strtoint(e->text());
+}
 
 vobrin::SynthParams Tfmain::readparams() const
 {
@@ -149,11 +158,7 @@ void Tfmain::bquitClick()
 void Tfmain::mediaplayerClick(plat::MediaButton button)
 {
     switch (button) {
-    case plat::MediaButton::Play:
-        plat::playsound(tname->text().c_str());
-        break;
-    case plat::MediaButton::Stop:
-        plat::playsound(nullptr);
-        break;
+    case plat::MediaButton::Play: plat::playsound(tname->text().c_str()); break;
+    case plat::MediaButton::Stop: plat::playsound(nullptr); break;
     }
 }

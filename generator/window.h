@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui.h"
 #include "core/synth/synthesis.h"
+#include "platform/ui.h"
 
 class Tfmain : public plat::Form {
 public:
@@ -15,13 +15,13 @@ public:
     plat::Edit *tstart1, *tstart2, *tstart3;
     plat::Edit *tend1, *tend2, *tend3;
     plat::Edit *tampl1, *tampl2, *tampl3;
-    plat::Edit* tampln;                 // noise amplitude
-    plat::Edit* tlimit;                 // stop percentage
-    plat::Edit *ttrw1, *ttrw2;          // transition tone frequencies
-    plat::Edit *ttramp1, *ttramp2;      // their amplitudes
-    plat::Edit *ttrfase1, *ttrfase2;    // their phases, degrees
-    plat::Edit* tbloco;                 // period of the alternation, samples
-    plat::Edit* tname;                  // output file
+    plat::Edit* tampln;               // noise amplitude
+    plat::Edit* tlimit;               // stop percentage
+    plat::Edit *ttrw1, *ttrw2;        // transition tone frequencies
+    plat::Edit *ttramp1, *ttramp2;    // their amplitudes
+    plat::Edit *ttrfase1, *ttrfase2;  // their phases, degrees
+    plat::Edit* tbloco;               // period of the alternation, samples
+    plat::Edit* tname;                // output file
     plat::Edit* tsampling;
     plat::Edit* tsamples;
     plat::CheckBox* scorrect;

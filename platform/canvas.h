@@ -64,12 +64,15 @@ public:
 
     int width() const;
     int height() const;
-    Colour pixel(int x, int y) const;  // clBlack outside the image
+    Colour pixel(int x, int y) const;       // clBlack outside the image
     void setPixel(int x, int y, Colour c);  // copy mode, clipped
 
     // Direct access for painters that fill many cells: row y as 0xAARRGGBB words, `width()` long.
     std::uint32_t* scanLine(int y);
-    static std::uint32_t toRaw(Colour c) { return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+    static std::uint32_t toRaw(Colour c)
+    {
+        return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+    }
     static Colour fromRaw(std::uint32_t p) { return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16); }
 
     // Shows what was drawn outside the paint handler (called by the drawing operations themselves).
@@ -77,7 +80,7 @@ public:
 
 private:
     friend class PaintBox;
-    explicit Canvas(PaintBox* box) : box_(box) {}
+    explicit Canvas(PaintBox* box) : box_(box) { }
     void plot(int x, int y, std::uint32_t raw, bool xorMode);
     void hspan(int x1, int x2, int y, Colour c, bool xorMode);  // inclusive, clipped
 

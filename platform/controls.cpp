@@ -216,8 +216,8 @@ protected:
 
 }  // namespace
 
-RadioButton::RadioButton(Form& owner, std::string name, int x, int y, int width, int height,
-                         const std::string& caption, bool checked)
+RadioButton::RadioButton(Form& owner, std::string name, int x, int y, int width, int height, const std::string& caption,
+                         bool checked)
     : Control(std::move(name), new SelectingRadioButton(plat::caption(caption), owner.client()))
 {
     widget_->setObjectName(qs(name_));
@@ -243,8 +243,8 @@ void RadioButton::fireExit()
 
 // ---- RadioGroup ------------------------------------------------------------------------------
 
-RadioGroup::RadioGroup(Form& owner, std::string name, int x, int y, int width, int height,
-                       const std::string& caption, const std::vector<std::string>& items, int columns, int index)
+RadioGroup::RadioGroup(Form& owner, std::string name, int x, int y, int width, int height, const std::string& caption,
+                       const std::vector<std::string>& items, int columns, int index)
     : Control(std::move(name), new QGroupBox(plat::caption(caption), owner.client()))
 {
     widget_->setObjectName(qs(name_));
@@ -308,8 +308,8 @@ QWidget* RadioGroup::itemWidget(int index) const
 
 struct Memo::Impl {
     std::vector<std::string> lines;
-    size_t shown = 0;      // lines already handed to the widget
-    bool queued = false;   // a flush is pending in the event queue
+    size_t shown = 0;     // lines already handed to the widget
+    bool queued = false;  // a flush is pending in the event queue
 };
 
 Memo::Memo(Form& owner, std::string name, int x, int y, int width, int height)

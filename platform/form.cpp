@@ -327,8 +327,8 @@ PaintBox::PaintBox(Form& owner, std::string name)
     widget_ = new PaintWidget(this, fw->clientArea);
     widget_->setObjectName(qs(name_));
     impl_->widget = widget_;
-    impl_->image = QImage(std::max(fw->clientArea->width(), 1), std::max(fw->clientArea->height(), 1),
-                          QImage::Format_RGB32);
+    impl_->image =
+        QImage(std::max(fw->clientArea->width(), 1), std::max(fw->clientArea->height(), 1), QImage::Format_RGB32);
     impl_->image.fill(QColor(0xF0, 0xF0, 0xF0));
     fw->fill = widget_;
     fw->layoutChildren();

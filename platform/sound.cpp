@@ -58,7 +58,7 @@ private:
     std::size_t widen(Uint8* out, std::size_t n);
 
     fileio::File file_;
-    std::uint64_t fileleft_ = 0;  // bytes of samples still in the file
+    std::uint64_t fileleft_ = 0;      // bytes of samples still in the file
     int inbytes_ = 1, outbytes_ = 1;  // per sample in the file and on the device (24-bit samples widen to 32)
     Uint8* decoded_ = nullptr;
     Uint32 decodedleft_ = 0, decodedpos_ = 0;
@@ -182,7 +182,7 @@ struct Device {
 
 struct Player {
     std::mutex mutex;
-    std::condition_variable wake;  // a device's callback waits on it while there is nothing to play
+    std::condition_variable wake;                  // a device's callback waits on it while there is nothing to play
     std::vector<std::unique_ptr<Device>> devices;  // added to by the window's thread only
 };
 

@@ -29,7 +29,7 @@ public:
     QWidget* widget() const { return widget_; }  // for the platform and tests only
 
 protected:
-    Control(std::string name, QWidget* w) : name_(std::move(name)), widget_(w) {}
+    Control(std::string name, QWidget* w) : name_(std::move(name)), widget_(w) { }
     std::string name_;
     QWidget* widget_;
 };
@@ -213,8 +213,7 @@ public:
     std::function<void()> onClose;         // the window was closed by the user
 
     // The control layout helpers create controls owned by this form.
-    template <class T, class... Args>
-    T* add(Args&&... args)
+    template <class T, class... Args> T* add(Args&&... args)
     {
         auto c = std::make_unique<T>(*this, std::forward<Args>(args)...);
         T* raw = c.get();
@@ -223,8 +222,8 @@ public:
     }
     OpenDialog* addOpenDialog(std::string name, std::string filter, std::string fileName);
 
-    QWidget* widget() const;   // the window, for the platform and tests only
-    QWidget* client() const;   // parent of the controls
+    QWidget* widget() const;  // the window, for the platform and tests only
+    QWidget* client() const;  // parent of the controls
 
     struct Impl;
 

@@ -16,12 +16,12 @@ enum class WavCoding {
 
 struct WavLayout {
     WavCoding coding = WavCoding::none;
-    std::uint32_t rate = 0;          // frames per second
+    std::uint32_t rate = 0;  // frames per second
     std::uint16_t channels = 0;
-    std::uint16_t bits = 0;          // bits per sample as the format chunk gives them
-    std::uint16_t blockalign = 0;    // bytes per frame as the format chunk gives them
-    std::uint64_t dataoffset = 0;    // file offset of the first sample
-    std::uint64_t databytes = 0;     // bytes of the data chunk that lie within the file
+    std::uint16_t bits = 0;        // bits per sample as the format chunk gives them
+    std::uint16_t blockalign = 0;  // bytes per frame as the format chunk gives them
+    std::uint64_t dataoffset = 0;  // file offset of the first sample
+    std::uint64_t databytes = 0;   // bytes of the data chunk that lie within the file
 };
 
 // Walks the chunks of the open file `f` of `filesize` bytes from its start: a "RIFF"/"WAVE" header,

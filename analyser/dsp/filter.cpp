@@ -11,13 +11,13 @@
 #include "core/dsp/biquad.h"
 #include "core/dsp/filterfile.h"
 #include "core/dsp/filterio.h"
+#include "core/io/files.h"
+#include "core/wav/samplereader.h"
 #include "core/wav/wavheader.h"
 #include "platform/convert.h"
-#include "core/io/files.h"
 #include "shell/log.h"
 #include "shell/state.h"
 #include "shell/windows.h"
-#include "core/wav/samplereader.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdarg>
 
 #include "core/text/format.h"
-#include "platform/convert.h"
 #include "core/text/printable.h"
+#include "platform/convert.h"
 #include "shell/windows.h"
 
 void logprintf(const char* fmt, ...)

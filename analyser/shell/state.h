@@ -21,11 +21,11 @@ struct AnalysisState {
     std::string currentfile = "test.wav";  // the open dialog's file name: the current signal
 
     // Signal descriptor, written only by the reader.
-    double samplerate = 0;              // Hz
+    double samplerate = 0;  // Hz
     std::uint16_t nchannels = 0;
-    std::uint16_t bytespersample = 0;   // bits per sample / 8
-    std::uint32_t dataoffset = 0;       // file offset of the first sample (32 bits: data may start anywhere)
-    std::uint32_t nsamples = 0;         // data size / bytespersample
+    std::uint16_t bytespersample = 0;  // bits per sample / 8
+    std::uint32_t dataoffset = 0;      // file offset of the first sample (32 bits: data may start anywhere)
+    std::uint32_t nsamples = 0;        // data size / bytespersample
 
     std::int16_t signalok = 0;            // the descriptor describes currentfile
     std::int16_t waveplotted = 0;         // the waveform view holds a complete drawing matching wavemap
@@ -49,9 +49,9 @@ struct AnalysisState {
     ViewInput waveinput, spectrograminput, spectruminput;
 
     // Working storage of the drawings, kept so that no drawing allocates; none of it is a setting.
-    SampleReader signalfile;                      // the current signal while one event reads it
+    SampleReader signalfile;                                   // the current signal while one event reads it
     std::vector<double> segment = std::vector<double>(16384);  // the spectrum's segment (maxsegment)
-    WindowWeights windowweights;                  // the weights of the last analysis window applied
+    WindowWeights windowweights;                               // the weights of the last analysis window applied
 };
 
 // The one instance. Tests reset it with `state() = AnalysisState{}`.

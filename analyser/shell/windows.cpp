@@ -41,8 +41,8 @@ plat::Button* button(plat::Form& form, const std::string& name, int x, int y, in
     return b;
 }
 
-plat::RadioGroup* group(plat::Form& form, const std::string& name, int x, int y, int w, int h, const std::string& caption,
-                        const std::vector<std::string>& items, int columns, int index)
+plat::RadioGroup* group(plat::Form& form, const std::string& name, int x, int y, int w, int h,
+                        const std::string& caption, const std::vector<std::string>& items, int columns, int index)
 {
     auto* g = form.add<plat::RadioGroup>(name, x, y, w, h, caption, items, columns, index);
     g->setAccessibleName(caption);
@@ -67,11 +67,16 @@ char arrowcode(plat::Key key)
 Tfwave::Tfwave() : Form("fwave", "Tessik", 156, 200, 1044, 373)
 {
     const char* items[][3] = {
-        {"Readsignal1", "Read signal"},       {"Plotwaveform1", "Plot waveform"},
-        {"Plotspectrogram1", "Plot spectrogram"}, {"Plotspectrum1", "Plot spectrum"},
-        {"Filtersignal1", "Filter signal"},   {"Playwavefile1", "Play wave file"},
-        {"Recordwavefile1", "Record wave file"}, {"Setmixer1", "Set mixer"},
-        {"Messages1", "Messages"},            {"Quit1", "Quit"},
+        {"Readsignal1", "Read signal"},
+        {"Plotwaveform1", "Plot waveform"},
+        {"Plotspectrogram1", "Plot spectrogram"},
+        {"Plotspectrum1", "Plot spectrum"},
+        {"Filtersignal1", "Filter signal"},
+        {"Playwavefile1", "Play wave file"},
+        {"Recordwavefile1", "Record wave file"},
+        {"Setmixer1", "Set mixer"},
+        {"Messages1", "Messages"},
+        {"Quit1", "Quit"},
     };
     unsigned command = 1;
     for (auto& item : items) {

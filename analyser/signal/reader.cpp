@@ -1,11 +1,11 @@
 #include "signal/reader.h"
 
-#include "platform/convert.h"
 #include "core/io/files.h"
+#include "core/wav/wavwalk.h"
+#include "platform/convert.h"
 #include "shell/log.h"
 #include "shell/state.h"
 #include "shell/windows.h"
-#include "core/wav/wavwalk.h"
 #include "views/spectrogram/spectrogram.h"
 #include "views/spectrum/spectrum.h"
 
@@ -46,7 +46,8 @@ void readsignal()
     // The walk writes the descriptor as it meets the chunks, also for a file it then rejects.
     SignalDescriptor d{st.samplerate, st.nchannels, st.bytespersample, st.dataoffset, st.nsamples};
     FileSource in(file.get());
-    const WavVerdict verdict = walkwav(in, st.currentfile, [](const std::string& l) { logprintf("%s", l.c_str()); }, d);
+    const WavVerdict verdict = walkwav(
+        in, st.currentfile, [](const std::string& l) { logprintf("%s", l.c_str()); }, d);
     st.samplerate = d.samplerate;
     st.nchannels = d.nchannels;
     st.bytespersample = d.bytespersample;

@@ -1,8 +1,8 @@
 #include "signal/samples.h"
 
+#include "core/wav/samplereader.h"
 #include "shell/log.h"
 #include "shell/state.h"
-#include "core/wav/samplereader.h"
 
 namespace {
 

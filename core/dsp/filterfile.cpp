@@ -22,7 +22,7 @@ bool digit(char c)
 // The items of the text, read the way formatted input reads them.
 class Items {
 public:
-    explicit Items(std::string_view text) : text_(text) {}
+    explicit Items(std::string_view text) : text_(text) { }
 
     // A word of at most `limit` characters (0: no limit) after any blanks.
     bool word(std::string& w, std::size_t limit = 0)
@@ -156,12 +156,9 @@ std::vector<std::string> filterlog(const FilterFile& f, double samplerate)
     using Status = FilterFile::Status;
     std::vector<std::string> lines;
     switch (f.status) {
-    case Status::notsr:
-        return {"Invalid filter file"};
-    case Status::norate:
-        return {"Invalid filter file: no sampling rate after SR"};
-    default:
-        break;
+    case Status::notsr: return {"Invalid filter file"};
+    case Status::norate: return {"Invalid filter file: no sampling rate after SR"};
+    default: break;
     }
     lines.push_back(strings::format("Filter sampling rate: %lg Hz", f.rate));
     lines.push_back(strings::format("Sample sampling rate: %lg Hz", samplerate));
@@ -180,10 +177,10 @@ std::vector<std::string> filterlog(const FilterFile& f, double samplerate)
     for (const BiquadCoefficients& k : f.sections) {
         ++i;
         lines.push_back(strings::format("A%d=%g C%d=%g F%d=%g L%d=%g B%d=%g H%d=%g", i, k.a, i, k.c, i, k.f, i, k.l, i,
-                             k.b, i, k.h));
+                                        k.b, i, k.h));
     }
     if (f.status == Status::nocoefficient)
-        lines.push_back(strings::format("Invalid filter file: biquad %d has no coefficient %c", f.missingsection,
-                             f.missingletter));
+        lines.push_back(
+            strings::format("Invalid filter file: biquad %d has no coefficient %c", f.missingsection, f.missingletter));
     return lines;
 }

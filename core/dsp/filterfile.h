@@ -22,11 +22,11 @@ struct FilterFile {
         nocoefficient,  // a label or a number of a biquad is missing
     };
     Status status = Status::ok;
-    double rate = 0;  // filter sampling rate (read once status is past norate)
-    long count = 0;   // announced number of biquads (read once status is past nocount)
+    double rate = 0;                           // filter sampling rate (read once status is past norate)
+    long count = 0;                            // announced number of biquads (read once status is past nocount)
     std::vector<BiquadCoefficients> sections;  // the biquads read whole, in file order
-    int missingsection = 0;   // nocoefficient: 1-based biquad
-    char missingletter = 0;   // nocoefficient: 'A', 'C', 'F', 'L', 'B' or 'H'
+    int missingsection = 0;                    // nocoefficient: 1-based biquad
+    char missingletter = 0;                    // nocoefficient: 'A', 'C', 'F', 'L', 'B' or 'H'
 
     bool ok() const { return status == Status::ok; }
 };

@@ -19,4 +19,3 @@ void fasthartley(double* data, int n);
 // so that for X[k] = sum x[t]*e^(-j*2*pi*k*t/n): Re X[k] = data[k], Im X[k] = -data[n-k].
 // The length comes first. Returns 0 (the value has no meaning).
 int realspectrum(int n, double* data);
-

@@ -13,28 +13,33 @@ typedef double v2d __attribute__((vector_size(16)));
 typedef double v4d __attribute__((vector_size(32)));
 typedef double v8d __attribute__((vector_size(64)));
 template <int W> struct lanes;
-template <> struct lanes<1> { using type = double; };
-template <> struct lanes<2> { using type = v2d; };
-template <> struct lanes<4> { using type = v4d; };
-template <> struct lanes<8> { using type = v8d; };
+template <> struct lanes<1> {
+    using type = double;
+};
+template <> struct lanes<2> {
+    using type = v2d;
+};
+template <> struct lanes<4> {
+    using type = v4d;
+};
+template <> struct lanes<8> {
+    using type = v8d;
+};
 
 // p[0], p[1], ... in lanes 0, 1, ...
-template <int W>
-HARTLEY_INLINE typename lanes<W>::type load(const double* p)
+template <int W> HARTLEY_INLINE typename lanes<W>::type load(const double* p)
 {
     typename lanes<W>::type v;
     __builtin_memcpy(&v, p, sizeof v);
     return v;
 }
-template <int W>
-HARTLEY_INLINE void store(double* p, const typename lanes<W>::type& v)
+template <int W> HARTLEY_INLINE void store(double* p, const typename lanes<W>::type& v)
 {
     __builtin_memcpy(p, &v, sizeof v);
 }
 
 // p[0], p[-1], ... in lanes 0, 1, ...: the mirrored entries of W neighbouring steps.
-template <int W>
-HARTLEY_INLINE typename lanes<W>::type loadrev(const double* p)
+template <int W> HARTLEY_INLINE typename lanes<W>::type loadrev(const double* p)
 {
     if constexpr (W == 1) {
         return *p;
@@ -49,8 +54,7 @@ HARTLEY_INLINE typename lanes<W>::type loadrev(const double* p)
         return __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0);
     }
 }
-template <int W>
-HARTLEY_INLINE void storerev(double* p, const typename lanes<W>::type& v)
+template <int W> HARTLEY_INLINE void storerev(double* p, const typename lanes<W>::type& v)
 {
     if constexpr (W == 1)
         *p = v;

@@ -19,9 +19,7 @@ double windowshapemean(int choice, int n)
         return 0;
     double sum = 0;
     switch (choice) {
-    case 0:
-        sum = n;
-        break;
+    case 0: sum = n; break;
     case 1:
         for (int i = 0; i < n; ++i)
             sum += 1 - std::fabs(position(i, n));
@@ -36,8 +34,7 @@ double windowshapemean(int choice, int n)
         for (int i = 0; i < n; ++i)
             sum += (1 - std::cos((twopi / n) * i)) * 0.5;
         break;
-    default:
-        return 0;
+    default: return 0;
     }
     return sum / n;
 }
@@ -45,16 +42,13 @@ double windowshapemean(int choice, int n)
 double windowweight(int choice, int i, int n, double mean)
 {
     switch (choice) {
-    case 1:
-        return (1 - std::fabs(position(i, n))) * 2;
+    case 1: return (1 - std::fabs(position(i, n))) * 2;
     case 2: {
         const double x = position(i, n);
         return (1 - x * x) / mean;
     }
-    case 3:
-        return 1 - std::cos((twopi / n) * i);
-    default:
-        return 1;
+    case 3: return 1 - std::cos((twopi / n) * i);
+    default: return 1;
     }
 }
 

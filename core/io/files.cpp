@@ -70,7 +70,7 @@ std::string tempname(const std::string& target, unsigned attempt)
     static std::atomic<unsigned> counter{0};
     const auto now = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
     const unsigned long long mix = now * 0x9E3779B97F4A7C15ull ^ (static_cast<unsigned long long>(::getpid()) << 20) ^
-                                   (counter++ * 0x85EBCA6Bu) ^ attempt;
+        (counter++ * 0x85EBCA6Bu) ^ attempt;
     char suffix[24];
     std::snprintf(suffix, sizeof suffix, ".%08llx.tmp", mix & 0xFFFFFFFFull);
     // Keep the whole name within the usual limit of 255 bytes.

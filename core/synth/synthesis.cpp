@@ -84,11 +84,7 @@ static std::int32_t stopindex(double limit, std::int64_t n)
 }
 
 Synthesis::Synthesis(const SynthParams& p, GeneratorState& st)
-    : st_(st),
-      an_(p.noiseampl),
-      fs_(p.fs),
-      stop_(stopindex(p.limit, samplecount(p))),
-      correct_(p.correct)
+    : st_(st), an_(p.noiseampl), fs_(p.fs), stop_(stopindex(p.limit, samplecount(p))), correct_(p.correct)
 {
     for (int k = 0; k < 3; ++k) {
         d_[k] = twopi * (p.end[k] - p.start[k]) / (p.nsamples - 1);

@@ -11,8 +11,8 @@ inline constexpr double degree = 0.017453292519943295;  // pi / 180
 
 // What the generator keeps from one written file to the next, for the whole run of the program.
 struct GeneratorState {
-    double w[3] = {0, 0, 0};      // angular terms of the three sweeps, updated sample by sample
-    std::uint64_t noisestate = 1; // noise generator; never reseeded
+    double w[3] = {0, 0, 0};       // angular terms of the three sweeps, updated sample by sample
+    std::uint64_t noisestate = 1;  // noise generator; never reseeded
 };
 
 // The one state of the running program. Tests start afresh with `generatorstate() = GeneratorState{};`.
@@ -20,18 +20,18 @@ GeneratorState& generatorstate();
 
 // The synthesis settings, as read from the window's fields.
 struct SynthParams {
-    double start[3] = {0, 5000, 4000};     // sweep start frequencies, Hz
-    double end[3] = {5000, 1000, 0};       // sweep end frequencies, Hz
-    int ampl[3] = {5000, 5000, 5000};      // sweep peak amplitudes A_k, sample units
-    std::int16_t noiseampl = 1000;         // An: the field's integer reduced to its low 16 bits
-    double trfreq[2] = {500, 1000};        // the two transition tones, Hz
-    int tramp[2] = {5000, 5000};           // their amplitudes TA_j
-    double trphase[2] = {0, 0};            // their phases, degrees
-    double period = 10000;                 // samples per tone, as typed (P is its integer part)
-    double fs = 11025;                     // sampling rate, Hz
-    double nsamples = 50000;               // Nf, as typed (N is its integer part)
-    double limit = 100;                    // stop percentage L
-    bool correct = false;                  // "Correct stop": after the stop hold the frequency reached
+    double start[3] = {0, 5000, 4000};  // sweep start frequencies, Hz
+    double end[3] = {5000, 1000, 0};    // sweep end frequencies, Hz
+    int ampl[3] = {5000, 5000, 5000};   // sweep peak amplitudes A_k, sample units
+    std::int16_t noiseampl = 1000;      // An: the field's integer reduced to its low 16 bits
+    double trfreq[2] = {500, 1000};     // the two transition tones, Hz
+    int tramp[2] = {5000, 5000};        // their amplitudes TA_j
+    double trphase[2] = {0, 0};         // their phases, degrees
+    double period = 10000;              // samples per tone, as typed (P is its integer part)
+    double fs = 11025;                  // sampling rate, Hz
+    double nsamples = 50000;            // Nf, as typed (N is its integer part)
+    double limit = 100;                 // stop percentage L
+    bool correct = false;               // "Correct stop": after the stop hold the frequency reached
 };
 
 // Largest sample count whose data size (2 N) and RIFF size (2 N + 36) fit the header's 32-bit fields.
@@ -70,14 +70,14 @@ public:
 
 private:
     GeneratorState& st_;
-    double d_[3], w0_[3];    // sweep step per sample and base term
-    double a_[3];            // sweep amplitudes
-    std::int16_t an_;        // noise amplitude
-    double om_[2], ph_[2];   // tone angular frequencies and phases (radians)
-    double ta_[2];           // tone amplitudes
-    std::int64_t period_;    // P
+    double d_[3], w0_[3];   // sweep step per sample and base term
+    double a_[3];           // sweep amplitudes
+    std::int16_t an_;       // noise amplitude
+    double om_[2], ph_[2];  // tone angular frequencies and phases (radians)
+    double ta_[2];          // tone amplitudes
+    std::int64_t period_;   // P
     double fs_;
-    std::int32_t stop_;      // S: the last sample whose sweeps still move
+    std::int32_t stop_;  // S: the last sample whose sweeps still move
     bool correct_;
 };
 

@@ -19,7 +19,7 @@ public:
 // A file opened by the caller for binary reading; the caller also closes it.
 class FileSource : public ByteSource {
 public:
-    explicit FileSource(std::FILE* file) : file_(file) {}
+    explicit FileSource(std::FILE* file) : file_(file) { }
     bool seek(std::uint64_t pos) override;
     std::size_t read(void* dst, std::size_t n) override;
 
@@ -30,7 +30,7 @@ private:
 // Bytes in memory, not copied: they must outlive the source.
 class MemorySource : public ByteSource {
 public:
-    MemorySource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    MemorySource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) { }
     bool seek(std::uint64_t pos) override;
     std::size_t read(void* dst, std::size_t n) override;
 

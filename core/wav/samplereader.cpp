@@ -95,8 +95,8 @@ std::size_t SampleReader::read(std::int16_t* s, std::size_t n, std::int16_t miss
     std::size_t got = 0;
     for (std::size_t k = 0; k < n;) {
         const std::int64_t inblock = file_ && usable && position_ >= bufstart_
-                                         ? (bufstart_ + static_cast<std::int64_t>(buflen_) - position_) / bytespersample_
-                                         : 0;
+            ? (bufstart_ + static_cast<std::int64_t>(buflen_) - position_) / bytespersample_
+            : 0;
         if (inblock <= 0) {
             // Not in the block: one sample the ordinary way, which loads the next block or fails.
             std::int16_t v = 0;

@@ -50,6 +50,6 @@ private:
     std::vector<std::uint8_t> buffer_;  // file bytes from bufstart_, buflen_ of them
     std::int64_t bufstart_ = 0;
     std::size_t buflen_ = 0;
-    bool bufend_ = false;      // the buffer reaches the end of the file
+    bool bufend_ = false;        // the buffer reaches the end of the file
     std::int64_t position_ = 0;  // byte position of the next sample; may be negative
 };

@@ -37,7 +37,7 @@ bool readtag(ByteSource& in, const char* expected)
 // the end of the file, and nothing after it is read from this chunk.
 class ChunkFields {
 public:
-    ChunkFields(ByteSource& in, std::uint32_t size) : in_(in), left_(size) {}
+    ChunkFields(ByteSource& in, std::uint32_t size) : in_(in), left_(size) { }
 
     // Copies the next n bytes; false when they are not all inside the payload and the input.
     bool take(std::uint8_t* dst, std::uint32_t n)
@@ -92,17 +92,10 @@ void readextra(ChunkFields& in, std::uint16_t tag, const LogSink& log)
         return;
     }
     case 0x0011:
-    case 0x0022:
-        log(strings::format("  %u samples per block", in.u16()));
-        return;
-    case 0x0021:
-        log(strings::format("  %u CompType", in.u16()));
-        return;
-    case 0x0200:
-        log(strings::format("  Revision %u", in.u16()));
-        return;
-    default:
-        return;
+    case 0x0022: log(strings::format("  %u samples per block", in.u16())); return;
+    case 0x0021: log(strings::format("  %u CompType", in.u16())); return;
+    case 0x0200: log(strings::format("  Revision %u", in.u16())); return;
+    default: return;
     }
 }
 
@@ -213,7 +206,8 @@ WavVerdict walkwav(ByteSource& in, const std::string& name, const LogSink& log, 
         if (!readheader(in, position, header))
             break;  // no whole chunk header here: the file ends early
         if (chunks == maxchunks) {
-            log(strings::format("Skipped %llu further chunks", static_cast<unsigned long long>(countchunks(in, position, filesize))));
+            log(strings::format("Skipped %llu further chunks",
+                                static_cast<unsigned long long>(countchunks(in, position, filesize))));
             break;
         }
         const std::uint64_t payload = position + 8;
@@ -244,7 +238,8 @@ WavVerdict walkwav(ByteSource& in, const std::string& name, const LogSink& log, 
     if (d.nchannels != 1)
         return reject(log, WavVerdict::Stereo, "Stereo files are not supported");
     if (bits != 8 && bits != 16)
-        return reject(log, WavVerdict::UnsupportedSampleSize, strings::format("Unsupported sample size: %u bits per sample", bits));
+        return reject(log, WavVerdict::UnsupportedSampleSize,
+                      strings::format("Unsupported sample size: %u bits per sample", bits));
     if (!havedata)
         return reject(log, WavVerdict::NoData, "No data chunk found");
     if (d.nsamples == 0)

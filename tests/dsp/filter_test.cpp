@@ -16,14 +16,14 @@
 
 #include <QTest>
 
+#include "filterfixture.h"
 #include "shell/commands.h"
 #include "shell/state.h"
 #include "shell/windows.h"
 #include "signal/reader.h"
+#include "support/analyserfixture.h"
 #include "support/currentsignal.h"
 #include "support/testsupport.h"
-#include "support/analyserfixture.h"
-#include "filterfixture.h"
 
 namespace {
 
@@ -119,9 +119,9 @@ TEST_F(Filter, ThirtyBiquadsAcceptedThirtyOneRefused)
     std::filesystem::remove(out);
     text = sections(31);
     testsupport::writeFile(filterfile, Bytes(text.begin(), text.end()));
-    EXPECT_EQ(apply(), (Lines{"Filter sampling rate: 11025 Hz", "Sample sampling rate: 8000 Hz",
-                              "Reading filter coefficients", "The filter contains 31 biquads",
-                              "Too many biquads (max=30)"}));
+    EXPECT_EQ(apply(),
+              (Lines{"Filter sampling rate: 11025 Hz", "Sample sampling rate: 8000 Hz", "Reading filter coefficients",
+                     "The filter contains 31 biquads", "Too many biquads (max=30)"}));
     EXPECT_FALSE(testsupport::fileExists(out));
 }
 
@@ -132,10 +132,8 @@ TEST_F(Filter, FilterFileHeaderWordAndRate)
         const char* text;
         const char* first;
     } cases[] = {
-        {"sr=8000 n 0", "Invalid filter file"},
-        {"S =8000 n 0", "Invalid filter file"},
-        {"SR=8000 n 0", "Filter sampling rate: 8000 Hz"},
-        {"SR 8000 n 0", "Filter sampling rate: 8000 Hz"},
+        {"sr=8000 n 0", "Invalid filter file"},           {"S =8000 n 0", "Invalid filter file"},
+        {"SR=8000 n 0", "Filter sampling rate: 8000 Hz"}, {"SR 8000 n 0", "Filter sampling rate: 8000 Hz"},
         {"SR8000 n 0", "Filter sampling rate: 0 Hz"},
     };
     for (const auto& c : cases) {
@@ -226,7 +224,7 @@ TEST_F(Filter, PastTheEndOfTheInputThePreviousOutputIsFedBack)
 {
     signal({1, 2, 3, 4, 5, 6, 7, 8}, 16);
     testsupport::writeFile(in, testsupport::makeWav({-32768, 9, 1000}, 8000, 16));  // shorter than read
-    filtertext(sections(1, "A 0 C 0 F 0 L 0 B 0 H -2"));  // gain 2
+    filtertext(sections(1, "A 0 C 0 F 0 L 0 B 0 H -2"));                            // gain 2
     apply();
     EXPECT_EQ(written(16), (std::vector<int>{-32767, 18, 2000, 4000, 8000, 16000, 32000, 32767}));
 

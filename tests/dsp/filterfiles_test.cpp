@@ -44,7 +44,8 @@ std::string upper(std::string s)
 
 bool saved(const Lines& lines)
 {
-    return std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Filtered sample saved", 0) == 0; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const std::string& l) { return l.rfind("Filtered sample saved", 0) == 0; });
 }
 
 TEST_F(FilterFiles, WhatCannotBeReadOrWrittenEndsInOneLineAndLeavesEverythingAsItWas)
@@ -53,7 +54,7 @@ TEST_F(FilterFiles, WhatCannotBeReadOrWrittenEndsInOneLineAndLeavesEverythingAsI
         const char* what;
         std::function<void(FilterFiles&)> arrange;  // points a field somewhere
         std::function<std::string(FilterFiles&)> line;
-        std::optional<std::uint64_t> disk = {};     // the room left on the "disk", in bytes
+        std::optional<std::uint64_t> disk = {};  // the room left on the "disk", in bytes
     };
     const std::vector<Case> cases = {
         {"input is a pipe", [](FilterFiles& f) { ffilter->tinfile->setText(f.pipe); },
@@ -83,7 +84,8 @@ TEST_F(FilterFiles, WhatCannotBeReadOrWrittenEndsInOneLineAndLeavesEverythingAsI
              ffilter->toutfile->setText(f.dir.file("link.mul"));
          },
          [](FilterFiles&) { return "The output file must be different from the filter file"; }},
-        {"output is the filter file in other letters", [](FilterFiles& f) { ffilter->toutfile->setText(upper(f.filterfile)); },
+        {"output is the filter file in other letters",
+         [](FilterFiles& f) { ffilter->toutfile->setText(upper(f.filterfile)); },
          [](FilterFiles&) { return "The output file must be different from the filter file"; }},
         {"output is the current signal, input another file",
          [](FilterFiles& f) {

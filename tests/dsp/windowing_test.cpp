@@ -6,20 +6,19 @@
 #include <cstring>
 #include <vector>
 
-#include "dsp/windowing.h"
 #include "core/dsp/windowshape.h"
+#include "dsp/windowing.h"
 #include "platform/convert.h"
 #include "shell/state.h"
 #include "shell/windows.h"
+#include "support/analyserfixture.h"
 #include "support/testsupport.h"
 #include "views/spectrogram/spectrogram.h"
-#include "support/analyserfixture.h"
 
 namespace {
 
 class Windowing : public AnalyserTest {
 protected:
-
     // A block of ones with a marker after it: applywindow must touch the first N entries only.
     static std::vector<double> ones() { return std::vector<double>(16384 + 1, 1.0); }
 

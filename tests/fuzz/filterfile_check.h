@@ -27,7 +27,7 @@ inline std::string filtertext(const FilterFile& f)
     std::string text = "SR=" + number(f.rate) + "\nBiquads " + std::to_string(f.count) + "\n";
     for (const BiquadCoefficients& k : f.sections)
         text += "A " + number(k.a) + " C " + number(k.c) + " F " + number(k.f) + " L " + number(k.l) + " B " +
-                number(k.b) + " H " + number(k.h) + "\n";
+            number(k.b) + " H " + number(k.h) + "\n";
     return text;
 }
 

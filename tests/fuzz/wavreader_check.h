@@ -52,7 +52,8 @@ inline std::string wavreader(const std::uint8_t* data, std::size_t size)
     std::vector<std::string> lines;
     SignalDescriptor d;
     MemorySource in(data, size);
-    const WavVerdict v = walkwav(in, "fuzz.wav", [&](const std::string& l) { lines.push_back(l); }, d);
+    const WavVerdict v = walkwav(
+        in, "fuzz.wav", [&](const std::string& l) { lines.push_back(l); }, d);
 
     for (const std::string& l : lines)
         if (l.find('\n') != std::string::npos || l.find('\r') != std::string::npos)
@@ -61,8 +62,8 @@ inline std::string wavreader(const std::uint8_t* data, std::size_t size)
     // payload, so the log grows at most linearly with the input; and at most 1000 chunks are shown.
     if (lines.size() > 16 + 4 * size)
         return "log longer than the input allows";
-    const auto chunklines = std::count_if(lines.begin(), lines.end(),
-                                          [](const std::string& l) { return l.rfind("Chunk ID: ", 0) == 0; });
+    const auto chunklines =
+        std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Chunk ID: ", 0) == 0; });
     if (chunklines > 1000)
         return "more than 1000 chunks logged";
     if (lines.empty() || lines.front() != "Reading file fuzz.wav:")

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "support/testsupport.h"
 #include "core/synth/synthesis.h"
-#include "wavbytes.h"
 #include "core/wav/wavheader.h"
+#include "support/testsupport.h"
+#include "wavbytes.h"
 #include "wavwrite.h"
 
 using namespace vobrin;
@@ -55,8 +55,8 @@ TEST_F(Synth, DefaultsWriteTheKnownHeaderAndFirstSamples)
     EXPECT_EQ(u32at(b, 4), 100036u);
     EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
     EXPECT_EQ(u32at(b, 16), 16u);
-    EXPECT_EQ(u16at(b, 20), 1);   // PCM
-    EXPECT_EQ(u16at(b, 22), 1);   // mono
+    EXPECT_EQ(u16at(b, 20), 1);  // PCM
+    EXPECT_EQ(u16at(b, 22), 1);  // mono
     EXPECT_EQ(u32at(b, 24), 11025u);
     EXPECT_EQ(u32at(b, 28), 22050u);
     EXPECT_EQ(u16at(b, 32), 2);
@@ -138,9 +138,9 @@ TEST(To16, TruncatesAndWrapsWithoutSaturation)
         double in;
         int out;
     } cases[] = {
-        {0, 0},          {4999.99, 4999},  {-4788.7, -4788}, {-1.9, -1},       {32767.9, 32767},
-        {32768, -32768}, {40000, -25536},  {-40000, 25536},  {65536, 0},       {65537.5, 1},
-        {-32769, 32767}, {1e20, 0},        {-1e20 - 3 * 65536.0, 0}, {std::nan(""), 0},
+        {0, 0},          {4999.99, 4999}, {-4788.7, -4788},         {-1.9, -1},        {32767.9, 32767},
+        {32768, -32768}, {40000, -25536}, {-40000, 25536},          {65536, 0},        {65537.5, 1},
+        {-32769, 32767}, {1e20, 0},       {-1e20 - 3 * 65536.0, 0}, {std::nan(""), 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(to16(c.in), c.out) << c.in;
@@ -194,7 +194,7 @@ TEST(Sweep, StopAtHalfHoldsEverySweepFromTheNextSample)
             // Not corrected: the term of sample S, half-way in frequency; corrected: the frequency reached at S.
             const double held = correct ? p.start[k] + (25000 - 1) * slope : p.start[k] + (25000 / 2.0 - 1) * slope;
             EXPECT_NEAR(w[25000][k] / twopi, held, 1e-6) << k;
-            EXPECT_EQ(w[25000][k], w[49999][k]) << k;            // samples 25001 .. 50000 hold
+            EXPECT_EQ(w[25000][k], w[49999][k]) << k;  // samples 25001 .. 50000 hold
             EXPECT_EQ(w[25000][k], w[37000][k]) << k;
         }
     }
@@ -279,7 +279,12 @@ TEST(Refusal, SettingsThatCannotMakeAFile)
         return refusal(p);
     };
     EXPECT_EQ(with([](SynthParams&) {}), "");
-    EXPECT_EQ(with([](SynthParams& p) { p.nsamples = 2; p.fs = 1; p.period = 1; }), "");
+    EXPECT_EQ(with([](SynthParams& p) {
+                  p.nsamples = 2;
+                  p.fs = 1;
+                  p.period = 1;
+              }),
+              "");
     EXPECT_EQ(with([](SynthParams& p) { p.nsamples = maxsamples; }), "");
     const std::string fewsamples = "Number of samples must be at least 2: no file written.";
     EXPECT_EQ(with([](SynthParams& p) { p.nsamples = 1.99; }), fewsamples);
@@ -291,7 +296,8 @@ TEST(Refusal, SettingsThatCannotMakeAFile)
               "Number of samples too large for a WAV file: no file written.");
     // A rate below 1 would be written into the header as its whole part, 0.
     for (double fs : {0.999, 0.5, 1e-300})
-        EXPECT_EQ(with([fs](SynthParams& p) { p.fs = fs; }), "Sampling rate must be at least 1: no file written.") << fs;
+        EXPECT_EQ(with([fs](SynthParams& p) { p.fs = fs; }), "Sampling rate must be at least 1: no file written.")
+            << fs;
     EXPECT_EQ(with([](SynthParams& p) { p.fs = 0; }), "Sampling rate must be at least 1: no file written.");
     EXPECT_EQ(with([](SynthParams& p) { p.fs = -11025; }), "Sampling rate must be at least 1: no file written.");
     EXPECT_EQ(with([](SynthParams& p) { p.fs = 3e9; }), "Sampling rate too large for a WAV file: no file written.");
@@ -352,7 +358,8 @@ TEST_F(Synth, WhatCannotBeCreatedIsReportedWithTheGeneratorsLine)
     ASSERT_EQ(mkfifo(dir.file("pipe.wav").c_str(), 0600), 0);
     for (const std::string& name : {dir.file("pipe.wav"), dir.path(), std::string("/dev/full"), dir.file("no/x.wav")}) {
         std::string failure;
-        EXPECT_FALSE(testsupport::waitsOnFifo(dir.file("pipe.wav"), [&] { writesignal(name, SynthParams{}, st, &failure); }));
+        EXPECT_FALSE(
+            testsupport::waitsOnFifo(dir.file("pipe.wav"), [&] { writesignal(name, SynthParams{}, st, &failure); }));
         EXPECT_EQ(failure, "Impossible to write output file") << name;
     }
     EXPECT_EQ(testsupport::listFolder(dir.path()), std::vector<std::string>{"pipe.wav"});

@@ -13,10 +13,10 @@
 #include <memory>
 #include <optional>
 
+#include "core/synth/synthesis.h"
 #include "platform/app.h"
 #include "platform/sound.h"
 #include "support/testsupport.h"
-#include "core/synth/synthesis.h"
 #include "wavbytes.h"
 #include "window.h"
 
@@ -139,9 +139,9 @@ TEST_F(Window, OpensWithEveryFieldLabelledAtItsDefault)
     EXPECT_EQ(accessibleName(f.bquit->widget()), "Quit");
     EXPECT_EQ(accessibleName(f.message1->widget()), "Messages");
     EXPECT_EQ(f.message1->widget()->size(), QSize(537, 241));
-    EXPECT_EQ(f.message1->lines(),
-              (std::vector<std::string>{"Simple signal generator", "Written by the Tessik team",
-                                        "Version 2.0 - 21/7/2019"}));
+    EXPECT_EQ(
+        f.message1->lines(),
+        (std::vector<std::string>{"Simple signal generator", "Written by the Tessik team", "Version 2.0 - 21/7/2019"}));
     EXPECT_TRUE(f.mediaplayer->widget()->isVisible());
 
     // Every control lies inside the client area.
@@ -153,10 +153,10 @@ TEST_F(Window, OpensWithEveryFieldLabelledAtItsDefault)
 TEST_F(Window, TabVisitsTheControlsInOrder)
 {
     const std::vector<plat::Control*> controls = {
-        w->tstart1, w->tstart2, w->tstart3, w->tend1,     w->tend2,     w->tend3,        w->tampl1,
-        w->tampl2,  w->tampl3,  w->tampln,  w->ttrw1,     w->ttrw2,     w->ttramp1,      w->ttramp2,
-        w->ttrfase1, w->ttrfase2, w->tbloco, w->tname,    w->tsampling, w->tsamples,     w->bwrite,
-        w->bquit,   w->message1, w->mediaplayer, w->tlimit, w->scorrect};
+        w->tstart1,  w->tstart2,  w->tstart3,     w->tend1,  w->tend2,     w->tend3,    w->tampl1,
+        w->tampl2,   w->tampl3,   w->tampln,      w->ttrw1,  w->ttrw2,     w->ttramp1,  w->ttramp2,
+        w->ttrfase1, w->ttrfase2, w->tbloco,      w->tname,  w->tsampling, w->tsamples, w->bwrite,
+        w->bquit,    w->message1, w->mediaplayer, w->tlimit, w->scorrect};
     std::vector<std::string> expected;
     for (auto* c : controls)
         expected.push_back(c->name());
@@ -395,10 +395,10 @@ TEST_F(Window, SweepsSoundAtTheFrequenciesTheFieldsAskFor)
 TEST_F(Window, TabAndShiftTabWalkTheOrderByKeysAndLeaveTheMessagesAlone)
 {
     const std::vector<plat::Control*> order = {
-        w->tstart1, w->tstart2, w->tstart3, w->tend1,     w->tend2,     w->tend3,        w->tampl1,
-        w->tampl2,  w->tampl3,  w->tampln,  w->ttrw1,     w->ttrw2,     w->ttramp1,      w->ttramp2,
-        w->ttrfase1, w->ttrfase2, w->tbloco, w->tname,    w->tsampling, w->tsamples,     w->bwrite,
-        w->bquit,   w->message1, w->mediaplayer, w->tlimit, w->scorrect, w->tstart1};
+        w->tstart1,  w->tstart2,  w->tstart3,     w->tend1,  w->tend2,     w->tend3,    w->tampl1,
+        w->tampl2,   w->tampl3,   w->tampln,      w->ttrw1,  w->ttrw2,     w->ttramp1,  w->ttramp2,
+        w->ttrfase1, w->ttrfase2, w->tbloco,      w->tname,  w->tsampling, w->tsamples, w->bwrite,
+        w->bquit,    w->message1, w->mediaplayer, w->tlimit, w->scorrect,  w->tstart1};
     auto focused = [&]() -> std::string {
         QWidget* f = QApplication::focusWidget();
         for (auto* c : order)

@@ -32,7 +32,7 @@ std::string slurp(const fs::path& p)
 
 bool executable(const fs::path& p)
 {
-    struct stat st {};
+    struct stat st { };
     return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) == 0111;
 }
 
@@ -83,10 +83,10 @@ TEST(Install, PutsProgramsDataAndDocumentsInTheirPlaces)
         EXPECT_EQ(slurp(p / "share/tessik" / f.filename()), slurp(f)) << f.filename();
     for (const fs::path& d : sourcefiles(source / "data", ".md"))
         EXPECT_EQ(slurp(p / "share/doc/tessik/filters" / d.filename()), slurp(d)) << d.filename();
-    for (const char* file : {"share/man/man1/tessikw.1", "share/man/man1/vobrin.1",
-                             "share/applications/tessikw.desktop", "share/applications/vobrin.desktop",
-                             "share/icons/hicolor/scalable/apps/tessikw.svg",
-                             "share/icons/hicolor/scalable/apps/vobrin.svg"}) {
+    for (const char* file :
+         {"share/man/man1/tessikw.1", "share/man/man1/vobrin.1", "share/applications/tessikw.desktop",
+          "share/applications/vobrin.desktop", "share/icons/hicolor/scalable/apps/tessikw.svg",
+          "share/icons/hicolor/scalable/apps/vobrin.svg"}) {
         EXPECT_TRUE(fs::is_regular_file(p / file)) << file;
         EXPECT_FALSE(executable(p / file)) << file;
     }
@@ -159,12 +159,13 @@ TEST(Install, AnalysersPageListsEveryKeyOfEachView)
         std::vector<std::string> keys;
     };
     const std::vector<View> views = {
-        {"Waveform (main window)", {"left drag", "middle button", "space", "s", "a", "r", ", or <", ". or >", "+", "-",
-                                    "Up", "Down", "g"}},
-        {"Spectrogram", {"left drag", "middle button", "space", "s", "a", "r", ", or <", ". or >", "+", "-", "Up",
-                         "Down", "g"}},
-        {"Spectrum", {"left drag", "middle button or space", "a", "r", ", or <", ". or >", "+", "-", "Up", "Down",
-                      "}", "{", "]", "[", "g"}},
+        {"Waveform (main window)",
+         {"left drag", "middle button", "space", "s", "a", "r", ", or <", ". or >", "+", "-", "Up", "Down", "g"}},
+        {"Spectrogram",
+         {"left drag", "middle button", "space", "s", "a", "r", ", or <", ". or >", "+", "-", "Up", "Down", "g"}},
+        {"Spectrum",
+         {"left drag", "middle button or space", "a", "r", ", or <", ". or >", "+", "-", "Up", "Down", "}", "{", "]",
+          "[", "g"}},
     };
     for (size_t i = 0; i < views.size(); ++i) {
         const auto begin = text.find("\n   " + std::string(views[i].heading) + "\n");
@@ -243,6 +244,7 @@ TEST(Install, UninstallRemovesEverythingTheInstallPutInPlace)
             left.push_back(e.path().string());
     EXPECT_EQ(left, std::vector<std::string>{other + "/share/applications/someone-else.desktop"});
 
-    EXPECT_NE(run(quote(std::string(TESSIK_SOURCE_DIR) + "/packaging/uninstall.sh") + " " + quote(tmp / "none")).status, 0)
+    EXPECT_NE(run(quote(std::string(TESSIK_SOURCE_DIR) + "/packaging/uninstall.sh") + " " + quote(tmp / "none")).status,
+              0)
         << "without a manifest there is nothing to remove, and it says so";
 }

@@ -74,8 +74,8 @@ Result run(const std::string& command)
 std::vector<std::string> install(const std::string& prefix, const std::string& destdir)
 {
     const std::string env = destdir.empty() ? "" : "DESTDIR=" + quote(destdir) + " ";
-    const Result r = run(env + "cmake --install " + quote(TESSIK_BINARY_DIR) + " --prefix " + quote(prefix) +
-                         " --component tessik");
+    const Result r =
+        run(env + "cmake --install " + quote(TESSIK_BINARY_DIR) + " --prefix " + quote(prefix) + " --component tessik");
     if (r.status != 0)
         throw std::runtime_error("cmake --install failed: " + r.err);
     std::vector<std::string> lines;

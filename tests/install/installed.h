@@ -14,9 +14,9 @@ namespace installed {
 std::string quote(const std::string& path);
 
 struct Result {
-    int status = -1;   // exit status, or -1 when the command did not exit normally
-    std::string out;   // standard output
-    std::string err;   // standard error
+    int status = -1;  // exit status, or -1 when the command did not exit normally
+    std::string out;  // standard output
+    std::string err;  // standard error
 };
 
 // Runs a shell command line; DESTDIR from the caller's environment is left out.
@@ -39,6 +39,7 @@ public:
     Folder& operator=(const Folder&) = delete;
     const std::string& path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
 private:
     std::string path_;
 };

@@ -173,11 +173,18 @@ TEST(Launcher, AFolderItCannotMakeOrWriteGivesOneLineAndTheProgramStillStarts)
         bool asnobody = false;
     };
     const std::vector<Case> cases = {
-        {"folder under a file", {{"XDG_DATA_HOME", home / "a file"}}, home.path(),
+        {"folder under a file",
+         {{"XDG_DATA_HOME", home / "a file"}},
+         home.path(),
          "tessik-start: cannot create " + (home / "a file/tessik") + ": Not a directory; starting tessikw in"},
-        {"read-only folder", {{"XDG_DATA_HOME", home / "locked"}}, home / "locked/tessik",
-         "tessik-start: cannot copy tessik.xpl", true},
-        {"no HOME and no XDG_DATA_HOME", {{"XDG_DATA_HOME", std::nullopt}, {"HOME", std::nullopt}}, home.path(),
+        {"read-only folder",
+         {{"XDG_DATA_HOME", home / "locked"}},
+         home / "locked/tessik",
+         "tessik-start: cannot copy tessik.xpl",
+         true},
+        {"no HOME and no XDG_DATA_HOME",
+         {{"XDG_DATA_HOME", std::nullopt}, {"HOME", std::nullopt}},
+         home.path(),
          "tessik-start: neither XDG_DATA_HOME nor HOME is an absolute path; starting tessikw in"},
     };
     for (const Case& c : cases) {
@@ -202,9 +209,10 @@ TEST(Launcher, MissingInstalledDataGivesOneLineAndTheProgramStillStarts)
     const std::string other = tmp / "prefix";
     installed::install(other);
     fs::remove_all(other + "/share/tessik");
-    const auto s = installed::start(
-        Launch{{other + "/bin/tessik-start", "vobrin"}, "/", {{"HOME", tmp.path()}, {"XDG_DATA_HOME", std::nullopt}},
-               other + "/bin/vobrin"});
+    const auto s = installed::start(Launch{{other + "/bin/tessik-start", "vobrin"},
+                                           "/",
+                                           {{"HOME", tmp.path()}, {"XDG_DATA_HOME", std::nullopt}},
+                                           other + "/bin/vobrin"});
     EXPECT_TRUE(s.running) << s.err;
     EXPECT_EQ(s.cwd, tmp / ".local/share/tessik");
     EXPECT_EQ(installed::linesstarting(s.err, "tessik-start:"),
@@ -241,7 +249,8 @@ TEST(Launcher, TheProgramsIgnoreTheirArguments)
     Folder dir;
     for (const std::string program : {"tessikw", "vobrin"}) {
         const std::string exe = prefix() + "/bin/" + program;
-        const auto s = installed::start(Launch{{exe, "--help", "--version", "-platform", "nosuchplatform", "-reverse", "test.wav"}, dir.path(), {}, exe});
+        const auto s = installed::start(Launch{
+            {exe, "--help", "--version", "-platform", "nosuchplatform", "-reverse", "test.wav"}, dir.path(), {}, exe});
         SCOPED_TRACE(program);
         EXPECT_TRUE(s.running) << s.err;
         EXPECT_EQ(s.cwd, dir.path());

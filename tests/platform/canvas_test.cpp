@@ -40,11 +40,11 @@ TEST_F(CanvasTest, FillCoversHalfOpenSpanFromFirstCornerTowardSecond)
         int x1, y1, x2, y2;
         int left, right, top, bottom;  // inclusive cover, or right < left for nothing
     } cases[] = {
-        {2, 3, 5, 6, 2, 4, 3, 5},    // ordinary corners
+        {2, 3, 5, 6, 2, 4, 3, 5},          // ordinary corners
         {10, 20, 12, 18, 10, 11, 19, 20},  // rows counted downward from the first corner
-        {5, 5, 2, 2, 3, 5, 3, 5},    // both axes reversed
-        {4, 4, 4, 9, 0, -1, 0, -1},  // zero width: nothing
-        {4, 7, 9, 7, 0, -1, 0, -1},  // zero height: nothing
+        {5, 5, 2, 2, 3, 5, 3, 5},          // both axes reversed
+        {4, 4, 4, 9, 0, -1, 0, -1},        // zero width: nothing
+        {4, 7, 9, 7, 0, -1, 0, -1},        // zero height: nothing
     };
     for (const Case& k : cases) {
         SetUp();
@@ -147,7 +147,7 @@ TEST_F(CanvasTest, TextIsDrawnInFontColourOnTheBrushBox)
     const int w = c.textWidth(text);
     EXPECT_GT(w, c.textWidth("127"));  // leading blanks take room
     c.textOut(2, 2, text);
-    EXPECT_EQ(c.pixel(2, 2), clRed);   // the box behind the text
+    EXPECT_EQ(c.pixel(2, 2), clRed);  // the box behind the text
     EXPECT_EQ(c.pixel(2 + w - 1, 2 + c.textHeight() - 1), clRed);
     EXPECT_EQ(c.pixel(2 + w + 1, 2), clBlack);
     EXPECT_FALSE(pixelsOf(clYellow).empty());

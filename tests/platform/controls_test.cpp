@@ -1,6 +1,6 @@
 // Controls as a user drives them: exit events, the exception display, the memo and the player bar.
-#include <QAccessible>
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,8 +20,8 @@ struct ControlsTest : ::testing::Test {
     Form form{"form", "Controls", 10, 10, 300, 200};
     Edit* a = form.add<Edit>("a", 8, 8, 100, "1");
     Edit* b = form.add<Edit>("b", 8, 32, 100, "2");
-    RadioGroup* group = form.add<RadioGroup>("group", 8, 56, 200, 40, "Scale",
-                                             std::vector<std::string>{"Linear", "Sqrt", "Log"}, 3, 2);
+    RadioGroup* group =
+        form.add<RadioGroup>("group", 8, 56, 200, 40, "Scale", std::vector<std::string>{"Linear", "Sqrt", "Log"}, 3, 2);
     Button* button = form.add<Button>("button", 8, 100, 75, 25, "Apply");
     int exitsA = 0, exitsB = 0, exitsGroup = 0;
 
@@ -215,8 +215,8 @@ TEST_F(ControlsTest, FormSizesAreOuterSizesOfAClassicFrame)
 
 TEST_F(ControlsTest, CaptionsShowAnAmpersandAsWritten)
 {
-    auto* palette = form.add<RadioGroup>("palette", 8, 130, 200, 40, "Palette", std::vector<std::string>{"Color", "B&W"},
-                                         2, 0);
+    auto* palette =
+        form.add<RadioGroup>("palette", 8, 130, 200, 40, "Palette", std::vector<std::string>{"Color", "B&W"}, 2, 0);
     auto* both = form.add<Button>("both", 8, 170, 75, 25, "Load & plot");
     EXPECT_EQ(both->caption(), "Load & plot");
     EXPECT_EQ(static_cast<QAbstractButton*>(palette->itemWidget(1))->text().toStdString(), "B&&W");  // no shortcut

@@ -128,7 +128,8 @@ Bytes wavfile(unsigned tag, unsigned channels, unsigned rate, unsigned bits, con
         put16(fmt, bits);
         put32(fmt, 0);
         put16(fmt, tag);
-        const std::uint8_t guid[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+        const std::uint8_t guid[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                       0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
         fmt.insert(fmt.end(), guid, guid + 14);
     }
     // A RIFF size that is wrong, as streaming writers leave it, and a chunk of an odd size, padded
@@ -247,7 +248,8 @@ TEST(Sound, StopAndReplacingReturnAtOnceAtAnyRateAndASoundEndsWithItsLastSample)
             seen->playingAfterStop = plat::soundplaying();
             seen->playAfterStop = timed([&] { plat::playsound(last.c_str()); });
             seen->done = waitUntilDone(20);
-            struct sigaction term {}, intr {};
+            struct sigaction term {
+            }, intr{};
             sigaction(SIGTERM, nullptr, &term);
             sigaction(SIGINT, nullptr, &intr);
             seen->sigdefault = term.sa_handler == SIG_DFL && intr.sa_handler == SIG_DFL;
@@ -278,10 +280,12 @@ TEST(Sound, EveryStreamedEncodingPlaysItsSamplesUnchanged)
         put16(s16, static_cast<unsigned>(i * 7 + 1));
         put16(s16, static_cast<unsigned>(65535 - i * 5));
         const std::uint32_t v = 0x10000u + static_cast<std::uint32_t>(i) * 2731u;
-        s24.insert(s24.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                               static_cast<std::uint8_t>(v >> 16)});
-        s24out.insert(s24out.end(), {0, static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                                     static_cast<std::uint8_t>(v >> 16)});
+        s24.insert(
+            s24.end(),
+            {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16)});
+        s24out.insert(
+            s24out.end(),
+            {0, static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16)});
         const float f = 0.5f - static_cast<float>(i) / 6000.0f + 0.0001f;
         std::uint8_t fb[4];
         std::memcpy(fb, &f, 4);

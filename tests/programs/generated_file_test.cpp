@@ -7,10 +7,10 @@
 #include "shell/state.h"
 #include "shell/windows.h"
 #include "signal/reader.h"
+#include "support/analyserfixture.h"
 #include "support/testsupport.h"
 #include "views/spectrum/spectrum.h"
 #include "window.h"
-#include "support/analyserfixture.h"
 
 namespace {
 

@@ -36,7 +36,8 @@ int session(const testsupport::TempDir& dir, const std::string& screen, const st
                           << "'" TESSIK_RUN_DIR "'/$1 2>\"$1.err\" & pid=$!\n"
                           << "  i=0\n"
                           << "  while [ $i -lt 600 ]; do \"$XWIN\" find \"$2\" && break; sleep 0.1; i=$((i+1)); done\n"
-                          << "  \"$XWIN\" find \"$2\" || { \"$XWIN\" list > failure.txt; cat \"$1.err\" >> failure.txt; wait $pid; echo status $? >> failure.txt; "
+                          << "  \"$XWIN\" find \"$2\" || { \"$XWIN\" list > failure.txt; cat \"$1.err\" >> "
+                             "failure.txt; wait $pid; echo status $? >> failure.txt; "
                           << "kill -9 $pid; exit 10; }\n"
                           << "  sleep 0.5\n"
                           << "}\n"
@@ -61,8 +62,8 @@ int runAndClose(const std::string& program, const std::string& title)
 {
     testsupport::TempDir dir;
     return session(dir, "1700x1100",
-                   "start " + program + " '" + title + "'\n" +
-                       "\"$XWIN\" close '" + title + "'\n"
+                   "start " + program + " '" + title + "'\n" + "\"$XWIN\" close '" + title +
+                       "'\n"
                        "i=0\n"
                        "while kill -0 $pid 2>/dev/null && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done\n"
                        "kill -0 $pid 2>/dev/null && { kill -9 $pid; exit 12; }\n"
@@ -140,16 +141,18 @@ TEST(Programs, SigtermAndSigintEndBothProgramsWhileASoundPlays)
             const auto wav = testsupport::makeWav(tone, 8000, 16);
             testsupport::writeFile(dir.file("test.wav"), wav);
             testsupport::writeFile(dir.file("sample.wav"), wav);
-            const int status = session(
-                dir, "1366x768",
-                std::string("start ") + p.program + " " + p.title + "\n" + p.play +
-                    // The sound is playing once the disk driver has written its first block.
-                    "i=0; while [ ! -s out.raw ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i+1)); done\n"
-                    "[ -s out.raw ] || { kill -9 $pid; exit 13; }\n"
-                    "kill -" + std::to_string(sig) + " $pid\n"
-                    "i=0; while kill -0 $pid 2>/dev/null && [ $i -lt 20 ]; do sleep 0.1; i=$((i+1)); done\n"
-                    "kill -0 $pid 2>/dev/null && { kill -9 $pid; exit 12; }\n"
-                    "wait $pid\n");
+            const int status =
+                session(dir, "1366x768",
+                        std::string("start ") + p.program + " " + p.title + "\n" + p.play +
+                            // The sound is playing once the disk driver has written its first block.
+                            "i=0; while [ ! -s out.raw ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i+1)); done\n"
+                            "[ -s out.raw ] || { kill -9 $pid; exit 13; }\n"
+                            "kill -" +
+                            std::to_string(sig) +
+                            " $pid\n"
+                            "i=0; while kill -0 $pid 2>/dev/null && [ $i -lt 20 ]; do sleep 0.1; i=$((i+1)); done\n"
+                            "kill -0 $pid 2>/dev/null && { kill -9 $pid; exit 12; }\n"
+                            "wait $pid\n");
             EXPECT_EQ(status, 128 + sig) << "10: no window, 12: still running 2 s after the signal, 13: no sound";
         }
     }
@@ -187,10 +190,14 @@ TEST(Programs, OnALargeScreenEveryWindowKeepsItsGeometry)
             std::string("start tessikw Tessik\n") + showcommands +
                 "start vobrin Vobrin\nwindows generator\nkill $pid; wait $pid\n");
     const std::map<std::string, Placed> part = {
-        {"Messages", {974, 380, 704, 401}},       {"Spectrogram parameters", {832, 455, 347, 486}},
-        {"Waveform parameters", {174, 263, 274, 217}}, {"Spectrum parameters", {1321, 143, 262, 208}},
-        {"Spectrogram", {156, 576, 1045, 385}},   {"Filter", {363, 294, 282, 208}},
-        {"Sound", {209, 589, 526, 129}},          {"Vobrin", {300, 267, 568, 600}},
+        {"Messages", {974, 380, 704, 401}},
+        {"Spectrogram parameters", {832, 455, 347, 486}},
+        {"Waveform parameters", {174, 263, 274, 217}},
+        {"Spectrum parameters", {1321, 143, 262, 208}},
+        {"Spectrogram", {156, 576, 1045, 385}},
+        {"Filter", {363, 294, 282, 208}},
+        {"Sound", {209, 589, 526, 129}},
+        {"Vobrin", {300, 267, 568, 600}},
     };
     const auto stages = listed(dir);
     ASSERT_EQ(stages.size(), 8u) << failure(dir);

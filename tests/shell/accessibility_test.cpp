@@ -26,11 +26,16 @@ TEST_F(AccessibilityTest, WindowsAreNamedByTheirCaptions)
 TEST_F(AccessibilityTest, FieldsAreNamedByTheirLabels)
 {
     const std::pair<plat::Edit*, const char*> cases[] = {
-        {fpspectrum->tfftsize, "FFT length"},  {fpspectrum->tshift, "Shift step"},
-        {fpspectrum->tfmin, "Minimum frequency"}, {fpspectrum->tamax, "Maximum amplitude"},
-        {fpwave->tymax, "Maximum signal"},     {fpwave->tymin, "Miimum signal"},
-        {fpwave->txdelta, "Segments"},         {fpfft->tfftsmin, "First sample"},
-        {ffilter->tfilter, "Filter mult. file"}, {ffilter->toutfile, "Output wave file"},
+        {fpspectrum->tfftsize, "FFT length"},
+        {fpspectrum->tshift, "Shift step"},
+        {fpspectrum->tfmin, "Minimum frequency"},
+        {fpspectrum->tamax, "Maximum amplitude"},
+        {fpwave->tymax, "Maximum signal"},
+        {fpwave->tymin, "Miimum signal"},
+        {fpwave->txdelta, "Segments"},
+        {fpfft->tfftsmin, "First sample"},
+        {ffilter->tfilter, "Filter mult. file"},
+        {ffilter->toutfile, "Output wave file"},
         {fsound->tsound, "Sound file"},
     };
     for (auto [edit, name] : cases)
@@ -56,14 +61,29 @@ TEST_F(AccessibilityTest, ButtonsGroupsMemoAndViewsAreNamed)
 TEST_F(AccessibilityTest, DefaultsOfTheParameterWindows)
 {
     const std::pair<plat::Edit*, const char*> cases[] = {
-        {fpspectrum->tfftsize, "256"}, {fpspectrum->tshift, "128"}, {fpspectrum->tfmin, "0"},
-        {fpspectrum->tfmax, "8000"},   {fpspectrum->tsmin, "1"},    {fpspectrum->tsdelta, "1"},
-        {fpspectrum->tamin, "0.01"},   {fpspectrum->tamax, "127"},  {fpwave->tymax, "127"},
-        {fpwave->tymin, "-128"},       {fpwave->txmin, "1"},        {fpwave->txdelta, "1"},
-        {fpfft->tfftfmin, "0"},        {fpfft->tfftfmax, "8000"},   {fpfft->tfftsmin, "1"},
-        {fpfft->tfftamin, "0.01"},     {fpfft->tfftamax, "127"},    {ffilter->tinfile, "test.wav"},
-        {ffilter->tfilter, "filter1.mul"}, {ffilter->toutfile, "filter1.wav"}, {ffilter->tfxmin, "1"},
-        {ffilter->tfxdelta, "1"},      {fsound->tsound, "None"},
+        {fpspectrum->tfftsize, "256"},
+        {fpspectrum->tshift, "128"},
+        {fpspectrum->tfmin, "0"},
+        {fpspectrum->tfmax, "8000"},
+        {fpspectrum->tsmin, "1"},
+        {fpspectrum->tsdelta, "1"},
+        {fpspectrum->tamin, "0.01"},
+        {fpspectrum->tamax, "127"},
+        {fpwave->tymax, "127"},
+        {fpwave->tymin, "-128"},
+        {fpwave->txmin, "1"},
+        {fpwave->txdelta, "1"},
+        {fpfft->tfftfmin, "0"},
+        {fpfft->tfftfmax, "8000"},
+        {fpfft->tfftsmin, "1"},
+        {fpfft->tfftamin, "0.01"},
+        {fpfft->tfftamax, "127"},
+        {ffilter->tinfile, "test.wav"},
+        {ffilter->tfilter, "filter1.mul"},
+        {ffilter->toutfile, "filter1.wav"},
+        {ffilter->tfxmin, "1"},
+        {ffilter->tfxdelta, "1"},
+        {fsound->tsound, "None"},
     };
     for (auto [edit, text] : cases)
         EXPECT_EQ(edit->text(), text) << edit->name();

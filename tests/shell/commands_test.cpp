@@ -75,9 +75,10 @@ TEST_F(CommandsTest, MenuHasTenItemsInOrderEachRunningItsCommand)
     std::vector<std::string> captions;
     for (const auto& item : fwave->menuItems())
         captions.push_back(item.caption);
-    EXPECT_EQ(captions, (std::vector<std::string>{"Read signal", "Plot waveform", "Plot spectrogram", "Plot spectrum",
-                                                  "Filter signal", "Play wave file", "Record wave file", "Set mixer",
-                                                  "Messages", "Quit"}));
+    EXPECT_EQ(
+        captions,
+        (std::vector<std::string>{"Read signal", "Plot waveform", "Plot spectrogram", "Plot spectrum", "Filter signal",
+                                  "Play wave file", "Record wave file", "Set mixer", "Messages", "Quit"}));
     fwave->clickMenuItem("Setmixer1");
     fwave->clickMenuItem("Plotspectrum1");
     EXPECT_EQ(log(), std::vector<std::string>{"Not implemented"});

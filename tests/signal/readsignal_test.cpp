@@ -16,9 +16,9 @@
 #include "shell/state.h"
 #include "shell/windows.h"
 #include "signal/samples.h"
+#include "support/analyserfixture.h"
 #include "support/testsupport.h"
 #include "support/wavbytes.h"
-#include "support/analyserfixture.h"
 
 using namespace wavbytes;
 using Lines = std::vector<std::string>;
@@ -27,7 +27,6 @@ namespace {
 
 class ReadSignal : public AnalyserTest {
 protected:
-
     // Writes the bytes as a file and reads it as the current signal; returns its name.
     std::string read(const std::string& filename, const Bytes& bytes)
     {
@@ -46,10 +45,10 @@ protected:
     };
     static Fields fields()
     {
-        return {fpwave->txmin->text(),     fpwave->txdelta->text(),   fpspectrum->tsmin->text(),
-                fpspectrum->tsdelta->text(), ffilter->tfxmin->text(),   ffilter->tfxdelta->text(),
-                fpwave->tymin->text(),     fpwave->tymax->text(),     fpspectrum->tamin->text(),
-                fpspectrum->tamax->text(), fpfft->tfftamin->text(),   fpfft->tfftamax->text()};
+        return {fpwave->txmin->text(),       fpwave->txdelta->text(), fpspectrum->tsmin->text(),
+                fpspectrum->tsdelta->text(), ffilter->tfxmin->text(), ffilter->tfxdelta->text(),
+                fpwave->tymin->text(),       fpwave->tymax->text(),   fpspectrum->tamin->text(),
+                fpspectrum->tamax->text(),   fpfft->tfftamin->text(), fpfft->tfftamax->text()};
     }
 
     testsupport::TempDir dir;
@@ -141,7 +140,7 @@ TEST_F(ReadSignal, RejectedFileLeavesNoUsableSignal)
     struct Case {
         const char* what;
         std::optional<Bytes> file;  // none: the file does not exist
-        std::string last;  // the last log line; %s stands for the file name
+        std::string last;           // the last log line; %s stands for the file name
     };
     Bytes notriff = testsupport::makeWav({1, 2}, 8000, 16);
     notriff[0] = 'r';

@@ -11,9 +11,9 @@
 #include "shell/state.h"
 #include "shell/windows.h"
 #include "signal/reader.h"
+#include "support/analyserfixture.h"
 #include "support/testsupport.h"
 #include "support/wavbytes.h"
-#include "support/analyserfixture.h"
 
 using namespace wavbytes;
 
@@ -35,7 +35,8 @@ TEST_F(Samples, SegmentOfTheCurrentSignal)
 {
     // A LIST chunk before the data moves the first sample to byte 56.
     const std::string name = dir.file("s.wav");
-    testsupport::writeFile(name, riff({fmt16(), chunk("LIST", {'I', 'N', 'F', 'O'}), chunk("data", pcm16({10, -20, 30}))}));
+    testsupport::writeFile(name,
+                           riff({fmt16(), chunk("LIST", {'I', 'N', 'F', 'O'}), chunk("data", pcm16({10, -20, 30}))}));
     state().currentfile = name;
     readsignal();
     ASSERT_EQ(state().signalok, 1);

@@ -16,6 +16,7 @@ public:
     ~TempDir();
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
+
 private:
     std::string path_;
 };

@@ -2,9 +2,9 @@
 // with the exception display replaced by a recorder so that tests can see what would have been shown.
 #include <QString>
 #include <QtGlobal>
-#include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "platform/app.h"

@@ -106,7 +106,8 @@ inline Walk walk(const Bytes& bytes, const std::string& name = "x.wav", SignalDe
 {
     Walk w{WavVerdict::Valid, {}, start};
     MemorySource in(bytes.data(), bytes.size());
-    w.verdict = walkwav(in, name, [&](const std::string& l) { w.lines.push_back(l); }, w.d);
+    w.verdict = walkwav(
+        in, name, [&](const std::string& l) { w.lines.push_back(l); }, w.d);
     return w;
 }
 

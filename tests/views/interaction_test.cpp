@@ -58,10 +58,10 @@ protected:
     static std::string notfinite()
     {
         std::string bad;
-        for (plat::Edit* e : {fpwave->tymax, fpwave->tymin, fpwave->txmin, fpwave->txdelta, fpspectrum->tfftsize,
-                              fpspectrum->tshift, fpspectrum->tfmin, fpspectrum->tfmax, fpspectrum->tsmin,
-                              fpspectrum->tsdelta, fpspectrum->tamin, fpspectrum->tamax, fpfft->tfftfmin,
-                              fpfft->tfftfmax, fpfft->tfftsmin, fpfft->tfftamin, fpfft->tfftamax}) {
+        for (plat::Edit* e :
+             {fpwave->tymax, fpwave->tymin, fpwave->txmin, fpwave->txdelta, fpspectrum->tfftsize, fpspectrum->tshift,
+              fpspectrum->tfmin, fpspectrum->tfmax, fpspectrum->tsmin, fpspectrum->tsdelta, fpspectrum->tamin,
+              fpspectrum->tamax, fpfft->tfftfmin, fpfft->tfftfmax, fpfft->tfftsmin, fpfft->tfftamin, fpfft->tfftamax}) {
             try {
                 if (!std::isfinite(plat::strtofloat(e->text())))
                     bad += e->name() + "=" + e->text() + " ";
@@ -120,8 +120,9 @@ TEST_F(ViewsTest, ABoxWithoutRoomForAPlotIsClearedLoggedAndLeavesEveryFieldANumb
             ASSERT_EQ(v.box->width(), s.width);
             ASSERT_EQ(v.box->height(), s.height);
             EXPECT_EQ(state().*v.plotted, 0);
-            EXPECT_EQ(log().back(), strings::format("Cannot plot: a view of %d x %d pixels has no room for a plot",
-                                                 s.width, s.height));
+            EXPECT_EQ(
+                log().back(),
+                strings::format("Cannot plot: a view of %d x %d pixels has no room for a plot", s.width, s.height));
             const QImage cleared = picture(v);
             for (int y = 0; y < cleared.height(); ++y)
                 for (int x = 0; x < cleared.width(); ++x)
@@ -209,10 +210,10 @@ TEST_P(SharedInteraction, NothingHappensBeforeTheViewIsDrawn)
     testsupport::settle();
     state().*v.plotted = 0;
     const QImage before = picture(v);
-    const std::vector<std::string> fields = {fpwave->txmin->text(), fpwave->txdelta->text(), fpwave->tymax->text(),
-                                             fpspectrum->tsmin->text(), fpspectrum->tsdelta->text(),
-                                             fpspectrum->tfmax->text(), fpfft->tfftfmax->text(),
-                                             fpfft->tfftamax->text(), fpfft->tfftsmin->text()};
+    const std::vector<std::string> fields = {
+        fpwave->txmin->text(),     fpwave->txdelta->text(),     fpwave->tymax->text(),
+        fpspectrum->tsmin->text(), fpspectrum->tsdelta->text(), fpspectrum->tfmax->text(),
+        fpfft->tfftfmax->text(),   fpfft->tfftamax->text(),     fpfft->tfftsmin->text()};
     for (char c : std::string("1aArR<>,.+-^_gG2sS{}[] "))
         key(v, c);
     press(v, 300, 100);
@@ -223,10 +224,10 @@ TEST_P(SharedInteraction, NothingHappensBeforeTheViewIsDrawn)
     EXPECT_FALSE(state().waveinput.band.active || state().spectrograminput.band.active ||
                  state().spectruminput.band.active);
     EXPECT_EQ(picture(v), before);
-    const std::vector<std::string> after = {fpwave->txmin->text(), fpwave->txdelta->text(), fpwave->tymax->text(),
-                                            fpspectrum->tsmin->text(), fpspectrum->tsdelta->text(),
-                                            fpspectrum->tfmax->text(), fpfft->tfftfmax->text(),
-                                            fpfft->tfftamax->text(), fpfft->tfftsmin->text()};
+    const std::vector<std::string> after = {
+        fpwave->txmin->text(),     fpwave->txdelta->text(),     fpwave->tymax->text(),
+        fpspectrum->tsmin->text(), fpspectrum->tsdelta->text(), fpspectrum->tfmax->text(),
+        fpfft->tfftfmax->text(),   fpfft->tfftamax->text(),     fpfft->tfftsmin->text()};
     EXPECT_EQ(after, fields);
 }
 

@@ -12,9 +12,9 @@
 #include "platform/ui.h"
 #include "shell/state.h"
 #include "shell/windows.h"
+#include "support/analyserfixture.h"
 #include "support/testsupport.h"
 #include "views/plotframe.h"
-#include "support/analyserfixture.h"
 
 namespace {
 
@@ -68,8 +68,8 @@ protected:
         plat::Canvas& c = box->canvas();
         c.setBrushColour(plat::clBlack);
         c.fillRect(0, 0, w, h);
-        plotframe(*box, xmin, xmax, ymin, ymax, rect.x0, rect.x1, rect.y0, rect.y1,
-                  static_cast<std::int16_t>(grid), static_cast<std::int16_t>(scale));
+        plotframe(*box, xmin, xmax, ymin, ymax, rect.x0, rect.x1, rect.y0, rect.y1, static_cast<std::int16_t>(grid),
+                  static_cast<std::int16_t>(scale));
         image = plat::paintBoxImage(*box).copy();
     }
     plat::Colour at(int x, int y) const { return plat::Canvas::fromRaw(image.pixel(x, y)); }
@@ -195,11 +195,8 @@ TEST_F(PlotFrame, NoGridWhenSwitchedOffOrLimitsInverted)
         double xmin, xmax, ymin, ymax;
         int grid;
     } cases[] = {
-        {1, 10000, -128, 127, 0},
-        {10000, 1, -128, 127, 1},
-        {1, 10000, 127, -128, 1},
-        {1, 10000, 5, 5, 1},
-        {7, 7, -128, 127, 1},
+        {1, 10000, -128, 127, 0}, {10000, 1, -128, 127, 1}, {1, 10000, 127, -128, 1},
+        {1, 10000, 5, 5, 1},      {7, 7, -128, 127, 1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.xmin << " " << k.xmax << " " << k.ymin << " " << k.ymax << " " << k.grid);

@@ -19,8 +19,8 @@ class SpectrogramColumn {
 public:
     // Sets up one drawing (allocates; nothing later does). n: FFT length, a power of two 4..16384;
     // bin k lies on row mapvalue(k, binscale, by, y0, y1); the image has `height` rows; scale: the amplitude scale (see
-    // scaledamplitude); colour index of a scaled amplitude v: mapvalue(v, levelscale, leveloffset, 0, 255); colours: the 256 palette
-    // colours, 0xBBGGRR.
+    // scaledamplitude); colour index of a scaled amplitude v: mapvalue(v, levelscale, leveloffset, 0, 255); colours:
+    // the 256 palette colours, 0xBBGGRR.
     void prepare(int n, double binscale, double by, std::int16_t y0, std::int16_t y1, int height, int scale,
                  double levelscale, double leveloffset, const unsigned* colours);
 
@@ -38,10 +38,10 @@ public:
 private:
     int n_ = 0, half_ = 0, height_ = 0, scale_ = scalelinear;
     double levelscale_ = 0, leveloffset_ = 0;
-    std::uint32_t raw_[256] = {};            // image words of the palette colours
-    std::vector<std::int16_t> binrow_;       // row of bin k, k = 0..half (half: the top of the last cell)
-    std::vector<std::uint32_t> rowcolour_;   // colour word of each image row in this column
-    std::vector<std::uint32_t> rowstamp_;    // column number that last painted the row
-    std::uint32_t stamp_ = 0;                // number of the current column
-    int minrow_ = 0, maxrow_ = -1;           // rows that this column may have painted
+    std::uint32_t raw_[256] = {};           // image words of the palette colours
+    std::vector<std::int16_t> binrow_;      // row of bin k, k = 0..half (half: the top of the last cell)
+    std::vector<std::uint32_t> rowcolour_;  // colour word of each image row in this column
+    std::vector<std::uint32_t> rowstamp_;   // column number that last painted the row
+    std::uint32_t stamp_ = 0;               // number of the current column
+    int minrow_ = 0, maxrow_ = -1;          // rows that this column may have painted
 };

@@ -163,7 +163,7 @@ void plotspectrogram()
     // column is skipped without being read or transformed: its picture is nothing either way.
     std::int16_t raw[maxfft];
     double block[maxfft];
-    std::int64_t held = -1;                           // first sample of the segment in raw, -1 before the first
+    std::int64_t held = -1;                             // first sample of the segment in raw, -1 before the first
     std::int64_t next = static_cast<std::int64_t>(s0);  // the sample the file stands at
     for (std::uint64_t s = s0; s <= s1; s += shift) {
         const int left = mapvalue(static_cast<double>(s), m.ax, m.bx, m.x0, m.x1);

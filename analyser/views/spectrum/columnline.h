@@ -8,7 +8,7 @@ class Canvas;
 
 class ColumnLine {
 public:
-    explicit ColumnLine(plat::Canvas& c) : c_(c) {}
+    explicit ColumnLine(plat::Canvas& c) : c_(c) { }
     // The next point: the first one is moved to, each later one joined to the one before.
     void add(int x, int y);
     // Draws what is still pending; the line then ends at the last point (which, as with lineTo, is

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "core/dsp/amplitudes.h"
 #include "core/dsp/hartley.h"
 #include "dsp/windowing.h"
 #include "platform/convert.h"
@@ -16,7 +17,6 @@
 #include "signal/samples.h"
 #include "views/band.h"
 #include "views/plotframe.h"
-#include "core/dsp/amplitudes.h"
 #include "views/spectrum/columnline.h"
 #include "views/spectrum/segment.h"
 #include "views/spectrum/spectrumscale.h"
@@ -104,13 +104,12 @@ void plotspectrum()
     {
         SignalCloser closer;
         drawpalettebar(c, m);
-        plotframe(box, fmin, fmax, amin, amax, m.x0, m.x1, m.y0, m.y1, st.showgrid,
-                  static_cast<std::int16_t>(scale));
+        plotframe(box, fmin, fmax, amin, amax, m.x0, m.x1, m.y0, m.y1, st.showgrid, static_cast<std::int16_t>(scale));
 
         first = firstsample();
         n = fftlength();
         ffft->setCaption(strings::format("Spectrum at samples %lu-%lu", static_cast<unsigned long>(first),
-                                      static_cast<unsigned long>(first + n - 1)));
+                                         static_cast<unsigned long>(first + n - 1)));
         c.setPenColour(plat::clWhite);
 
         double* x = segmentbuffer();

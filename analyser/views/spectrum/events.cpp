@@ -12,9 +12,9 @@
 #include "shell/windows.h"
 #include "views/band.h"
 #include "views/fields.h"
-#include "views/viewevent.h"
 #include "views/plotframe.h"
 #include "views/spectrum/spectrumscale.h"
+#include "views/viewevent.h"
 
 namespace {
 
@@ -79,8 +79,7 @@ void zoomamplitude(bool in)
         top = in ? amin * std::sqrt(r) : amin * r * r;
         break;
     }
-    default:
-        top = in ? (amax + amin) * 0.5 : 2 * amax - amin;
+    default: top = in ? (amax + amin) * 0.5 : 2 * amax - amin;
     }
     writevalue(*fpfft->tfftamax, top);
 }

@@ -63,7 +63,7 @@ void extremes(const std::int16_t* b, std::size_t n, std::int16_t& lo, std::int16
 // of the file) is 0.
 class SampleStream {
 public:
-    explicit SampleStream(std::int64_t count) : left_(count) {}
+    explicit SampleStream(std::int64_t count) : left_(count) { }
 
     std::int16_t next()
     {
@@ -116,7 +116,7 @@ struct Run {
 
 class Tracer {
 public:
-    Tracer(plat::Canvas& c, const PlotMap& m) : c_(c), m_(m) {}
+    Tracer(plat::Canvas& c, const PlotMap& m) : c_(c), m_(m) { }
 
     int column(std::int64_t i) const { return mapvalue(static_cast<double>(i), m_.ax, m_.bx, m_.x0, m_.x1); }
     int row(double v) const { return mapvalue(v, m_.ay, m_.by, m_.y0, m_.y1); }

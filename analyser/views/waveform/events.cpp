@@ -133,7 +133,7 @@ ViewAfter command(char code, std::int16_t px, std::int16_t)
 
 void waveevent(char code, int x, int y)
 {
-    viewevent({&AnalysisState::waveplotted, &AnalysisState::waveinput, canvas, plotwaveform, zoomtoband, readout,
-               command},
-              code, x, y);
+    viewevent(
+        {&AnalysisState::waveplotted, &AnalysisState::waveinput, canvas, plotwaveform, zoomtoband, readout, command},
+        code, x, y);
 }

@@ -112,8 +112,8 @@ std::vector<fs::path> documentedfilters()
 
 TEST(ExampleFilters, TheWindowsDefaultAndEachRatesLowAndHighPassAreShipped)
 {
-    for (const char* name : {"filter1", "lowpass", "lowpass44100", "lowpass48000", "highpass11025",
-                             "highpass44100", "highpass48000"}) {
+    for (const char* name :
+         {"filter1", "lowpass", "lowpass44100", "lowpass48000", "highpass11025", "highpass44100", "highpass48000"}) {
         EXPECT_TRUE(fs::exists(datadir / (std::string(name) + ".mul"))) << name;
     }
 }

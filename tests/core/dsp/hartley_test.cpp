@@ -19,7 +19,7 @@ constexpr long double pi = 3.141592653589793238462643383279502884L;
 // A block of n values with sentinels on both sides, to catch writes outside it.
 class Guarded {
 public:
-    explicit Guarded(int n) : n_(n), store_(n + 2 * pad, sentinel) {}
+    explicit Guarded(int n) : n_(n), store_(n + 2 * pad, sentinel) { }
     double* data() { return store_.data() + pad; }
     double& operator[](int i) { return store_[pad + i]; }
     bool intact() const
@@ -241,8 +241,8 @@ TEST(HartleyClones, EveryCloneAndLaneWidthRoundsExactlyLikeThePlainLoopNest)
         }
         for (bool wide : {false, true}) {
             for (int n : powersoftwo(4, 16384)) {
-                SCOPED_TRACE(std::string(clone.name) + (wide ? ", eight lanes" : ", four lanes") + ", n = " +
-                             std::to_string(n));
+                SCOPED_TRACE(std::string(clone.name) + (wide ? ", eight lanes" : ", four lanes") +
+                             ", n = " + std::to_string(n));
                 std::vector<double> x(n);
                 for (double& v : x)
                     v = value(rng);

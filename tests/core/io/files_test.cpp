@@ -7,9 +7,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "support/testfiles.h"
 
@@ -51,10 +51,14 @@ TEST_F(OpenRegular, WatchdogCatchesAnOpenThatWaits)
 {
     ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
     for (const char* mode : {"rb", "wb"}) {
-        EXPECT_TRUE(testsupport::waitsOnFifo(path("pipe"), [&] {
-            if (std::FILE* f = std::fopen(path("pipe").c_str(), mode))
-                std::fclose(f);
-        }, 100)) << mode;
+        EXPECT_TRUE(testsupport::waitsOnFifo(
+            path("pipe"),
+            [&] {
+                if (std::FILE* f = std::fopen(path("pipe").c_str(), mode))
+                    std::fclose(f);
+            },
+            100))
+            << mode;
     }
 }
 
@@ -71,10 +75,8 @@ TEST_F(OpenRegular, RefusesWhatIsNotARegularFileWithoutWaiting)
         const char* why;
     };
     std::vector<Case> cases = {
-        {path("pipe"), "not a regular file"},
-        {path("folder"), "Is a directory"},
-        {"/dev/zero", "not a regular file"},
-        {path("missing.wav"), "No such file or directory"},
+        {path("pipe"), "not a regular file"}, {path("folder"), "Is a directory"},
+        {"/dev/zero", "not a regular file"},  {path("missing.wav"), "No such file or directory"},
         {"", "No such file or directory"},
     };
     if (!root)
@@ -109,7 +111,7 @@ mode_t modeof(const std::string& path)
 
 // Sets the umask for the test and puts the old one back.
 struct Umask {
-    explicit Umask(mode_t m) : old(::umask(m)) {}
+    explicit Umask(mode_t m) : old(::umask(m)) { }
     ~Umask() { ::umask(old); }
     mode_t old;
 };
@@ -163,8 +165,8 @@ TEST_F(SaveFile, LinksStayLinks)
 {
     fs::create_directory(path("real"));
     spit(path("real/a.wav"), "old");
-    fs::create_symlink("real/a.wav", path("link.wav"));        // relative
-    fs::create_symlink(path("link.wav"), path("chain.wav"));   // a link to the link
+    fs::create_symlink("real/a.wav", path("link.wav"));       // relative
+    fs::create_symlink(path("link.wav"), path("chain.wav"));  // a link to the link
     fs::create_symlink("real/b.wav", path("dangling.wav"));
     EXPECT_EQ(save(path("chain.wav"), "new"), "");
     EXPECT_EQ(save(path("dangling.wav"), "made"), "");
@@ -173,7 +175,8 @@ TEST_F(SaveFile, LinksStayLinks)
     EXPECT_EQ(slurp(path("real/a.wav")), "new");
     EXPECT_EQ(slurp(path("real/b.wav")), "made");
     EXPECT_EQ(testsupport::listFolder(path("real")), (std::vector<std::string>{"a.wav", "b.wav"}));
-    EXPECT_EQ(testsupport::listFolder(dir), (std::vector<std::string>{"chain.wav", "dangling.wav", "link.wav", "real"}));
+    EXPECT_EQ(testsupport::listFolder(dir),
+              (std::vector<std::string>{"chain.wav", "dangling.wav", "link.wav", "real"}));
 }
 
 // What is not a regular file is refused by open() before anything is created, and never waited on.

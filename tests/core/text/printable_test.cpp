@@ -14,7 +14,7 @@ TEST(Printable, ControlCharactersShowAsOneQuestionMarkEach)
         {"a\r\nb\tc\x1b[2Jd", "a??b?c?[2Jd"},
         {std::string("nul\0end", 7), "nul?end"},
         {"del\x7f", "del?"},
-        {"next\xc2\x85line", "next?line"},              // U+0085, a C1 control
+        {"next\xc2\x85line", "next?line"},               // U+0085, a C1 control
         {"c1\xc2\x80\xc2\x9f", "c1??"},                  // the first and last C1 controls
         {"sep\xe2\x80\xa8par\xe2\x80\xa9", "sep?par?"},  // U+2028, U+2029
         // Kept: letters of UTF-8 names, the characters next to the ranges, bytes that are not UTF-8.

@@ -28,7 +28,8 @@ TEST(Regressions, FuzzerFindingsEndWithTheirVerdict)
         FileSource in(f);
         SignalDescriptor d;
         std::vector<std::string> lines;
-        const WavVerdict v = walkwav(in, file, [&](const std::string& l) { lines.push_back(l); }, d);
+        const WavVerdict v = walkwav(
+            in, file, [&](const std::string& l) { lines.push_back(l); }, d);
         std::fclose(f);
         EXPECT_NE(v, WavVerdict::Valid);
         ASSERT_FALSE(lines.empty());

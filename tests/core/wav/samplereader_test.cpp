@@ -51,7 +51,8 @@ TEST(SampleReader, SampleOneStartsAtTheDataOffset)
     // An odd-sized chunk before the data puts the first sample at an odd offset (12 + 24 + 13 + 8 = 57).
     testsupport::TempDir dir;
     const std::string name = dir.file("odd.wav");
-    testsupport::writeFile(name, riff({fmt16(), chunk("JUNK", Bytes(5, 0xAA)), chunk("data", pcm16({100, -200, 300}))}));
+    testsupport::writeFile(name,
+                           riff({fmt16(), chunk("JUNK", Bytes(5, 0xAA)), chunk("data", pcm16({100, -200, 300}))}));
     SampleReader r(2, 57);
     ASSERT_TRUE(r.open(name));
     std::int16_t s = 0;
@@ -143,7 +144,7 @@ TEST(SampleReader, BlockReadsMatchOneSampleAtATime)
     SampleReader r(2, offset);
     ASSERT_TRUE(r.open(name));
     // Forward runs across block edges, backward jumps, jumps inside the loaded block, the end.
-    const std::pair<std::int64_t, int> runs[] = {{1, 70000}, {32760, 20}, {1, 5},       {65530, 100},
+    const std::pair<std::int64_t, int> runs[] = {{1, 70000},   {32760, 20}, {1, 5},         {65530, 100},
                                                  {149990, 30}, {100000, 3}, {99999, 50000}, {-30, 40}};
     for (auto [n, count] : runs)
         EXPECT_EQ(segment(r, n, count), expected(n, count)) << n;
@@ -166,7 +167,8 @@ TEST(SampleReader, ManyAtOnceMatchOneAtATime)
     testsupport::writeFile(name16, riff({fmt16(), chunk("odd ", {1}), chunk("data", data16)}));
     testsupport::writeFile(name8, riff({fmtchunk(1, 1, 8000, 8), chunk("data", data8)}));
     const std::int16_t missing = -7;
-    const std::pair<std::int64_t, int> runs[] = {{1, 70000}, {-30, 40}, {32760, 20}, {99990, 30}, {65530, 3}, {5, 100005}};
+    const std::pair<std::int64_t, int> runs[] = {{1, 70000},  {-30, 40},  {32760, 20},
+                                                 {99990, 30}, {65530, 3}, {5, 100005}};
     for (auto [name, bps, offset] : {std::tuple{name16, 2, 12 + 24 + 9 + 8}, std::tuple{name8, 1, 44}}) {
         SampleReader one(static_cast<std::uint16_t>(bps), static_cast<std::uint32_t>(offset));
         SampleReader many(static_cast<std::uint16_t>(bps), static_cast<std::uint32_t>(offset));
@@ -181,7 +183,9 @@ TEST(SampleReader, ManyAtOnceMatchOneAtATime)
                 for (std::size_t k = 0; k < got.size(); k += piece)
                     read += many.read(got.data() + k, std::min(piece, got.size() - k), missing);
                 EXPECT_EQ(std::vector<int>(got.begin(), got.end()), want) << bps << " " << piece << " " << n;
-                EXPECT_EQ(read, static_cast<std::size_t>(std::count_if(want.begin(), want.end(), [](int v) { return v != missing; })));
+                EXPECT_EQ(read, static_cast<std::size_t>(std::count_if(want.begin(), want.end(), [](int v) {
+                              return v != missing;
+                          })));
             }
         }
     }

@@ -33,7 +33,8 @@ FileWalk walkfile(const std::string& name)
         return w;
     }
     FileSource in(f);
-    w.verdict = walkwav(in, name, [&](const std::string& l) { w.lines.push_back(l); }, w.d);
+    w.verdict = walkwav(
+        in, name, [&](const std::string& l) { w.lines.push_back(l); }, w.d);
     std::fclose(f);
     return w;
 }
@@ -137,7 +138,9 @@ TEST(SoxFiles, OtherLayoutsAreLoggedAndRefused)
          {"Chunk ID: fmt ; Size 40", "  Format tag FFFEh:  ", "WAVE_FORMAT_UNKNOWN", "  24 bits per sample",
           "  22 bytes of extra information"},
          "Unsupported format"},
-        {"-r 8000 -e floating-point -b 32 -c 1", {"  Format tag 0003h:  ", "WAVE_FORMAT_UNKNOWN"}, "Unsupported format"},
+        {"-r 8000 -e floating-point -b 32 -c 1",
+         {"  Format tag 0003h:  ", "WAVE_FORMAT_UNKNOWN"},
+         "Unsupported format"},
         {"-r 8000 -b 16 -c 2", {"  Format tag 0001h:  ", "  2 channels"}, "Stereo files are not supported"},
     };
     testsupport::TempDir dir;

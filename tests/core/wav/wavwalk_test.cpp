@@ -24,12 +24,15 @@ Bytes text(const char* t)
 // The lines with which a rejection ends the log.
 bool isreason(const std::string& l)
 {
-    static const Lines reasons = {"Not a RIFF format file", "Not a WAVE file",
-                                  "Format chunk not defined before data chunk", "Unsupported format",
-                                  "Stereo files are not supported", "No data chunk found",
+    static const Lines reasons = {"Not a RIFF format file",
+                                  "Not a WAVE file",
+                                  "Format chunk not defined before data chunk",
+                                  "Unsupported format",
+                                  "Stereo files are not supported",
+                                  "No data chunk found",
                                   "The data chunk holds no samples"};
     return std::find(reasons.begin(), reasons.end(), l) != reasons.end() ||
-           l.rfind("Unsupported sample size: ", 0) == 0;
+        l.rfind("Unsupported sample size: ", 0) == 0;
 }
 
 int countreasons(const Lines& lines)
@@ -162,7 +165,7 @@ TEST(WavWalk, FormatTagsShowTheirNameAndTheirOwnFields)
 {
     struct Case {
         unsigned tag;
-        Bytes extra;  // extra size and the tag's own fields
+        Bytes extra;     // extra size and the tag's own fields
         Lines expected;  // from the tag line to the last line of the format chunk
     };
     auto le = [](std::initializer_list<unsigned> v) {
@@ -172,18 +175,23 @@ TEST(WavWalk, FormatTagsShowTheirNameAndTheirOwnFields)
         return b;
     };
     const std::vector<Case> cases = {
-        {0x0002, le({32, 500, 2, 256, 0, 512, 65280}),
+        {0x0002,
+         le({32, 500, 2, 256, 0, 512, 65280}),
          {"  Format tag 0002h:  ", "WAVE_FORMAT_ADPCM", "  32 bytes of extra information", "  500 samples per block",
           "  2 coefficients:", "    256  0", "    512  65280"}},
-        {0x0011, le({2, 505}),
+        {0x0011,
+         le({2, 505}),
          {"  Format tag 0011h:  ", "WAVE_FORMAT_DVI_ADPCM or WAVE_FORMAT_IMA_ADPCM", "  2 bytes of extra information",
           "  505 samples per block"}},
-        {0x0022, le({2, 240}),
+        {0x0022,
+         le({2, 240}),
          {"  Format tag 0022h:  ", "WAVE_FORMAT_DSPGROUP_TRUESPEECH", "  2 bytes of extra information",
           "  240 samples per block"}},
-        {0x0021, le({2, 7}),
+        {0x0021,
+         le({2, 7}),
          {"  Format tag 0021h:  ", "WAVE_FORMAT_SONARC", "  2 bytes of extra information", "  7 CompType"}},
-        {0x0200, le({2, 3}),
+        {0x0200,
+         le({2, 3}),
          {"  Format tag 0200h:  ", "WAVE_FORMAT_CREATIVE_ADPCM", "  2 bytes of extra information", "  Revision 3"}},
         {0x0006, le({0}), {"  Format tag 0006h:  ", "WAVE_FORMAT_ALAW", "  0 bytes of extra information"}},
         {0x0101, le({0}), {"  Format tag 0101h:  ", "IBM_FORMAT_MULAW", "  0 bytes of extra information"}},
@@ -259,7 +267,8 @@ TEST(WavWalk, EveryTruncationEndsWithAVerdict)
     // A file with an unknown chunk, an ADPCM-sized format chunk read as PCM and data, cut after every
     // byte. Until the data chunk's header is whole the file is rejected with one reason; from there on
     // the header describes the data even if the payload is cut (reads past the end then fail).
-    const Bytes full = riff({chunk("LIST", text("INFO")), fmtchunk(1, 1, 8000, 16, {0, 0}), chunk("data", pcm16({1, 2, 3}))});
+    const Bytes full =
+        riff({chunk("LIST", text("INFO")), fmtchunk(1, 1, 8000, 16, {0, 0}), chunk("data", pcm16({1, 2, 3}))});
     const std::size_t dataheaderend = full.size() - 6;
     for (std::size_t n = 0; n <= full.size(); ++n) {
         SCOPED_TRACE(n);
@@ -319,19 +328,23 @@ TEST(WavWalk, FormatFieldsAreReadOnlyWithinTheirChunk)
     put16(four, 1);
     const std::string datasize = "Chunk ID: data; Size 4";
     const std::vector<Case> cases = {
-        {"tag 3 without extra size", riff({fmtchunk(3, 1, 8000, 32), chunk("data", pcm16({1, 2}))}),
+        {"tag 3 without extra size",
+         riff({fmtchunk(3, 1, 8000, 32), chunk("data", pcm16({1, 2}))}),
          {"  Format tag 0003h:  ", "WAVE_FORMAT_UNKNOWN", "  1 channels", "  8000 samples per second",
           "  32000 average bytes per second", "  Block align 4", "  32 bits per sample",
           "  0 bytes of extra information", datasize, "Unsupported format"}},
-        {"coefficients past the payload", riff({fmtchunk(2, 1, 8000, 4, adpcm), chunk("data", pcm16({5, 6}))}),
+        {"coefficients past the payload",
+         riff({fmtchunk(2, 1, 8000, 4, adpcm), chunk("data", pcm16({5, 6}))}),
          {"  Format tag 0002h:  ", "WAVE_FORMAT_ADPCM", "  1 channels", "  8000 samples per second",
           "  0 average bytes per second", "  Block align 0", "  4 bits per sample", "  32 bytes of extra information",
           "  500 samples per block", "  65535 coefficients:", "    1  2", "    3  4", datasize, "Unsupported format"}},
-        {"samples per block past the payload", riff({fmtchunk(0x11, 1, 8000, 4, {2, 0}), chunk("data", pcm16({1, 2}))}),
+        {"samples per block past the payload",
+         riff({fmtchunk(0x11, 1, 8000, 4, {2, 0}), chunk("data", pcm16({1, 2}))}),
          {"  Format tag 0011h:  ", "WAVE_FORMAT_DVI_ADPCM or WAVE_FORMAT_IMA_ADPCM", "  1 channels",
           "  8000 samples per second", "  0 average bytes per second", "  Block align 0", "  4 bits per sample",
           "  2 bytes of extra information", "  0 samples per block", datasize, "Unsupported format"}},
-        {"four-byte format chunk", riff({chunk("fmt ", four), chunk("data", pcm16({1, 2}))}),
+        {"four-byte format chunk",
+         riff({chunk("fmt ", four), chunk("data", pcm16({1, 2}))}),
          {"  Format tag 0001h:  ", "WAVE_FORMAT_PCM", "  1 channels", "  0 samples per second",
           "  0 average bytes per second", "  Block align 0", "  0 bits per sample", datasize,
           "Unsupported sample size: 0 bits per sample"}},
@@ -349,7 +362,8 @@ namespace {
 // The chunk lines of a log.
 long chunklines(const Lines& lines)
 {
-    return std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Chunk ID: ", 0) == 0; });
+    return std::count_if(lines.begin(), lines.end(),
+                         [](const std::string& l) { return l.rfind("Chunk ID: ", 0) == 0; });
 }
 
 }  // namespace
@@ -377,7 +391,8 @@ TEST(WavWalk, LogEndsAfterAThousandChunks)
     const struct {
         int chunks;
         const char* skipped;  // nullptr: no such line
-    } cases[] = {{999, nullptr}, {1000, nullptr}, {1001, "Skipped 1 further chunks"}, {1234, "Skipped 234 further chunks"}};
+    } cases[] = {
+        {999, nullptr}, {1000, nullptr}, {1001, "Skipped 1 further chunks"}, {1234, "Skipped 234 further chunks"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chunks);
         const Walk w = walk(file(c.chunks, 3));

@@ -57,9 +57,9 @@ TEST_F(SpectrogramDraw, MappingsAndBinRowsAtTheDefaultSize)
     EXPECT_EQ(level(x, 329), 80);   // bin 2
     EXPECT_EQ(level(x, 328), 60);   // bin 3 covers 327..328
     EXPECT_EQ(level(x, 327), 60);
-    EXPECT_EQ(level(x, 326), 40);   // bin 4
-    EXPECT_EQ(level(x, 325), 20);   // bin 5
-    EXPECT_EQ(level(x, 324), 0);    // bin 6 holds nothing
+    EXPECT_EQ(level(x, 326), 40);  // bin 4
+    EXPECT_EQ(level(x, 325), 20);  // bin 5
+    EXPECT_EQ(level(x, 324), 0);   // bin 6 holds nothing
     // The last bin, 127, covers row 168; the frequencies beyond half the sampling rate stay black.
     EXPECT_EQ(level(x, 168), 0);
     for (int y = 4; y <= 167; ++y)
@@ -102,7 +102,7 @@ TEST_F(SpectrogramDraw, SegmentFieldsAreCorrectedAndWrittenBackBeforeDrawing)
     } cases[] = {
         {1000, "256", "300", "1", "999", "256", "1", "999"},
         {1000, "256", "256", "1", "999", "256", "1", "999"},
-        {1000, "256", "0", "1", "999", "1", "1", "999"},      // a shift below 1 becomes 1
+        {1000, "256", "0", "1", "999", "1", "1", "999"},  // a shift below 1 becomes 1
         {1000, "256", "-7", "1", "999", "1", "1", "999"},
         {1000, "300", "400", "1", "999", "400", "1", "999"},  // an uncommitted length counts as 512
         {1000, "256", "128", "0", "10", "128", "1", "10"},
@@ -140,14 +140,13 @@ TEST_F(SpectrogramDraw, AmplitudesBecomeColourIndicesByTheScale)
         const char *amin, *amax;
         int bin0, bin1;
     } cases[] = {
-        {50, 0, "0", "100", 127, 0},   // 50 of 0..100 is index 127
-        {-50, 0, "0", "100", 127, 0},  // the magnitude counts
-        {150, 0, "0", "100", 255, 0},  // at or above amax: 255
-        {25, 0, "100", "0", 191, -1},  // limits may run downward: 255 - 2.55 * 25
-        {0, 2, "0.01", "127", 0, 0},   // ln(0 + 0.00001) lies below ln 0.01
-        {100, 2, "1", "100", 255, 0},
-        {10, 2, "1", "100", 127, 0},   // ln 10 halfway between ln 1 and ln 100
-        {16, 1, "0", "64", 127, 0},    // sqrt 16 halfway between 0 and 8
+        {50, 0, "0", "100", 127, 0},                                // 50 of 0..100 is index 127
+        {-50, 0, "0", "100", 127, 0},                               // the magnitude counts
+        {150, 0, "0", "100", 255, 0},                               // at or above amax: 255
+        {25, 0, "100", "0", 191, -1},                               // limits may run downward: 255 - 2.55 * 25
+        {0, 2, "0.01", "127", 0, 0},                                // ln(0 + 0.00001) lies below ln 0.01
+        {100, 2, "1", "100", 255, 0}, {10, 2, "1", "100", 127, 0},  // ln 10 halfway between ln 1 and ln 100
+        {16, 1, "0", "64", 127, 0},                                 // sqrt 16 halfway between 0 and 8
     };
     for (const auto& c : cases) {
         defaults(std::vector<int>(8000, c.value));

@@ -42,7 +42,7 @@ TEST_F(SpectrogramEvents, DraggingABandZoomsIntoItOnRelease)
     EXPECT_EQ(b.bandy1, 50);
     EXPECT_EQ(b.bandx2, 300);
     EXPECT_EQ(b.bandy2, 150);
-    EXPECT_EQ(pixel(200, 50), plat::clWhite);  // the band's top edge, inverted over black
+    EXPECT_EQ(pixel(200, 50), plat::clWhite);                        // the band's top edge, inverted over black
     fspectrum->cspectrumMouseUp(plat::MouseButton::Left, 400, 300);  // the release point is not used
     EXPECT_EQ(b.active, 0);
     EXPECT_EQ(text(fpspectrum->tsmin), "292");
@@ -61,7 +61,7 @@ TEST_F(SpectrogramEvents, TheBandIsDrawnByInversionAndLeavesNoTrace)
     fspectrum->cspectrumMouseMove(301, 151, true);
     EXPECT_FALSE(image() == before);
     EXPECT_EQ(box().canvas().penMode(), plat::PenMode::Xor);  // between moves
-    fspectrum->cspectrumMouseMove(101, 51, true);  // back to the anchor: an empty band
+    fspectrum->cspectrumMouseMove(101, 51, true);             // back to the anchor: an empty band
     EXPECT_TRUE(image() == before);
 }
 
@@ -151,18 +151,13 @@ TEST_F(SpectrogramEvents, KeysZoomAndPanThenRedraw)
         const char* keys;
         const char *tsmin, *tsdelta, *tfmin, *tfmax;
     } cases[] = {
-        {"+", "1", "7999", "0", "4000"},
-        {"+-", "1", "7999", "0", "8000"},
-        {"^", "1", "7999", "2000", "10000"},
-        {"_", "1", "7999", "-2000", "6000"},
-        {",", "1", "7999", "0", "8000"},     // -1998, corrected by the redraw
-        {".", "2000", "7999", "0", "8000"},
-        {">", "2000", "7999", "0", "8000"},
-        {".<", "1", "7999", "0", "8000"},
-        {"A", "1", "3999", "0", "8000"},
-        {"a", "1", "3999", "0", "8000"},
-        {"R", "1", "15998", "0", "8000"},
-        {"rR", "1", "15999", "0", "8000"},   // beyond the file: the number of samples minus one
+        {"+", "1", "7999", "0", "4000"},           {"+-", "1", "7999", "0", "8000"},
+        {"^", "1", "7999", "2000", "10000"},       {"_", "1", "7999", "-2000", "6000"},
+        {",", "1", "7999", "0", "8000"},  // -1998, corrected by the redraw
+        {".", "2000", "7999", "0", "8000"},        {">", "2000", "7999", "0", "8000"},
+        {".<", "1", "7999", "0", "8000"},          {"A", "1", "3999", "0", "8000"},
+        {"a", "1", "3999", "0", "8000"},           {"R", "1", "15998", "0", "8000"},
+        {"rR", "1", "15999", "0", "8000"},          // beyond the file: the number of samples minus one
         {"AAAAAAAAAAAAAA", "1", "1", "0", "8000"},  // down to 0, corrected to 1
         {"A.", "1000", "3999", "0", "8000"},
     };

@@ -12,9 +12,9 @@
 #include "shell/state.h"
 #include "shell/windows.h"
 #include "signal/reader.h"
+#include "support/analyserfixture.h"
 #include "support/testsupport.h"
 #include "views/spectrogram/spectrogram.h"
-#include "support/analyserfixture.h"
 
 namespace spectrogramtest {
 
@@ -50,8 +50,8 @@ protected:
         ASSERT_EQ(state().nsamples, samples.size());
     }
 
-    void setfields(const char* fftsize, const char* shift, const char* tsmin, const char* tsdelta,
-                   const char* tfmin, const char* tfmax, const char* tamin, const char* tamax)
+    void setfields(const char* fftsize, const char* shift, const char* tsmin, const char* tsdelta, const char* tfmin,
+                   const char* tfmax, const char* tamin, const char* tamax)
     {
         fpspectrum->tfftsize->setText(fftsize);
         fpspectrum->tshift->setText(shift);

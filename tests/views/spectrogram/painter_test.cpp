@@ -129,7 +129,7 @@ protected:
         for (int y = 0; y < fast.height(); ++y)
             for (int x = 0; x < fast.width(); ++x)
                 cells += spectrogramtest::testcolour(fast.pixel(x, y) >> 16 & 0xFF) ==
-                         plat::Canvas::fromRaw(fast.pixel(x, y));
+                    plat::Canvas::fromRaw(fast.pixel(x, y));
         EXPECT_GT(cells, 100);
     }
 
@@ -187,8 +187,7 @@ TEST_F(SpectrogramPainter, MoreSegmentsThanColumns)
         {"256", "16"},   // 2500 segments on 130 columns, skipped ones within the carried-over samples
         {"256", "64"},   // about five segments a column
         {"256", "256"},  // no overlap: each kept segment follows a skipped one of the same length
-        {"64", "64"},
-        {"128", "7"},
+        {"64", "64"},   {"128", "7"},
     };
     for (const auto& c : cases) {
         setfields(c.fft, c.shift, "1", "39999", "0", "5512", "0.01", "32767");

@@ -9,9 +9,9 @@
 #include "platform/convert.h"
 #include "shell/state.h"
 #include "shell/windows.h"
+#include "support/analyserfixture.h"
 #include "support/testsupport.h"
 #include "views/spectrogram/spectrogram.h"
-#include "support/analyserfixture.h"
 
 namespace {
 
@@ -25,10 +25,13 @@ TEST_F(SpectrogramParams, FftLengthRoundsUpToAPowerOfTwoWithin4To16384)
         const char* typed;
         const char* written;
     } cases[] = {
-        {"256", "256"},   {"300", "512"},     {"1000", "1024"},   {"0", "4"},
-        {"1", "4"},       {"-5", "4"},        {"2", "4"},         {"3", "4"},
-        {"5", "8"},       {"16384", "16384"}, {"16385", "16384"}, {"100000", "16384"},
-        {" 64 ", "64"},   {"2000000000", "16384"},
+        {"256", "256"},     {"300", "512"},
+        {"1000", "1024"},   {"0", "4"},
+        {"1", "4"},         {"-5", "4"},
+        {"2", "4"},         {"3", "4"},
+        {"5", "8"},         {"16384", "16384"},
+        {"16385", "16384"}, {"100000", "16384"},
+        {" 64 ", "64"},     {"2000000000", "16384"},
     };
     for (const auto& c : cases) {
         fpspectrum->tfftsize->setText(c.typed);
@@ -83,11 +86,10 @@ TEST_F(SpectrogramParams, CommitRaisesALowAmplitudeUnderSqrtAndLogOnly)
         const char* tamin_after;
         const char* tfftamin_after;
     } cases[] = {
-        {2, "0", "0", "0.01", "0.01"},      {2, "0", "5", "0.01", "0.01"},
-        {1, "0.001", "7", "0.01", "0.01"},  {1, "-3", "0", "0.01", "0.01"},
-        {2, "0.5", "0", "0.5", "0"},        {2, "0.01", "0", "0.01", "0"},
-        {2, "1e-2", "0", "1e-2", "0"},      {2, "0.00999", "0", "0.01", "0.01"},
-        {0, "0", "0", "0", "0"},            {0, "-4", "0", "-4", "0"},
+        {2, "0", "0", "0.01", "0.01"},  {2, "0", "5", "0.01", "0.01"},       {1, "0.001", "7", "0.01", "0.01"},
+        {1, "-3", "0", "0.01", "0.01"}, {2, "0.5", "0", "0.5", "0"},         {2, "0.01", "0", "0.01", "0"},
+        {2, "1e-2", "0", "1e-2", "0"},  {2, "0.00999", "0", "0.01", "0.01"}, {0, "0", "0", "0", "0"},
+        {0, "-4", "0", "-4", "0"},
     };
     for (const auto& c : cases) {
         fpspectrum->slog->setItemIndex(c.scale);

@@ -46,9 +46,8 @@ TEST(ColumnLine, SamePixelsAsOneLinePerPoint)
     // Hand-picked runs: each way the last point of a column can lie (a lone extreme or not, at the
     // top or the bottom, inside), both as the end of the line and followed by another column.
     const std::vector<std::vector<int>> runs = {
-        {10, 20},     {20, 10},         {10, 20, 20}, {20, 10, 10}, {15, 10, 20}, {15, 20, 10},
-        {10, 20, 15}, {15, 15, 15},     {10, 20, 10}, {20, 10, 20}, {12, 30, 5, 30}, {12, 5, 30, 5},
-        {7},          {40, 3, 22, 3, 50}};
+        {10, 20},     {20, 10},     {10, 20, 20}, {20, 10, 10},    {15, 10, 20},   {15, 20, 10}, {10, 20, 15},
+        {15, 15, 15}, {10, 20, 10}, {20, 10, 20}, {12, 30, 5, 30}, {12, 5, 30, 5}, {7},          {40, 3, 22, 3, 50}};
     for (const auto& run : runs) {
         for (bool followed : {false, true}) {
             Points p;
@@ -60,8 +59,8 @@ TEST(ColumnLine, SamePixelsAsOneLinePerPoint)
                 p.x.push_back(31);
                 p.y.push_back(25);
             }
-            EXPECT_TRUE(drawn(box, p, true) == drawn(box, p, false)) << "run of " << run.size() << " from " << run[0]
-                                                                      << (followed ? " followed" : "");
+            EXPECT_TRUE(drawn(box, p, true) == drawn(box, p, false))
+                << "run of " << run.size() << " from " << run[0] << (followed ? " followed" : "");
         }
     }
 

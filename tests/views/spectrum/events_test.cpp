@@ -5,8 +5,8 @@
 #include "core/text/format.h"
 #include "platform/convert.h"
 #include "platform/qtinternal.h"
-#include "views/spectrum/spectrum.h"
 #include "spectrumfixture.h"
+#include "views/spectrum/spectrum.h"
 
 namespace {
 
@@ -81,8 +81,7 @@ TEST_F(SpectrumEvents, DragUnderSqrtAndLogConvertsBackThroughTheScale)
         ffft->cfftMouseDown(plat::MouseButton::Left, 66, 4);
         ffft->cfftMouseMove(541, 363, true);
         ffft->cfftMouseUp(plat::MouseButton::Left, 541, 363);
-        EXPECT_EQ(limits(), (std::vector<std::string>{"0", "8000", scale == 1 ? "1" : "0.99999", "10000"}))
-            << scale;
+        EXPECT_EQ(limits(), (std::vector<std::string>{"0", "8000", scale == 1 ? "1" : "0.99999", "10000"})) << scale;
     }
 }
 
@@ -125,8 +124,8 @@ TEST_F(SpectrumEvents, FrequencyKeys)
     const struct {
         char key;
         const char *fmin, *fmax;
-    } steps[] = {{'a', "0", "4000"}, {'R', "0", "8000"}, {',', "-2000", "6000"}, {'.', "0", "8000"},
-                 {'<', "-2000", "6000"}, {'>', "0", "8000"}, {'A', "0", "4000"}, {'r', "0", "8000"}};
+    } steps[] = {{'a', "0", "4000"},     {'R', "0", "8000"}, {',', "-2000", "6000"}, {'.', "0", "8000"},
+                 {'<', "-2000", "6000"}, {'>', "0", "8000"}, {'A', "0", "4000"},     {'r', "0", "8000"}};
     for (const auto& s : steps) {
         const size_t lines = log().size();
         key(s.key);
@@ -150,8 +149,8 @@ TEST_F(SpectrumEvents, AmplitudeKeysUnderEachScale)
         {0, "0", "127", '^', "31.75", "158.75"},    {0, "0", "127", '_', "-31.75", "95.25"},
         {1, "1", "100", '+', "1", "30.25"},         {1, "1", "100", '-', "1", "361"},
         {1, "1", "100", '^', "10.5625", "150.062"}, {1, "9", "100", '_', "1.5625", "68.0625"},
-        {1, "0.01", "100", '_', "0.01", "100"},     // d = 2.475 >= 0.1: bottom stops at 0.01, span kept
-        {1, "4", "100", '_', "0.01", "65.61"},      // d = 2 = sqrt(4): not below, so the same stop
+        {1, "0.01", "100", '_', "0.01", "100"},  // d = 2.475 >= 0.1: bottom stops at 0.01, span kept
+        {1, "4", "100", '_', "0.01", "65.61"},   // d = 2 = sqrt(4): not below, so the same stop
         {2, "0.01", "100", '^', "0.1", "1000"},     {2, "0.01", "100", '+', "0.01", "1"},
         {2, "0.01", "100", '-', "0.01", "1e+06"},   {2, "0.01", "100", '_', "0.001", "10"},
     };
@@ -181,7 +180,7 @@ TEST_F(SpectrumEvents, SegmentSteps)
     } steps[] = {
         {'}', "2", "Spectrum of samples 2 - 257"},     {']', "130", "Spectrum of samples 130 - 385"},
         {'{', "129", "Spectrum of samples 129 - 384"}, {'[', "1", "Spectrum of samples 1 - 256"},
-        {'[', "1", "Spectrum of samples 1 - 256"},     // -127 is brought back to 1 by the drawing
+        {'[', "1", "Spectrum of samples 1 - 256"},  // -127 is brought back to 1 by the drawing
     };
     for (const auto& s : steps) {
         const size_t lines = log().size();

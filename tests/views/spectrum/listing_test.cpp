@@ -5,8 +5,8 @@
 
 #include "core/text/format.h"
 #include "platform/convert.h"
-#include "views/spectrum/spectrum.h"
 #include "spectrumfixture.h"
+#include "views/spectrum/spectrum.h"
 
 namespace {
 
@@ -19,9 +19,9 @@ TEST_F(SpectrumTest, ListingOfFourSamples)
     usesignal({1, 2, 3, 4});
     settings("0", "4000", "0", "127", 4, 0, 0);
     fpfft->blistfft->click();
-    EXPECT_EQ(log(), (Lines{"Signal at samples 1-4", "f[0]=1", "f[1]=2", "f[2]=3", "f[3]=4",
-                            "Spectrum at samples 1-4", "F[0]: 2.5 0j |F|=2.5",
-                            strings::format("F[1]: -0.5 -0.5j |F|=%g", std::sqrt(0.5))}));
+    EXPECT_EQ(log(),
+              (Lines{"Signal at samples 1-4", "f[0]=1", "f[1]=2", "f[2]=3", "f[3]=4", "Spectrum at samples 1-4",
+                     "F[0]: 2.5 0j |F|=2.5", strings::format("F[1]: -0.5 -0.5j |F|=%g", std::sqrt(0.5))}));
     EXPECT_EQ(log().back(), "F[1]: -0.5 -0.5j |F|=0.707107");
     EXPECT_EQ(state().spectrumplotted, 0);  // listing draws nothing and sets no flag
     EXPECT_EQ(ffft->caption(), "Spectrum");

@@ -5,9 +5,9 @@
 #include "platform/ui.h"
 #include "shell/state.h"
 #include "shell/windows.h"
+#include "support/analyserfixture.h"
 #include "support/testsupport.h"
 #include "views/spectrum/spectrum.h"
-#include "support/analyserfixture.h"
 
 namespace {
 
@@ -16,17 +16,17 @@ protected:
 };
 
 struct CommitCase {
-    int scale;                // item of "Amplitude scale"
-    const char* before;       // text of "Minimum amplitude"
+    int scale;           // item of "Amplitude scale"
+    const char* before;  // text of "Minimum amplitude"
     const char* after;
 };
 
 TEST_F(SpectrumParams, CommitRaisesTheMinimumOnlyUnderSqrtAndLog)
 {
     const CommitCase cases[] = {
-        {2, "0", "0.01"},     {1, "0", "0.01"},     {2, "-3", "0.01"},     {2, "0.00999", "0.01"},
-        {2, "0.01", "0.01"},  {2, "1e-2", "1e-2"},  {1, " 0.010 ", " 0.010 "}, {2, "5", "5"},
-        {0, "0", "0"},        {0, "-7", "-7"},      {0, "abc", "abc"},  // "Linear" does not read the field
+        {2, "0", "0.01"},    {1, "0", "0.01"},    {2, "-3", "0.01"},         {2, "0.00999", "0.01"},
+        {2, "0.01", "0.01"}, {2, "1e-2", "1e-2"}, {1, " 0.010 ", " 0.010 "}, {2, "5", "5"},
+        {0, "0", "0"},       {0, "-7", "-7"},     {0, "abc", "abc"},  // "Linear" does not read the field
     };
     for (const CommitCase& c : cases) {
         fpspectrum->slog->setItemIndex(c.scale);

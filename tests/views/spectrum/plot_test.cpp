@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "core/dsp/amplitudes.h"
 #include "core/text/format.h"
 #include "platform/convert.h"
 #include "platform/qtinternal.h"
 #include "shell/palette.h"
-#include "views/plotframe.h"
-#include "core/dsp/amplitudes.h"
-#include "views/spectrum/spectrum.h"
 #include "spectrumfixture.h"
+#include "views/plotframe.h"
+#include "views/spectrum/spectrum.h"
 
 namespace {
 
@@ -41,8 +41,9 @@ PeakLine parsepeak(const std::string& line)
     const int got = std::sscanf(line.c_str(), "Spectrum of samples %lu - %lu  Max. amplitude: %lg, at %lg Hz %n",
                                 &p.from, &p.to, &p.amplitude, &p.frequency, &end);
     EXPECT_EQ(got, 4) << line;
-    EXPECT_EQ(line, strings::format("Spectrum of samples %lu - %lu  Max. amplitude: %g, at %g Hz ", p.from, p.to,
-                                 p.amplitude, p.frequency));
+    EXPECT_EQ(line,
+              strings::format("Spectrum of samples %lu - %lu  Max. amplitude: %g, at %g Hz ", p.from, p.to, p.amplitude,
+                              p.frequency));
     return p;
 }
 
@@ -79,8 +80,12 @@ TEST_F(SpectrumTest, FirstSampleGuard)
         const char* after;
     };
     const Case cases[] = {
-        {100000, "0", "1"},           {100000, "-5", "1"},      {100000, "0.5", "1"},
-        {100000, "200000", "99999"},  {100000, "100000", "100000"}, {100000, "1.5", "1.5"},
+        {100000, "0", "1"},
+        {100000, "-5", "1"},
+        {100000, "0.5", "1"},
+        {100000, "200000", "99999"},
+        {100000, "100000", "100000"},
+        {100000, "1.5", "1.5"},
         {1500000, "2e6", "1499999"},  // written in full, not "1.5e+06"
         {1, "5", "1"},                // a one-sample file keeps its only sample
     };
@@ -263,7 +268,7 @@ TEST_F(SpectrumTest, DegenerateLimitsClearTheViewAndLogOneLine)
     const Case cases[] = {
         {"100", "100", "0", "127", 0, "Cannot plot: frequency limits 100 and 100"},
         {"0", "4000", "5", "5", 0, "Cannot plot: amplitude limits 5 and 5"},
-        {"0", "4000", "0", "127", 2, "Cannot plot: amplitude limits 0 and 127"},   // ln 0, not committed
+        {"0", "4000", "0", "127", 2, "Cannot plot: amplitude limits 0 and 127"},    // ln 0, not committed
         {"0", "4000", "-1", "127", 1, "Cannot plot: amplitude limits -1 and 127"},  // root of -1
         {"0", "4000", "-1", "-2", 2, "Cannot plot: amplitude limits -1 and -2"},
     };

@@ -10,8 +10,8 @@
 #include "core/text/format.h"
 #include "platform/convert.h"
 #include "shell/commands.h"
-#include "views/spectrum/spectrum.h"
 #include "spectrumfixture.h"
+#include "views/spectrum/spectrum.h"
 
 namespace {
 
@@ -70,8 +70,9 @@ TEST_F(SpectrumTest, PeakOfASoxToneMatchesTheDirectSum)
     const Oracle o = directpeak(x, 101, 1024, [](int) { return 1.0; });
     // 1234 Hz lies between bins 157 and 158 (7.8125 Hz apart); the nearer one carries the peak.
     EXPECT_EQ(o.bin, 158);
-    EXPECT_EQ(lastlog(), strings::format("Spectrum of samples 101 - 1124  Max. amplitude: %g, at %g Hz ", o.amplitude,
-                                      o.bin * 8000.0 / 1024));
+    EXPECT_EQ(lastlog(),
+              strings::format("Spectrum of samples 101 - 1124  Max. amplitude: %g, at %g Hz ", o.amplitude,
+                              o.bin * 8000.0 / 1024));
     EXPECT_NEAR(o.bin * 8000.0 / 1024, 1234, 8000.0 / 1024 / 2);
 
     // The default window, the raised cosine 1 - cos(2 pi i / N) (mean 1), from sample 2001.
@@ -81,8 +82,9 @@ TEST_F(SpectrumTest, PeakOfASoxToneMatchesTheDirectSum)
     testsupport::settle();
     const Oracle w = directpeak(x, 2001, 1024, [](int i) { return 1 - std::cos(2 * pi * i / 1024); });
     EXPECT_EQ(w.bin, 158);
-    EXPECT_EQ(lastlog(), strings::format("Spectrum of samples 2001 - 3024  Max. amplitude: %g, at %g Hz ", w.amplitude,
-                                      w.bin * 8000.0 / 1024));
+    EXPECT_EQ(lastlog(),
+              strings::format("Spectrum of samples 2001 - 3024  Max. amplitude: %g, at %g Hz ", w.amplitude,
+                              w.bin * 8000.0 / 1024));
     // A sinusoid of amplitude 16384 (sox's volume 0.5): the window's scale keeps the reading close.
     EXPECT_NEAR(w.amplitude, 16384, 16384 * 0.2);
 }

@@ -9,13 +9,12 @@
 #include "platform/ui.h"
 #include "shell/state.h"
 #include "shell/windows.h"
+#include "support/analyserfixture.h"
 #include "support/currentsignal.h"
 #include "support/testsupport.h"
-#include "support/analyserfixture.h"
 
 class SpectrumTest : public AnalyserTest {
 protected:
-
     // Writes the samples as a WAV file and makes it the current, validated signal.
     void usesignal(const std::vector<int>& samples, unsigned rate = 8000, int bits = 16)
     {
@@ -24,8 +23,8 @@ protected:
     }
 
     // Sets the settings the spectrum reads: limits of the view, FFT length, scale and window.
-    void settings(const char* fmin, const char* fmax, const char* amin, const char* amax, int fft = 256,
-                  int scale = 0, int window = 0)
+    void settings(const char* fmin, const char* fmax, const char* amin, const char* amax, int fft = 256, int scale = 0,
+                  int window = 0)
     {
         fpfft->tfftfmin->setText(fmin);
         fpfft->tfftfmax->setText(fmax);

@@ -120,11 +120,11 @@ struct Equivalence {
     int bits;
     std::string ymax, ymin, xmin, xdelta;
     int clientwidth = 0, clientheight = 0;  // 0: the window's own size
-    long extra = 0;                          // nsamples claims this many samples more than the file holds
+    long extra = 0;                         // nsamples claims this many samples more than the file holds
     int seconds = 0;
 };
 
-class WaveformPicture : public WaveformView {};
+class WaveformPicture : public WaveformView { };
 
 TEST_F(WaveformPicture, ColumnsDrawExactlyThePolylineThroughEverySample)
 {
@@ -188,12 +188,9 @@ TEST_F(WaveformPicture, SegmentIsClampedIntoTheFileAndWrittenBack)
     struct Case {
         std::string xmin, xdelta, wantmin, wantdelta;
     } cases[] = {
-        {"900", "200", "800", "200"},
-        {"0", "0", "1", "1"},
-        {"-5", "-3", "1", "1"},
-        {"1", "5000", "1", "999"},
-        {"700", "5000", "1", "999"},
-        {"1.5", "10.25", "1.5", "10.25"},  // fractions pass unchanged
+        {"900", "200", "800", "200"}, {"0", "0", "1", "1"},
+        {"-5", "-3", "1", "1"},       {"1", "5000", "1", "999"},
+        {"700", "5000", "1", "999"},  {"1.5", "10.25", "1.5", "10.25"},  // fractions pass unchanged
         {"999.5", "0.5", "999", "1"},
     };
     std::vector<int> samples(1000, 0);
@@ -354,7 +351,7 @@ TEST_F(WaveformPicture, MissingFileLeavesTheFrameAndTheFlag)
     EXPECT_EQ(log()[0], "File " + path + " not found");
     EXPECT_EQ(state().waveplotted, 1);
     const PlotMap& m = map();
-    EXPECT_EQ(pixel(m.x0, m.y0 + 5), plat::clWhite);  // the frame is drawn
+    EXPECT_EQ(pixel(m.x0, m.y0 + 5), plat::clWhite);                             // the frame is drawn
     EXPECT_EQ(pixel(500, mapvalue(60, m.ay, m.by, m.y0, m.y1)), plat::clBlack);  // no data
 
     state().waveplotted = 0;

@@ -76,11 +76,8 @@ TEST_F(WaveformEvents, DragUpOrLeftOrAClickChangesNothing)
         const char* name;
         int xa, ya, xb, yb;
     } cases[] = {
-        {"up and left", 600, 200, 300, 50},
-        {"right but up", 300, 200, 600, 50},
-        {"left but down", 600, 50, 300, 200},
-        {"straight down", 300, 50, 300, 200},
-        {"click", 300, 50, 300, 50},
+        {"up and left", 600, 200, 300, 50},   {"right but up", 300, 200, 600, 50}, {"left but down", 600, 50, 300, 200},
+        {"straight down", 300, 50, 300, 200}, {"click", 300, 50, 300, 50},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

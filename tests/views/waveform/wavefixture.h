@@ -15,10 +15,10 @@
 #include "platform/ui.h"
 #include "shell/state.h"
 #include "shell/windows.h"
+#include "support/analyserfixture.h"
 #include "support/currentsignal.h"
 #include "support/testsupport.h"
 #include "views/plotframe.h"
-#include "support/analyserfixture.h"
 
 class WaveformView : public AnalyserTest {
 protected:
@@ -98,8 +98,16 @@ protected:
         release(xb, yb);
         testsupport::settle();
     }
-    void key(char c) { QTest::keyClick(fwave->widget(), c); testsupport::settle(); }
-    void key(Qt::Key k) { QTest::keyClick(fwave->widget(), k); testsupport::settle(); }
+    void key(char c)
+    {
+        QTest::keyClick(fwave->widget(), c);
+        testsupport::settle();
+    }
+    void key(Qt::Key k)
+    {
+        QTest::keyClick(fwave->widget(), k);
+        testsupport::settle();
+    }
 
     testsupport::TempDir dir;
     std::string path;
