@@ -3,6 +3,7 @@
 // fwave (main window, waveform view), fmessages, fpspectrum, fpwave, fpfft, fspectrum, ffilter, ffft,
 // fsound. Each handler forwards in one line to the routine of the analysis code that owns it.
 #include "platform/ui.h"
+#include "views/spectrogram/column.h"
 
 class Tfwave : public plat::Form {
 public:
@@ -71,6 +72,7 @@ class Tfspectrum : public plat::Form {
 public:
     Tfspectrum();
     plat::PaintBox* cspectrum;
+    SpectrogramColumn column;  // the drawing's column painter: its buffers live as long as the window
 
     void FormKeyPress(char key);
     void FormKeyDown(plat::Key key);

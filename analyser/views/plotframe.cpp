@@ -7,10 +7,28 @@
 #include "platform/ui.h"
 #include "shell/log.h"
 #include "shell/state.h"
+#include "views/band.h"
 
-void lognoplotarea(int width, int height)
+void clearview(plat::PaintBox& box, Band& band)
 {
-    logprintf("Cannot plot: a view of %d x %d pixels has no room for a plot", width, height);
+    plat::Canvas& c = box.canvas();
+    forgetband(c, band);
+    c.setBrushColour(plat::clBlack);
+    c.fillRect(0, 0, box.width(), box.height());
+}
+
+void noplotarea(plat::PaintBox& box, Band& band, std::int16_t& plotted)
+{
+    clearview(box, band);
+    logprintf("Cannot plot: a view of %d x %d pixels has no room for a plot", box.width(), box.height());
+    plotted = 0;
+}
+
+void cannotplot(plat::PaintBox& box, Band& band, std::int16_t& plotted, const char* axis, double lo, double hi)
+{
+    clearview(box, band);
+    logprintf("Cannot plot: %s limits %g and %g", axis, lo, hi);
+    plotted = 0;
 }
 
 void plotframe(plat::PaintBox& box, double xmin, double xmax, double ymin, double ymax, std::int16_t x0,

@@ -9,8 +9,15 @@ namespace plat {
 class PaintBox;
 }
 
-// A view without room for a plot (see hasplotarea) is cleared and logs this one line.
-void lognoplotarea(int width, int height);
+// Clears the whole box to black; the view's rubber band goes with the picture (see forgetband).
+void clearview(plat::PaintBox& box, Band& band);
+
+// The ends of a drawing that cannot map its axes, the same in every view: the box cleared, one log
+// line, the view's plotted flag cleared. noplotarea: a box without room for a plot (see
+// hasplotarea), "Cannot plot: a view of <w> x <h> pixels has no room for a plot"; cannotplot: limits
+// that give no scale, "Cannot plot: <axis> limits <lo> and <hi>" (with "%g").
+void noplotarea(plat::PaintBox& box, Band& band, std::int16_t& plotted);
+void cannotplot(plat::PaintBox& box, Band& band, std::int16_t& plotted, const char* axis, double lo, double hi);
 
 // Draws grid (when grid != 0 and both ranges are increasing), axes, the four "%8g" limit labels and
 // the current file name onto the box's canvas. Leaves the pen solid white, the brush black and the

@@ -61,14 +61,6 @@ bool degenerate(double lo, double hi)
     return !(std::isfinite(hi - lo) && hi != lo);
 }
 
-// Clears the whole view to black; a rubber band drawn on it goes too.
-void clearbox(plat::PaintBox& box)
-{
-    forgetband(box.canvas(), state().spectrograminput.band);
-    box.canvas().setBrushColour(plat::clBlack);
-    box.canvas().fillRect(0, 0, box.width(), box.height());
-}
-
 bool amplitudesdegenerate(int scale, double amin, double amax)
 {
     if (scale == scalesqrt)
@@ -104,12 +96,9 @@ void plotspectrogram()
 
     // A box without room for a plot, and limits that would divide by zero, end the drawing on a
     // cleared view, which then no longer answers the pointer: nothing it shows matches a mapping.
-    if (!hasplotarea(m)) {
-        clearbox(box);
-        lognoplotarea(box.width(), box.height());
-        st.spectrogramplotted = 0;
-        return;
-    }
+    Band& band = st.spectrograminput.band;
+    if (!hasplotarea(m))
+        return noplotarea(box, band, st.spectrogramplotted);
     const char* axis = nullptr;
     double lo = 0, hi = 0;
     if (tsdelta < 1 || degenerate(xlo, xhi))
@@ -118,12 +107,8 @@ void plotspectrogram()
         axis = "frequency", lo = tfmin, hi = tfmax;
     else if (amplitudesdegenerate(scale, amin, amax))
         axis = "amplitude", lo = amin, hi = amax;
-    if (axis) {
-        clearbox(box);
-        logprintf("Cannot plot: %s limits %g and %g", axis, lo, hi);
-        st.spectrogramplotted = 0;
-        return;
-    }
+    if (axis)
+        return cannotplot(box, band, st.spectrogramplotted, axis, lo, hi);
 
     m.ay = (m.y1 - m.y0) / (tfmin - tfmax);
     m.by = m.y1 - tfmin * m.ay;
@@ -141,7 +126,7 @@ void plotspectrogram()
         st.leveloffset = 0 - st.levelscale * amin;
     }
 
-    clearbox(box);
+    clearview(box, band);
     if (!opensignal())
         return;
     const std::uint64_t s0 = static_cast<std::uint32_t>(tsmin);
@@ -154,7 +139,7 @@ void plotspectrogram()
     unsigned colours[256];
     for (int c = 0; c < 256; ++c)
         colours[c] = palettecolour(c);
-    static SpectrogramColumn column;
+    SpectrogramColumn& column = fspectrum->column;
     plat::Canvas& canvas = box.canvas();
     column.prepare(n, binscale, m.by, m.y0, m.y1, canvas.height(), scale, st.levelscale, st.leveloffset, colours);
 

@@ -74,27 +74,16 @@ void plotspectrum()
     m.ay = (m.y0 - m.y1) / (gmax - gmin);
     m.by = m.y1 - gmin * m.ay;
 
-    forgetband(c, st.spectruminput.band);
-    c.setBrushColour(plat::clBlack);
-    c.fillRect(0, 0, box.width(), box.height());
-
-    if (!hasplotarea(m)) {
-        st.spectrumplotted = 0;
-        lognoplotarea(box.width(), box.height());
-        return;
-    }
+    Band& band = st.spectruminput.band;
+    if (!hasplotarea(m))
+        return noplotarea(box, band, st.spectrumplotted);
     // Limits that give no scale (equal, or a root or logarithm of a limit out of its domain) are
     // reported once; nothing is divided by them and the view stays cleared.
-    if (fmax == fmin || !std::isfinite(fmax - fmin)) {
-        st.spectrumplotted = 0;
-        logprintf("Cannot plot: frequency limits %g and %g", fmin, fmax);
-        return;
-    }
-    if (gmax == gmin || !std::isfinite(gmin) || !std::isfinite(gmax) || !std::isfinite(gmax - gmin)) {
-        st.spectrumplotted = 0;
-        logprintf("Cannot plot: amplitude limits %g and %g", amin, amax);
-        return;
-    }
+    if (fmax == fmin || !std::isfinite(fmax - fmin))
+        return cannotplot(box, band, st.spectrumplotted, "frequency", fmin, fmax);
+    if (gmax == gmin || !std::isfinite(gmin) || !std::isfinite(gmax) || !std::isfinite(gmax - gmin))
+        return cannotplot(box, band, st.spectrumplotted, "amplitude", amin, amax);
+    clearview(box, band);
 
     if (!opensignal())
         return;

@@ -183,22 +183,6 @@ void tracebycolumns(Tracer& t, SampleStream& in, std::int64_t first, std::int64_
     t.finish();
 }
 
-// Clears the whole view to black; a rubber band drawn on it goes too.
-void clearview(plat::Canvas& c, int width, int height)
-{
-    forgetband(c, state().waveinput.band);
-    c.setBrushColour(plat::clBlack);
-    c.fillRect(0, 0, width, height);
-}
-
-// A drawing that cannot scale an axis: the view is cleared and the limits logged.
-void cannotplot(plat::Canvas& c, int width, int height, const char* axis, double lo, double hi)
-{
-    clearview(c, width, height);
-    logprintf("Cannot plot: %s limits %g and %g", axis, lo, hi);
-    state().waveplotted = 0;
-}
-
 }  // namespace
 
 void plotwaveform()
@@ -217,25 +201,22 @@ void plotwaveform()
 
     PlotMap m = standardrect(width, height);
     st.wavemap = m;
-    if (!hasplotarea(m)) {
-        clearview(c, width, height);
-        lognoplotarea(width, height);
-        st.waveplotted = 0;
-        return;
-    }
+    Band& band = st.waveinput.band;
+    if (!hasplotarea(m))
+        return noplotarea(box, band, st.waveplotted);
     if (tymin == tymax)
-        return cannotplot(c, width, height, "vertical", tymin, tymax);
+        return cannotplot(box, band, st.waveplotted, "vertical", tymin, tymax);
     m.ay = (m.y1 - m.y0) / (tymin - tymax);
     m.by = m.y1 - tymin * m.ay;
     if (!std::isfinite(m.ay) || !std::isfinite(m.by))
-        return cannotplot(c, width, height, "vertical", tymin, tymax);
+        return cannotplot(box, band, st.waveplotted, "vertical", tymin, tymax);
     if (!(txdelta > 0) || (seconds && !(st.samplerate > 0)))
-        return cannotplot(c, width, height, "horizontal", txmin, txmin + txdelta);
+        return cannotplot(box, band, st.waveplotted, "horizontal", txmin, txmin + txdelta);
     m.ax = (m.x1 - m.x0) / txdelta;
     m.bx = m.x0 - txmin * m.ax;
     st.wavemap = m;
 
-    clearview(c, width, height);
+    clearview(box, band);
 
     double xa = txmin, xb = txmin + txdelta;
     if (seconds) {
