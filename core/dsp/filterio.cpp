@@ -12,7 +12,7 @@ bool sametext(const std::string& a, const std::string& b)
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-        if (lower(a[i]) != lower(b[i]))
+        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i])))
             return false;
     }
     return true;

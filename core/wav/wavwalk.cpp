@@ -15,7 +15,7 @@ constexpr int maxchunks = 1000;
 
 std::uint32_t le32(const std::uint8_t* b)
 {
-    return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    return static_cast<std::uint32_t>(b[0] | (b[1] << 8) | (b[2] << 16)) | (static_cast<std::uint32_t>(b[3]) << 24);
 }
 
 // A little-endian u32 at the current position; bytes past the end of the input read as 0.
