@@ -112,6 +112,16 @@ void Control::setFocus()
     widget_->setFocus(Qt::OtherFocusReason);
 }
 
+void Control::setToolTip(const std::string& text)
+{
+    widget_->setToolTip(qs(text));
+}
+
+std::string Control::toolTip() const
+{
+    return ss(widget_->toolTip());
+}
+
 // ---- Label -----------------------------------------------------------------------------------
 
 Label::Label(Form& owner, std::string name, int x, int y, const std::string& caption)
@@ -142,6 +152,14 @@ Edit::Edit(Form& owner, std::string name, int x, int y, int width, const std::st
     widget_->setGeometry(x, y, width, height);
     static_cast<QLineEdit*>(widget_)->setCursorPosition(0);
     registerExit(widget_, [this] { fireExit(); });
+    // Return presses the form's default button, as a click does: the focus moves to it first, so the
+    // field's exit runs before the button's action.
+    QObject::connect(static_cast<QLineEdit*>(widget_), &QLineEdit::returnPressed, widget_, [&owner] {
+        if (Button* b = owner.defaultButton()) {
+            b->setFocus();
+            b->click();
+        }
+    });
 }
 
 std::string Edit::text() const

@@ -7,7 +7,10 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
+#include <QShortcut>
+#include <QToolTip>
 
 #include "platform/app.h"
 #include "platform/placement.h"
@@ -20,7 +23,7 @@ constexpr int frameWidth = 16;
 constexpr int frameHeight = 38;
 
 struct Form::Impl {
-    FormWidget* widget = nullptr;
+    QPointer<FormWidget> widget;
     int clientW = 0, clientH = 0;
     QHash<QString, QMenu*> menus;
 };
@@ -33,6 +36,9 @@ FormWidget::FormWidget(Form* f) : form(f), clientArea(new QWidget(this))
     // no stop of the tab order: Tab goes from the last control to the first.
     setFocusPolicy(Qt::ClickFocus);
     clientArea->setObjectName("client");
+    // Drags stop at the window; the application's drop filter decides whether the form takes them.
+    setAcceptDrops(true);
+    installDropFilter();
 }
 
 int FormWidget::menuHeight() const
@@ -117,8 +123,9 @@ Form::Form(std::string name, const std::string& caption, int left, int top, int 
 
 Form::~Form()
 {
-    // The widgets go first, so that no event reaches a control being destroyed.
-    delete impl_->widget;
+    // The widgets go first, so that no event reaches a control being destroyed. A tool window's
+    // widget may be gone with its owner's already.
+    delete impl_->widget.data();
     impl_->widget = nullptr;
 }
 
@@ -151,7 +158,7 @@ void placeonscreen(QWidget* w)
 
 void Form::show()
 {
-    auto* w = impl_->widget;
+    FormWidget* w = impl_->widget;
     placeonscreen(w);
     w->show();
     w->raise();
@@ -202,10 +209,20 @@ void Form::setClientSize(int width, int height)
     impl_->widget->layoutChildren();
 }
 
+void Form::setToolWindowOf(Form& owner)
+{
+    FormWidget* w = impl_->widget;
+    const QPoint pos = w->pos();
+    const QSize size = w->size();
+    w->setParent(owner.widget(), Qt::Tool);
+    w->move(pos);
+    w->resize(size);
+}
+
 void Form::addMenuItem(const std::string& menu, const std::string& name, const std::string& caption,
                        std::function<void()> onClick)
 {
-    auto* w = impl_->widget;
+    FormWidget* w = impl_->widget;
     if (!w->menuBar) {
         w->menuBar = new QMenuBar(w);
         w->menuBar->setNativeMenuBar(false);
@@ -229,6 +246,25 @@ void Form::clickMenuItem(const std::string& name)
     for (auto& item : menuItems_)
         if (item.name == name)
             item.action->trigger();
+}
+
+void Form::setMenuShortcut(const std::string& name, const std::string& keys)
+{
+    for (auto& item : menuItems_)
+        if (item.name == name)
+            item.action->setShortcut(QKeySequence(qs(keys)));
+}
+
+void Form::addMenuKey(const std::string& keys)
+{
+    FormWidget* w = impl_->widget;
+    if (!w->menuBar || w->menuBar->actions().isEmpty())
+        return;
+    auto* shortcut = new QShortcut(QKeySequence(qs(keys)), w);
+    QObject::connect(shortcut, &QShortcut::activated, w, [w] {
+        QAction* first = w->menuBar->actions().front();
+        w->menuBar->setActiveAction(first);
+    });
 }
 
 OpenDialog* Form::addOpenDialog(std::string name, std::string filter, std::string fileName)
@@ -259,6 +295,32 @@ MouseButton buttonOf(Qt::MouseButton b)
     case Qt::MiddleButton: return MouseButton::Middle;
     default: return MouseButton::Other;
     }
+}
+
+// The tool tip's window while one is shown.
+QWidget* tipwindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// Shows the text in a tip beside the pointer at `pos` of the widget; a tip that would cover the
+// rectangle to keep clear moves below it.
+void showtip(QWidget* w, const QPoint& pos, const QString& text, const QRect& clear)
+{
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        return;
+    }
+    QToolTip::showText(w->mapToGlobal(pos), text, w, w->rect());
+    QWidget* tip = tipwindow();
+    if (!tip || clear.isEmpty())
+        return;
+    const QRect keep(w->mapToGlobal(clear.topLeft()), clear.size());
+    if (tip->geometry().intersects(keep))
+        tip->move(tip->x(), keep.bottom() + 4);
 }
 
 class PaintWidget : public QWidget {
@@ -299,6 +361,7 @@ protected:
     void showEvent(QShowEvent*) override { box->impl().dirty = true; }
     void mousePressEvent(QMouseEvent* e) override
     {
+        QToolTip::hideText();
         const auto pos = e->position().toPoint();
         if (box->onMouseDown)
             Application::guard([&] { box->onMouseDown(buttonOf(e->button()), pos.x(), pos.y()); });
@@ -309,6 +372,35 @@ protected:
         const bool left = e->buttons() & Qt::LeftButton;
         if (box->onMouseMove)
             Application::guard([&] { box->onMouseMove(pos.x(), pos.y(), left); });
+        if (e->buttons() == Qt::NoButton)
+            hover(pos, false);
+        else
+            QToolTip::hideText();
+    }
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::ToolTip)
+            return QWidget::event(e);
+        // The pause: the read-out under the pointer, then the box's keys.
+        if (QGuiApplication::mouseButtons() == Qt::NoButton)
+            hover(static_cast<QHelpEvent*>(e)->pos(), true);
+        return true;
+    }
+    void leaveEvent(QEvent* e) override
+    {
+        QToolTip::hideText();
+        QWidget::leaveEvent(e);
+    }
+    void hover(const QPoint& pos, bool withHelp)
+    {
+        HoverTip tip;
+        if (box->onHover)
+            Application::guard([&] { tip = box->onHover(pos.x(), pos.y()); });
+        QString text = qs(tip.text);
+        if (withHelp && !toolTip().isEmpty())
+            text = text.isEmpty() ? toolTip() : text + "\n\n" + toolTip();
+        showtip(this, pos, text,
+                QRect(QPoint(tip.clearLeft, tip.clearTop), QPoint(tip.clearRight - 1, tip.clearBottom - 1)));
     }
     void mouseReleaseEvent(QMouseEvent* e) override
     {

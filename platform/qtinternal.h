@@ -16,6 +16,9 @@ namespace plat {
 void registerExit(QWidget* w, std::function<void()> fire);
 void unregisterExit(QWidget* w);
 
+// Routes drops of local files on any widget of a form to the form's onDropFiles (once per application).
+void installDropFilter();
+
 QString qs(const std::string& s);
 std::string ss(const QString& s);
 

@@ -26,6 +26,9 @@ public:
     void setVisible(bool v);
     bool visible() const;
     void setFocus();
+    // Text shown after a pause over the control (what it does, its unit and range, its keys).
+    void setToolTip(const std::string& text);
+    std::string toolTip() const;
     QWidget* widget() const { return widget_; }  // for the platform and tests only
 
 protected:
@@ -146,6 +149,13 @@ private:
 };
 
 enum class MouseButton { Left, Right, Middle, Other };
+
+// A tip shown beside the pointer over a paint box: its text, and a rectangle of the box (left, top,
+// right, bottom, exclusive) that it must not cover. An empty text shows no tip.
+struct HoverTip {
+    std::string text;
+    int clearLeft = 0, clearTop = 0, clearRight = 0, clearBottom = 0;
+};
 enum class Key { Left, Right, Up, Down, Other };
 
 // A drawing area that fills the client area of its form below any menu. Drawing goes into a back
@@ -164,6 +174,10 @@ public:
     std::function<void(MouseButton, int x, int y)> onMouseDown;
     std::function<void(int x, int y, bool leftHeld)> onMouseMove;
     std::function<void(MouseButton, int x, int y)> onMouseUp;
+    // The pointer moved to (x, y) with no button held (after onMouseMove): the tip to show beside it,
+    // which a screen reader reads. A pause over the box shows the tip followed by the box's tool tip
+    // (its keys). Showing a tip draws nothing into the image.
+    std::function<HoverTip(int x, int y)> onHover;
     bool saveImage(const std::string& path) const;
 
     struct Impl;
@@ -200,17 +214,32 @@ public:
     int clientWidth() const;
     int clientHeight() const;
     void setClientSize(int width, int height);  // client area below any menu
+    // Ties this window to `owner` as a tool window: no taskbar entry of its own, kept above the owner,
+    // placed and sized as before. Call it while both are hidden; the owner must outlive it.
+    void setToolWindowOf(Form& owner);
 
     // A top-level menu named `menu` with items appended in order.
     void addMenuItem(const std::string& menu, const std::string& name, const std::string& caption,
                      std::function<void()> onClick);
     const std::vector<MenuItem>& menuItems() const { return menuItems_; }
     void clickMenuItem(const std::string& name);
+    // A key sequence ("Ctrl+O") that runs the menu item while the window is active; the caption
+    // stays as it is.
+    void setMenuShortcut(const std::string& name, const std::string& keys);
+    // A key sequence ("F10", "Alt+M") that opens the first menu of the window from the keyboard.
+    void addMenuKey(const std::string& keys);
+
+    // The button that Return in an edit field of this window presses (none at first).
+    void setDefaultButton(Button* button) { defaultButton_ = button; }
+    Button* defaultButton() const { return defaultButton_; }
 
     std::function<void()> onActivate;
     std::function<void(char)> onKeyPress;  // a typed character
     std::function<void(Key)> onKeyDown;    // a key that was pressed (characters arrive through onKeyPress)
     std::function<void()> onClose;         // the window was closed by the user
+    // Local files dropped anywhere on the window, in the order given; a drop without a local file
+    // does not reach it, and other items of a drop are left out.
+    std::function<void(const std::vector<std::string>& files)> onDropFiles;
 
     // The control layout helpers create controls owned by this form.
     template <class T, class... Args> T* add(Args&&... args)
@@ -233,6 +262,7 @@ private:
     std::vector<std::unique_ptr<Control>> controls_;
     std::vector<std::unique_ptr<OpenDialog>> dialogs_;
     std::vector<MenuItem> menuItems_;
+    Button* defaultButton_ = nullptr;
 };
 
 }  // namespace plat

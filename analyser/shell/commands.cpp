@@ -26,14 +26,28 @@ void firstactivation()
     loadpalette();
 }
 
+void readfile(const std::string& name)
+{
+    fwave->fio->setFileName(name);
+    state().currentfile = name;
+    readsignal();
+}
+
+void readdropped(const std::vector<std::string>& files)
+{
+    if (files.empty())
+        return;
+    readfile(files.front());
+    if (files.size() > 1)
+        logprintf("%zu more dropped files ignored: only the first is read", files.size() - 1);
+}
+
 void runcommand(unsigned command)
 {
     switch (command) {
     case 1:
-        if (fwave->fio->execute()) {
-            state().currentfile = fwave->fio->fileName();
-            readsignal();
-        }
+        if (fwave->fio->execute())
+            readfile(fwave->fio->fileName());
         break;
     case 2: fpwave->show(); break;
     case 3: fpspectrum->show(); break;

@@ -49,6 +49,32 @@ plat::RadioGroup* group(plat::Form& form, const std::string& name, int x, int y,
     return g;
 }
 
+// What a pause over a view's paint box lists: the keys and mouse actions of the view.
+const char* const wavekeys = "Left drag: zoom to the rectangle\n"
+                             "Middle click, 2, S: this segment in the spectrum\n"
+                             "Space: values under the pointer\n"
+                             "A / R: half / double the segment\n"
+                             "< > (, .): move the segment by a quarter\n"
+                             "+ / -: half / double the amplitude range\n"
+                             "Up / Down (^ _): move the range by a quarter\n"
+                             "G: grid on or off";
+const char* const spectrogramkeys = "Left drag: zoom to the rectangle\n"
+                                    "Middle click, 2, S: the segment here in the spectrum\n"
+                                    "Space: time and frequency under the pointer\n"
+                                    "A / R: half / double the time span\n"
+                                    "< > (, .): move in time by a quarter\n"
+                                    "+ / -: half / double the frequency band\n"
+                                    "Up / Down (^ _): move the band by a quarter\n"
+                                    "G: grid on or off";
+const char* const spectrumkeys = "Left drag: zoom to the rectangle\n"
+                                 "Space, middle click, 2: frequency and amplitude under the pointer\n"
+                                 "A / R: half / double the frequency span\n"
+                                 "< > (, .): move in frequency by a quarter\n"
+                                 "+ / -: zoom the amplitude in / out\n"
+                                 "Up / Down (^ _): move the amplitude range\n"
+                                 "{ }: previous / next sample; [ ]: back / on by the shift step\n"
+                                 "G: grid on or off";
+
 }  // namespace
 
 char arrowcode(plat::Key key)
@@ -83,11 +109,17 @@ Tfwave::Tfwave() : Form("fwave", "Tessik", 156, 200, 1044, 373)
         addMenuItem("Menu", item[0], item[1], [command] { runcommand(command); });
         ++command;
     }
+    // Keyboard ways into the menu; the captions stay as they are.
+    setMenuShortcut("Readsignal1", "Ctrl+O");
+    setMenuShortcut("Quit1", "Ctrl+Q");
+    addMenuKey("F10");
+    addMenuKey("Alt+M");
     // What the classic frame and a one-line menu leave of the window: the menu bar of this toolkit
     // takes its own height on top, so the paint box keeps that size.
     setClientSize(1028, 315);
     cwave = add<plat::PaintBox>("cwave");
     cwave->setAccessibleName("Waveform");
+    cwave->setToolTip(wavekeys);
     fio = addOpenDialog("fio", "Wave file|*.wav", "test.wav");
 
     onActivate = [this] { FormActivate(); };
@@ -97,6 +129,7 @@ Tfwave::Tfwave() : Form("fwave", "Tessik", 156, 200, 1044, 373)
     cwave->onMouseDown = [this](plat::MouseButton b, int x, int y) { cwaveMouseDown(b, x, y); };
     cwave->onMouseMove = [this](int x, int y, bool left) { cwaveMouseMove(x, y, left); };
     cwave->onMouseUp = [this](plat::MouseButton b, int x, int y) { cwaveMouseUp(b, x, y); };
+    cwave->onHover = [](int x, int y) { return wavehover(x, y); };
 }
 
 void Tfwave::FormActivate()
@@ -167,7 +200,16 @@ Tfpspectrum::Tfpspectrum() : Form("fpspectrum", "Spectrogram parameters", 832, 4
     tamax = labelled(*this, "tamax", "Maximum amplitude", 8, 358, 112, 354, 121, "127");
     bapplyspectrum = button(*this, "bapplyspectrum", 8, 390, 75, "Apply", [] { bapplyspectrumClick(); });
     bcopy = button(*this, "bcopy", 88, 390, 150, "Copy waveform limits", [] { bcopyClick(); });
+    setDefaultButton(bapplyspectrum);
 
+    tfftsize->setToolTip("Transform block length, in samples: a power of two from 4 to 16384 (rounded up on leaving)");
+    tshift->setToolTip("Step from one segment to the next, in samples: 1 to the FFT length");
+    tfmin->setToolTip("Frequency at the lower edge, in hertz: 0 to half the sample rate");
+    tfmax->setToolTip("Frequency at the upper edge, in hertz: above the minimum, up to half the sample rate");
+    tsmin->setToolTip("First sample shown, numbered from 1: 1 to the number of samples");
+    tsdelta->setToolTip("Length of the stretch shown, in samples: 1 to the number of samples - 1");
+    tamin->setToolTip("Amplitude of the first colour, in sample units: 0 or more (at least 0.01 under Sqrt and Log)");
+    tamax->setToolTip("Amplitude of the last colour, in sample units: above the minimum");
     tfftsize->onExit = [] { tfftsizeExit(); };
     for (plat::Edit* e : {tshift, tfmin, tfmax, tsmin, tsdelta, tamin, tamax})
         e->onExit = [] { spectrogramcommit(); };
@@ -188,6 +230,11 @@ Tfpwave::Tfpwave() : Form("fpwave", "Waveform parameters", 174, 263, 274, 217)
     stime = group(*this, "stime", 8, 104, 242, 38, "Time unit", {"Samples", "Seconds"}, 2, 0);
     bapplywave = button(*this, "bapplywave", 8, 144, 75, "Apply", [] { applywaveform(); });
     bcopywave = button(*this, "bcopywave", 88, 144, 150, "Copy spectrogram limits", [] { bcopywaveClick(); });
+    setDefaultButton(bapplywave);
+    tymax->setToolTip("Value at the top of the plot, in sample units: up to 127 (8-bit) or 32767 (16-bit)");
+    tymin->setToolTip("Value at the bottom of the plot, in sample units: from -128 (8-bit) or -32768 (16-bit)");
+    txmin->setToolTip("First sample drawn, numbered from 1: 1 to the number of samples");
+    txdelta->setToolTip("Samples from the first to the last drawn: 1 to the number of samples - 1");
     for (plat::Edit* e : {tymax, tymin, txmin, txdelta})
         e->onExit = [] { tymaxExit(); };
     stime->onExit = [] { tymaxExit(); };
@@ -204,6 +251,12 @@ Tfpfft::Tfpfft() : Form("fpfft", "Spectrum parameters", 1321, 143, 262, 208)
     tfftamax = labelled(*this, "tfftamax", "Maximum amplitude", 8, 112, 112, 104, 121, "127");
     bapplyfft = button(*this, "bapplyfft", 8, 136, 75, "Plot", [] { showspectrum(); });
     blistfft = button(*this, "blistfft", 88, 136, 75, "List", [] { listspectrum(); });
+    setDefaultButton(bapplyfft);
+    tfftfmin->setToolTip("Frequency at the left edge, in hertz: 0 to half the sample rate");
+    tfftfmax->setToolTip("Frequency at the right edge, in hertz: above the minimum, up to half the sample rate");
+    tfftsmin->setToolTip("First sample of the analysed block, numbered from 1: 1 to the number of samples");
+    tfftamin->setToolTip("Amplitude at the bottom, in sample units: 0 or more (at least 0.01 under Sqrt and Log)");
+    tfftamax->setToolTip("Amplitude at the top, in sample units: above the minimum");
     for (plat::Edit* e : {tfftfmin, tfftfmax, tfftsmin, tfftamin, tfftamax})
         e->onExit = [] { spectrumcommit(); };
 }
@@ -214,12 +267,14 @@ Tfspectrum::Tfspectrum() : Form("fspectrum", "Spectrogram", 156, 576, 1045, 385)
 {
     cspectrum = add<plat::PaintBox>("cspectrum");
     cspectrum->setAccessibleName("Spectrogram");
+    cspectrum->setToolTip(spectrogramkeys);
     onKeyPress = [this](char c) { FormKeyPress(c); };
     onKeyDown = [this](plat::Key k) { FormKeyDown(k); };
     cspectrum->onPaint = [] { plotspectrogram(); };
     cspectrum->onMouseDown = [this](plat::MouseButton b, int x, int y) { cspectrumMouseDown(b, x, y); };
     cspectrum->onMouseMove = [this](int x, int y, bool left) { cspectrumMouseMove(x, y, left); };
     cspectrum->onMouseUp = [this](plat::MouseButton b, int x, int y) { cspectrumMouseUp(b, x, y); };
+    cspectrum->onHover = [](int x, int y) { return spectrogramhover(x, y); };
 }
 
 void Tfspectrum::FormKeyPress(char key)
@@ -265,7 +320,10 @@ Tffilter::Tffilter() : Form("ffilter", "Filter", 363, 294, 282, 208)
     toutfile = labelled(*this, "toutfile", "Output wave file", 8, 60, 96, 56, 137, "filter1.wav");
     tfxmin = labelled(*this, "tfxmin", "First sample", 8, 84, 96, 80, 137, "1");
     tfxdelta = labelled(*this, "tfxdelta", "Segments", 8, 108, 96, 104, 137, "1");
+    tfxmin->setToolTip("First sample filtered, numbered from 1: 1 to the number of samples");
+    tfxdelta->setToolTip("Samples after the first that are filtered: 1 to the number of samples - 1");
     bapplyfilter = button(*this, "bapplyfilter", 8, 136, 75, "Apply", [] { bapplyfilterClick(); });
+    setDefaultButton(bapplyfilter);
     openfilter = addOpenDialog("openfilter", "Biquads|*.mul", "filter1.mul");
 }
 
@@ -275,12 +333,14 @@ Tffft::Tffft() : Form("ffft", "Spectrum", 704, 415, 561, 415)
 {
     cfft = add<plat::PaintBox>("cfft");
     cfft->setAccessibleName("Spectrum");
+    cfft->setToolTip(spectrumkeys);
     onKeyPress = [this](char c) { FormKeyPress(c); };
     onKeyDown = [this](plat::Key k) { FormKeyDown(k); };
     cfft->onPaint = [] { plotspectrum(); };
     cfft->onMouseDown = [this](plat::MouseButton b, int x, int y) { cfftMouseDown(b, x, y); };
     cfft->onMouseMove = [this](int x, int y, bool left) { cfftMouseMove(x, y, left); };
     cfft->onMouseUp = [this](plat::MouseButton b, int x, int y) { cfftMouseUp(b, x, y); };
+    cfft->onHover = [](int x, int y) { return spectrumhover(x, y); };
 }
 
 void Tffft::FormKeyPress(char key)
@@ -339,6 +399,14 @@ void createwindows()
     ffilter = new Tffilter;
     ffft = new Tffft;
     fsound = new Tfsound;
+    // The helper windows belong to the main window: one taskbar entry, kept above it.
+    for (plat::Form* f :
+         std::initializer_list<plat::Form*>{fmessages, fpspectrum, fpwave, fpfft, ffilter, ffft, fsound})
+        f->setToolWindowOf(*fwave);
+    // A file dropped onto any of them is read as command 1 reads the file chosen.
+    for (plat::Form* f : std::initializer_list<plat::Form*>{fwave, fmessages, fpspectrum, fpwave, fpfft, fspectrum,
+                                                            ffilter, ffft, fsound})
+        f->onDropFiles = [](const std::vector<std::string>& files) { readdropped(files); };
 }
 
 void destroywindows()

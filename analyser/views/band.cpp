@@ -74,6 +74,11 @@ BandAction bandevent(plat::Canvas& c, Band& band, char code, std::int16_t px, st
     return BandAction::redraw;
 }
 
+ReadoutBox readoutbox(const PlotMap& map)
+{
+    return {map.x0 + 1, map.y0 - 1, map.x0 + 150, map.y0 + 11};
+}
+
 void showreadout(plat::Canvas& c, const PlotMap& map, int textdx, const std::string& text)
 {
     c.setBrushColour(plat::clBlack);

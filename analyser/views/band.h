@@ -31,6 +31,12 @@ enum class BandAction {
 // shown rectangle is erased, so none is ever left on the picture.
 BandAction bandevent(plat::Canvas& c, Band& band, char code, std::int16_t px, std::int16_t py);
 
+// The box a read-out covers: columns left..right-1, rows top..bottom-1 of the paint box.
+struct ReadoutBox {
+    int left, top, right, bottom;
+};
+ReadoutBox readoutbox(const PlotMap& map);
+
 // A read-out over the top left corner of the plot: a black box from (x0 + 1, y0 - 1) to
 // (x0 + 150, y0 + 11), and the text at (x0 + textdx, y0) in the canvas's font colour.
 void showreadout(plat::Canvas& c, const PlotMap& map, int textdx, const std::string& text);

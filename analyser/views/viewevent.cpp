@@ -1,5 +1,9 @@
 #include "views/viewevent.h"
 
+#include <algorithm>
+
+#include "platform/canvas.h"
+#include "platform/ui.h"
 #include "views/band.h"
 
 namespace {
@@ -38,7 +42,7 @@ void viewevent(const ViewEvents& view, char code, int x, int y)
     }
     switch (uppercase(code)) {
     case '1': startband(view.canvas(), band, px, py); return;
-    case ' ': view.readout(px, py); return;
+    case ' ': showreadout(view.canvas(), st.*view.map, view.readoutdx, view.readout(px, py)); return;
     case 'G':
         st.showgrid = st.showgrid == 0 ? 1 : 0;
         view.draw();
@@ -47,4 +51,19 @@ void viewevent(const ViewEvents& view, char code, int x, int y)
         if (view.command(uppercase(code), px, py) == ViewAfter::redraw)
             view.draw();
     }
+}
+
+plat::HoverTip viewhover(const ViewEvents& view, int x, int y)
+{
+    const AnalysisState& st = state();
+    if (st.*view.plotted == 0 || (st.*view.input).band.active)
+        return {};
+    const PlotMap& map = st.*view.map;
+    std::string text = view.readout(static_cast<std::int16_t>(x - 1), static_cast<std::int16_t>(y - 1));
+    // The read-out's box, and its text where that runs past the box.
+    const ReadoutBox box = readoutbox(map);
+    const plat::Canvas& c = view.canvas();
+    const int right = std::max(box.right, map.x0 + view.readoutdx + c.textWidth(text));
+    const int bottom = std::max(box.bottom, map.y0 + c.textHeight());
+    return {std::move(text), box.left, box.top, right, bottom};
 }

@@ -5,14 +5,17 @@
 // during a band drag every event goes to the band (a zoom applies the view's own zoomtoband and
 // draws again, another code draws again); otherwise the code is taken in upper case, "1" starts a
 // band, "G" switches the grid of all views and draws again, and Space shows the read-out. Every
-// other code is the view's own.
+// other code is the view's own. The same read-out text follows the pointer in a tip while no button
+// is held (viewhover).
 #include <cstdint>
+#include <string>
 
 #include "shell/state.h"
 
 namespace plat {
 class Canvas;
-}
+struct HoverTip;
+}  // namespace plat
 
 // What a view's own command asks for afterwards.
 enum class ViewAfter {
@@ -27,11 +30,19 @@ struct ViewEvents {
     void (*draw)();                        // the view's drawing routine (plotwaveform, ...)
     // A band released over a rectangle drawn rightward and downward: write the new limits.
     void (*zoomtoband)(const Band& band);
-    // Space: the values under the pixel (px, py) over the top left corner of the plot.
-    void (*readout)(std::int16_t px, std::int16_t py);
+    // The read-out: the text of the values under the pixel (px, py), which Space writes over the top
+    // left corner of the plot with the view's text offset.
+    std::string (*readout)(std::int16_t px, std::int16_t py);
+    PlotMap AnalysisState::*map;  // the view's plot mapping
+    int readoutdx;
     // Any other code, upper-cased, at the pixel (px, py).
     ViewAfter (*command)(char code, std::int16_t px, std::int16_t py);
 };
 
 // One event of a view: a key or mouse code with the pointer position in the paint box's pixels.
 void viewevent(const ViewEvents& view, char code, int x, int y);
+
+// The pointer moved to (x, y) with no button held: the read-out text Space would show there, kept
+// clear of the read-out's box; no text while the view holds no drawing or a band is dragged. It
+// changes nothing: no field, no log line, no pixel.
+plat::HoverTip viewhover(const ViewEvents& view, int x, int y);

@@ -2,8 +2,10 @@
 // no room for a plot, and a rubber band that a redraw interrupts.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QTest>
+#include <QToolTip>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "platform/qtinternal.h"
 #include "support/analyserfixture.h"
 #include "support/currentsignal.h"
+#include "views/band.h"
 
 namespace {
 
@@ -21,6 +24,7 @@ struct View {
     plat::Form* form;
     plat::PaintBox* box;
     std::int16_t AnalysisState::*plotted;
+    PlotMap AnalysisState::*map;
     int width, height;  // the client size the window opens with
 };
 
@@ -49,9 +53,10 @@ protected:
 
     std::vector<View> views() const
     {
-        return {{"waveform", fwave, fwave->cwave, &AnalysisState::waveplotted, 1028, 315},
-                {"spectrogram", fspectrum, fspectrum->cspectrum, &AnalysisState::spectrogramplotted, 1029, 347},
-                {"spectrum", ffft, ffft->cfft, &AnalysisState::spectrumplotted, 545, 377}};
+        return {{"waveform", fwave, fwave->cwave, &AnalysisState::waveplotted, &AnalysisState::wavemap, 1028, 315},
+                {"spectrogram", fspectrum, fspectrum->cspectrum, &AnalysisState::spectrogramplotted,
+                 &AnalysisState::spectrogrammap, 1029, 347},
+                {"spectrum", ffft, ffft->cfft, &AnalysisState::spectrumplotted, &AnalysisState::spectrummap, 545, 377}};
     }
 
     // Every field of the three parameter windows holds a finite number.
@@ -280,6 +285,64 @@ TEST_P(SharedInteraction, SpaceShowsTheReadOutInTheTopLeftCorner)
                 continue;
             ASSERT_EQ(after.pixel(x, y), before.pixel(x, y)) << x << "," << y;
         }
+}
+
+// The tip that follows the pointer while no button is held: the text Space writes at the same place,
+// for two places; hovering changes no pixel of the picture, no field and no log line, and a held
+// button or a band takes the tip away.
+TEST_P(SharedInteraction, HoveringShowsTheReadOutOfSpaceInATipAndChangesNothing)
+{
+    const View v = view();
+    const int dx = GetParam() == 0 ? 2 : 1;  // the read-out's text offset of the view
+    drawn(v);
+    const QImage before = picture(v);
+    const std::string fields0 = fpwave->txmin->text() + fpwave->txdelta->text() + fpspectrum->tsmin->text() +
+        fpspectrum->tsdelta->text() + fpfft->tfftfmax->text() + fpfft->tfftsmin->text();
+    std::vector<std::string> tips;
+    for (const QPoint at : {QPoint(300, 100), QPoint(420, 240)}) {
+        const std::vector<std::string> log0 = log();  // each drawing of the spectrum logs its peak
+        moveto(v, at.x(), at.y());
+        EXPECT_EQ(log(), log0);
+        ASSERT_TRUE(QToolTip::isVisible()) << at.x();
+        const std::string tip = QToolTip::text().toStdString();
+        tips.push_back(tip);
+        EXPECT_EQ(picture(v), before) << tip;
+        // The tip never covers the read-out's box over the top left corner of the plot.
+        const PlotMap& m = state().*v.map;
+        const QRect box(v.box->widget()->mapToGlobal(QPoint(m.x0 + 1, m.y0 - 1)), QSize(149, 12));
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->inherits("QTipLabel") && w->isVisible()) {
+                EXPECT_FALSE(w->geometry().intersects(box)) << tip;
+            }
+        }
+
+        // Space at the same place writes the same text: its picture is the one showreadout draws
+        // with the tip's text.
+        key(v, ' ');
+        const QImage spaced = picture(v);
+        v.box->repaintNow();
+        showreadout(v.box->canvas(), m, dx, tip);
+        EXPECT_EQ(picture(v), spaced) << tip;
+        v.box->repaintNow();
+        ASSERT_EQ(picture(v), before);
+    }
+    EXPECT_NE(tips[0], tips[1]);
+    const char* const prefix[] = {"H=", "H=", "F="};
+    for (const std::string& tip : tips)
+        EXPECT_EQ(tip.rfind(prefix[GetParam()], 0), 0u) << tip;
+    EXPECT_EQ(fpwave->txmin->text() + fpwave->txdelta->text() + fpspectrum->tsmin->text() +
+                  fpspectrum->tsdelta->text() + fpfft->tfftfmax->text() + fpfft->tfftsmin->text(),
+              fields0);
+
+    // A button held, or no drawing: no tip.
+    press(v, 300, 100);
+    EXPECT_FALSE(QToolTip::isVisible());
+    moveto(v, 350, 150);
+    EXPECT_FALSE(QToolTip::isVisible());
+    release(v, 350, 150);
+    state().*v.plotted = 0;
+    moveto(v, 300, 100);
+    EXPECT_FALSE(QToolTip::isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, SharedInteraction, testing::Values(0, 1, 2), [](const auto& view) {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/convert.h"
+#include "platform/ui.h"
 #include "shell/commands.h"
 #include "shell/state.h"
 #include "shell/windows.h"
@@ -45,15 +46,13 @@ void zoomtoband(const Band& b)
     writevalue(*p.tfmax, frequencyat(b.bandy1));
 }
 
-// Time and frequency under the pointer, over the top left corner of the plot.
-void readout(std::int16_t px, std::int16_t py)
+// The read-out: time (or sample) and frequency under the pointer.
+std::string readout(std::int16_t px, std::int16_t py)
 {
-    const AnalysisState& st = state();
     double h = sampleat(px);
     if (fpwave->stime->itemIndex() == 1)
-        h = (h - 1) / st.samplerate;
-    const std::string text = strings::format("H=%g F=%g Hz", h, frequencyat(py));
-    showreadout(canvas(), st.spectrogrammap, 1, text);
+        h = (h - 1) / state().samplerate;
+    return strings::format("H=%g F=%g Hz", h, frequencyat(py));
 }
 
 // Sends the segment under the pointer, with the spectrogram's limits, to the spectrum view.
@@ -106,11 +105,24 @@ ViewAfter command(char code, std::int16_t px, std::int16_t)
     return ViewAfter::redraw;
 }
 
+const ViewEvents spectrogramview{&AnalysisState::spectrogramplotted,
+                                 &AnalysisState::spectrograminput,
+                                 canvas,
+                                 plotspectrogram,
+                                 zoomtoband,
+                                 readout,
+                                 &AnalysisState::spectrogrammap,
+                                 1,
+                                 command};
+
 }  // namespace
 
 void spectrogramevent(char code, int x, int y)
 {
-    viewevent({&AnalysisState::spectrogramplotted, &AnalysisState::spectrograminput, canvas, plotspectrogram,
-               zoomtoband, readout, command},
-              code, x, y);
+    viewevent(spectrogramview, code, x, y);
+}
+
+plat::HoverTip spectrogramhover(int x, int y)
+{
+    return viewhover(spectrogramview, x, y);
 }

@@ -1,10 +1,17 @@
 #pragma once
 
+namespace plat {
+struct HoverTip;
+}
+
 // Draws the spectrogram view (paint action of cspectrum).
 void plotspectrogram();
 
 // The spectrogram view's interaction: one event code with a pointer position in cspectrum's pixels.
 void spectrogramevent(char code, int x, int y);
+
+// The tip over cspectrum at (x, y) with no button held: the read-out Space would show there.
+plat::HoverTip spectrogramhover(int x, int y);
 
 // Commit step of the spectrogram parameters (exit of their fields).
 void spectrogramcommit();

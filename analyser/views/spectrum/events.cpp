@@ -36,14 +36,13 @@ void zoomtoband(const Band& b)
     writevalue(*fpfft->tfftamin, amplitudeat(tbottom, scale));
 }
 
-// Frequency and amplitude under pixel (px, py), written at the top left of the plot.
-void readout(std::int16_t px, std::int16_t py)
+// The read-out: frequency and amplitude under pixel (px, py).
+std::string readout(std::int16_t px, std::int16_t py)
 {
     const PlotMap& m = state().spectrummap;
     const double f = (px - m.bx) / m.ax;
     const double t = (py - m.by) / m.ay;
-    const std::string text = strings::format("F=%g Hz M=%g", f, amplitudeat(t, spectrumscale()));
-    showreadout(canvas(), m, 1, text);
+    return strings::format("F=%g Hz M=%g", f, amplitudeat(t, spectrumscale()));
 }
 
 // Frequency span: zoom keeping the left edge, or pan by a quarter of the span.
@@ -135,7 +134,7 @@ double shiftstep()
 ViewAfter command(char code, std::int16_t px, std::int16_t py)
 {
     switch (code) {
-    case '2': readout(px, py); return ViewAfter::nothing;
+    case '2': showreadout(canvas(), state().spectrummap, 1, readout(px, py)); return ViewAfter::nothing;
     case 'A': zoomfrequency(0.5); break;
     case 'R': zoomfrequency(2); break;
     case ',':
@@ -155,11 +154,24 @@ ViewAfter command(char code, std::int16_t px, std::int16_t py)
     return ViewAfter::redraw;
 }
 
+const ViewEvents spectrumview{&AnalysisState::spectrumplotted,
+                              &AnalysisState::spectruminput,
+                              canvas,
+                              plotspectrum,
+                              zoomtoband,
+                              readout,
+                              &AnalysisState::spectrummap,
+                              1,
+                              command};
+
 }  // namespace
 
 void spectrumevent(char code, int x, int y)
 {
-    viewevent({&AnalysisState::spectrumplotted, &AnalysisState::spectruminput, canvas, plotspectrum, zoomtoband,
-               readout, command},
-              code, x, y);
+    viewevent(spectrumview, code, x, y);
+}
+
+plat::HoverTip spectrumhover(int x, int y)
+{
+    return viewhover(spectrumview, x, y);
 }

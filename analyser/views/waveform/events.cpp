@@ -52,15 +52,13 @@ void zoomtoband(const Band& b)
     writevalue(*fpwave->tymax, valueat(b.bandy1));
 }
 
-// Space: the values under the pointer in the view's top left corner.
-void readout(std::int16_t px, std::int16_t py)
+// The read-out: the sample number (or time) and the value under the pointer.
+std::string readout(std::int16_t px, std::int16_t py)
 {
-    const AnalysisState& st = state();
     double h = sampleat(px);
     if (inseconds())
-        h = sampletime(h, st.samplerate);
-    const std::string text = strings::format("H=%g V=%g", h, valueat(py));
-    showreadout(canvas(), st.wavemap, 2, text);
+        h = sampletime(h, state().samplerate);
+    return strings::format("H=%g V=%g", h, valueat(py));
 }
 
 // "2" or "S": the segment under the pointer goes to the spectrum view.
@@ -129,11 +127,24 @@ ViewAfter command(char code, std::int16_t px, std::int16_t)
     return ViewAfter::redraw;
 }
 
+const ViewEvents waveview{&AnalysisState::waveplotted,
+                          &AnalysisState::waveinput,
+                          canvas,
+                          plotwaveform,
+                          zoomtoband,
+                          readout,
+                          &AnalysisState::wavemap,
+                          2,
+                          command};
+
 }  // namespace
 
 void waveevent(char code, int x, int y)
 {
-    viewevent(
-        {&AnalysisState::waveplotted, &AnalysisState::waveinput, canvas, plotwaveform, zoomtoband, readout, command},
-        code, x, y);
+    viewevent(waveview, code, x, y);
+}
+
+plat::HoverTip wavehover(int x, int y)
+{
+    return viewhover(waveview, x, y);
 }

@@ -1,10 +1,17 @@
 #pragma once
 
+namespace plat {
+struct HoverTip;
+}
+
 // Draws the waveform view (paint action of cwave).
 void plotwaveform();
 
 // The waveform view's interaction: one event code with a pointer position in cwave's pixels.
 void waveevent(char code, int x, int y);
+
+// The tip over cwave at (x, y) with no button held: the read-out Space would show there.
+plat::HoverTip wavehover(int x, int y);
 
 // "Apply": hides the parameter windows and redraws the main window.
 void applywaveform();

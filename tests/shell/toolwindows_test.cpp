@@ -1,0 +1,34 @@
+// The helper windows are tool windows of the main window (one taskbar entry, kept above it), in the
+// places and sizes they open with; the main window and the spectrogram stay windows of their own.
+#include <QWidget>
+
+#include "shellfixture.h"
+
+using ToolWindowsTest = ShellTest;
+
+TEST_F(ToolWindowsTest, HelperWindowsBelongToTheMainWindowInTheirOwnPlaces)
+{
+    const struct {
+        plat::Form* form;
+        int left, top;
+    } tools[] = {{fmessages, 974, 380}, {fpspectrum, 832, 455}, {fpwave, 174, 263}, {fpfft, 1321, 143},
+                 {ffilter, 363, 294},   {ffft, 704, 415},       {fsound, 209, 589}};
+    for (const auto& t : tools) {
+        QWidget* w = t.form->widget();
+        EXPECT_EQ(w->windowFlags() & Qt::WindowType_Mask, Qt::Tool) << t.form->name();
+        EXPECT_EQ(w->parentWidget(), fwave->widget()) << t.form->name();
+        EXPECT_TRUE(w->isWindow());
+        EXPECT_EQ(w->pos(), QPoint(t.left, t.top)) << t.form->name();
+    }
+    EXPECT_EQ(fpwave->clientWidth(), 274 - 16);
+    EXPECT_EQ(fpwave->clientHeight(), 217 - 38);
+    for (plat::Form* f : {static_cast<plat::Form*>(fwave), static_cast<plat::Form*>(fspectrum)}) {
+        EXPECT_EQ(f->widget()->windowFlags() & Qt::WindowType_Mask, Qt::Window) << f->name();
+        EXPECT_EQ(f->widget()->parentWidget(), nullptr) << f->name();
+    }
+    // Shown, a tool window is a window of its own on the screen, with its caption.
+    fpwave->show();
+    EXPECT_TRUE(fpwave->visible());
+    EXPECT_EQ(fpwave->caption(), "Waveform parameters");
+    EXPECT_FALSE(fwave->visible());
+}
