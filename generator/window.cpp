@@ -7,6 +7,7 @@
 #include "platform/app.h"
 #include "platform/convert.h"
 #include "platform/sound.h"
+#include "programicon.h"
 #include "wavwrite.h"
 
 Tfmain* fmain = nullptr;
@@ -41,6 +42,7 @@ plat::Edit* Tfmain::field(int row, int column, const std::string& name, const st
 
 Tfmain::Tfmain() : plat::Form("fmain", "Vobrin", 300, 267, 568, 600)
 {
+    plat::Application::setIcon(programicon, sizeof programicon);
     // Created in tab order: the focus moves from control to control in the order they are made.
     tstart1 = field(1, 0, "tstart1", "0", "Sweep 1: Start");
     tstart2 = field(2, 0, "tstart2", "5000", "Sweep 2: Start");

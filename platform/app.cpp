@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 #include <exception>
+#include <limits>
 
 #include "platform/convert.h"
 #include "platform/qtinternal.h"
@@ -93,6 +96,16 @@ Application::Application(int argc, char** argv) : impl_(std::make_unique<Impl>()
 }
 
 Application::~Application() = default;
+
+bool Application::setIcon(const unsigned char* png, std::size_t size)
+{
+    QPixmap image;
+    if (size > static_cast<std::size_t>(std::numeric_limits<int>::max()) ||
+        !image.loadFromData(png, static_cast<uint>(size), "PNG"))
+        return false;
+    QApplication::setWindowIcon(QIcon(image));
+    return true;
+}
 
 void Application::setTitle(const std::string& title)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // The application object: the one toolkit instance of a program, its message loop, and the
 // standard exception display that every event handler's escaping exception goes to.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +27,10 @@ public:
 
     // Runs the message loop until terminate() or the main form closes; returns the exit status (0).
     int run();
+
+    // Gives every window of the program the icon held in `png` (the bytes of a PNG file). Bytes that
+    // are no image leave the icon as it was and return false.
+    static bool setIcon(const unsigned char* png, std::size_t size);
 
     // Asks the message loop to end once the current event has been handled.
     static void terminate();

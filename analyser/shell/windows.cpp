@@ -2,6 +2,8 @@
 
 #include "dsp/filter.h"
 #include "dsp/windowing.h"
+#include "platform/app.h"
+#include "programicon.h"
 #include "shell/commands.h"
 #include "shell/palette.h"
 #include "shell/playback.h"
@@ -390,6 +392,7 @@ Tfsound::Tfsound() : Form("fsound", "Sound", 209, 589, 526, 129)
 
 void createwindows()
 {
+    plat::Application::setIcon(programicon, sizeof programicon);
     fwave = new Tfwave;
     fmessages = new Tfmessages;
     fpspectrum = new Tfpspectrum;

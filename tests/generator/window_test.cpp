@@ -3,6 +3,8 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -90,6 +92,12 @@ TEST_F(Window, OpensWithEveryFieldLabelledAtItsDefault)
     EXPECT_EQ(accessibleName(f.widget()), "Vobrin");
     EXPECT_EQ(f.clientWidth(), 568 - 16);
     EXPECT_EQ(f.clientHeight(), 600 - 38);
+    const QImage icon =
+        QImage(TESSIK_SOURCE_DIR "/packaging/vobrin.png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(
+        f.widget()->windowIcon().pixmap(icon.size()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+        icon);
 
     const struct {
         plat::Edit* field;

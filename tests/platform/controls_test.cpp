@@ -2,6 +2,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QIcon>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -277,4 +278,14 @@ TEST_F(ControlsTest, ALoneRadioButtonStaysSelectedAndIsARadioButton)
     ASSERT_NE(iface, nullptr);
     EXPECT_EQ(iface->role(), QAccessible::RadioButton);
     EXPECT_TRUE(iface->state().checked);
+}
+
+// Bytes that are no picture leave the program's icon as it was.
+TEST(ProgramIcon, BytesThatAreNoPictureChangeNothing)
+{
+    QApplication::setWindowIcon(QIcon());
+    const unsigned char notpng[] = {'G', 'I', 'F', '8', '9', 'a', 0, 1, 2, 3};
+    EXPECT_FALSE(plat::Application::setIcon(notpng, sizeof notpng));
+    EXPECT_FALSE(plat::Application::setIcon(notpng, 0));
+    EXPECT_TRUE(QApplication::windowIcon().isNull());
 }

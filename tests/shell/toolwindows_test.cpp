@@ -1,5 +1,7 @@
 // The helper windows are tool windows of the main window (one taskbar entry, kept above it), in the
 // places and sizes they open with; the main window and the spectrogram stay windows of their own.
+#include <QIcon>
+#include <QImage>
 #include <QWidget>
 
 #include "shellfixture.h"
@@ -31,4 +33,22 @@ TEST_F(ToolWindowsTest, HelperWindowsBelongToTheMainWindowInTheirOwnPlaces)
     EXPECT_TRUE(fpwave->visible());
     EXPECT_EQ(fpwave->caption(), "Waveform parameters");
     EXPECT_FALSE(fwave->visible());
+}
+
+// Every window carries the program's own icon, the picture installed with it.
+TEST_F(ToolWindowsTest, EveryWindowCarriesTheProgramsIcon)
+{
+    // Compared premultiplied, as the toolkit keeps a picture with transparency.
+    const QImage expected =
+        QImage(TESSIK_SOURCE_DIR "/packaging/tessikw.png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_FALSE(expected.isNull());
+    for (plat::Form* f :
+         {static_cast<plat::Form*>(fwave), static_cast<plat::Form*>(fmessages), static_cast<plat::Form*>(fpspectrum),
+          static_cast<plat::Form*>(fpwave), static_cast<plat::Form*>(fpfft), static_cast<plat::Form*>(fspectrum),
+          static_cast<plat::Form*>(ffilter), static_cast<plat::Form*>(ffft), static_cast<plat::Form*>(fsound)}) {
+        const QIcon icon = f->widget()->windowIcon();
+        ASSERT_FALSE(icon.isNull()) << f->name();
+        EXPECT_EQ(icon.pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), expected)
+            << f->name();
+    }
 }
