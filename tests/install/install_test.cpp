@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "installed.h"
+#include "support/testfiles.h"
 
 namespace {
 
@@ -21,14 +22,6 @@ using installed::quote;
 using installed::run;
 
 const fs::path source = TESSIK_SOURCE_DIR;
-
-std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 bool executable(const fs::path& p)
 {
@@ -76,13 +69,14 @@ TEST(Install, PutsProgramsDataAndDocumentsInTheirPlaces)
     const fs::path p = prefix();
     for (const char* program : {"bin/tessikw", "bin/vobrin", "bin/tessik-start"})
         EXPECT_TRUE(executable(p / program)) << program;
-    EXPECT_EQ(slurp(p / "share/tessik/tessik.xpl"), slurp(source / "data/tessik.xpl"));
+    EXPECT_EQ(testsupport::readText(p / "share/tessik/tessik.xpl"), testsupport::readText(source / "data/tessik.xpl"));
     const auto filters = sourcefiles(source / "data", ".mul");
     ASSERT_GE(filters.size(), 8u);
     for (const fs::path& f : filters)
-        EXPECT_EQ(slurp(p / "share/tessik" / f.filename()), slurp(f)) << f.filename();
+        EXPECT_EQ(testsupport::readText(p / "share/tessik" / f.filename()), testsupport::readText(f)) << f.filename();
     for (const fs::path& d : sourcefiles(source / "data", ".md"))
-        EXPECT_EQ(slurp(p / "share/doc/tessik/filters" / d.filename()), slurp(d)) << d.filename();
+        EXPECT_EQ(testsupport::readText(p / "share/doc/tessik/filters" / d.filename()), testsupport::readText(d))
+            << d.filename();
     for (const char* file :
          {"share/man/man1/tessikw.1", "share/man/man1/vobrin.1", "share/applications/tessikw.desktop",
           "share/applications/vobrin.desktop", "share/icons/hicolor/scalable/apps/tessikw.svg",
@@ -101,21 +95,21 @@ TEST(Install, DesktopEntriesAreValidAndStartEachProgramThroughTheLauncher)
         const auto v = run("desktop-file-validate " + quote(desktop));
         EXPECT_EQ(v.status, 0);
         EXPECT_EQ(v.out + v.err, "") << "no error, warning or hint";
-        const std::string text = slurp(desktop);
+        const std::string text = testsupport::readText(desktop);
         const std::string launcher = (p / "bin/tessik-start").string();
         // The launcher's path is quoted, as the prefix holds a space.
         EXPECT_EQ(entry(text, "Exec"), "\"" + launcher + "\" " + program);
         EXPECT_EQ(entry(text, "TryExec"), launcher);
         const fs::path icon = p / "share/icons/hicolor/scalable/apps" / (entry(text, "Icon") + ".svg");
         ASSERT_TRUE(fs::exists(icon)) << icon;
-        EXPECT_NE(slurp(icon).find("<svg"), std::string::npos);
+        EXPECT_NE(testsupport::readText(icon).find("<svg"), std::string::npos);
     }
 }
 
 // The launcher names the install's own folders, each as one shell word.
 TEST(Install, LauncherNamesTheInstalledFolders)
 {
-    const std::string text = slurp(fs::path(prefix()) / "bin/tessik-start");
+    const std::string text = testsupport::readText(fs::path(prefix()) / "bin/tessik-start");
     EXPECT_NE(text.find("\nbindir=" + quote(prefix() + "/bin") + "\n"), std::string::npos);
     EXPECT_NE(text.find("\ndatadir=" + quote(prefix() + "/share/tessik") + "\n"), std::string::npos);
     EXPECT_EQ(text.find('@'), std::string::npos) << "no placeholder is left";
@@ -198,9 +192,10 @@ TEST(Install, StagedInstallNamesTheFinalPlace)
         EXPECT_EQ(f.rfind(final + "/", 0), 0u) << f;
         EXPECT_TRUE(fs::is_regular_file(stage.path() + f)) << f;
     }
-    const std::string desktop = slurp(stage.path() + final + "/share/applications/vobrin.desktop");
+    const std::string desktop = testsupport::readText(stage.path() + final + "/share/applications/vobrin.desktop");
     EXPECT_EQ(entry(desktop, "Exec"), "\"" + final + "/bin/tessik-start\" vobrin");
-    EXPECT_NE(slurp(stage.path() + final + "/bin/tessik-start").find("\nbindir=" + quote(final + "/bin") + "\n"),
+    EXPECT_NE(testsupport::readText(stage.path() + final + "/bin/tessik-start")
+                  .find("\nbindir=" + quote(final + "/bin") + "\n"),
               std::string::npos);
 
     const std::string list = stage / "manifest.txt";

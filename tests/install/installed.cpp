@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/testfiles.h"
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -20,14 +21,6 @@ namespace installed {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // A temporary file name of our own (the file is created empty).
 std::string tempfile()
@@ -64,8 +57,8 @@ Result run(const std::string& command)
     const int status = std::system(line.c_str());
     Result r;
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = slurp(out);
-    r.err = slurp(err);
+    r.out = testsupport::readText(out);
+    r.err = testsupport::readText(err);
     fs::remove(out);
     fs::remove(err);
     return r;
@@ -79,7 +72,7 @@ std::vector<std::string> install(const std::string& prefix, const std::string& d
     if (r.status != 0)
         throw std::runtime_error("cmake --install failed: " + r.err);
     std::vector<std::string> lines;
-    std::istringstream in(slurp(std::string(TESSIK_BINARY_DIR) + "/install_manifest_tessik.txt"));
+    std::istringstream in(testsupport::readText(std::string(TESSIK_BINARY_DIR) + "/install_manifest_tessik.txt"));
     for (std::string l; std::getline(in, l);)
         if (!l.empty())
             lines.push_back(l);
@@ -186,7 +179,7 @@ Started start(const Launch& launch)
     } else {
         s.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    s.err = slurp(err);
+    s.err = testsupport::readText(err);
     fs::remove(err);
     return s;
 }

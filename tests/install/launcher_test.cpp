@@ -15,6 +15,7 @@
 #include "installed.h"
 #include "shell/commands.h"
 #include "support/analyserfixture.h"
+#include "support/testfiles.h"
 
 namespace {
 
@@ -23,14 +24,6 @@ using installed::Folder;
 using installed::Launch;
 using installed::prefix;
 using Env = std::map<std::string, std::optional<std::string>>;
-
-std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string launcher()
 {
@@ -88,7 +81,9 @@ TEST(Launcher, SeedsAFreshFolderAndStartsTheProgramThere)
         EXPECT_EQ(s.cwd, folder);
         EXPECT_EQ(launcherlines(s), std::vector<std::string>{});
         for (const std::string& name : shippednames())
-            EXPECT_EQ(slurp(folder + "/" + name), slurp(prefix() + "/share/tessik/" + name)) << name;
+            EXPECT_EQ(testsupport::readText(folder + "/" + name),
+                      testsupport::readText(prefix() + "/share/tessik/" + name))
+                << name;
         std::vector<std::string> leftovers;
         for (const auto& e : fs::directory_iterator(folder))
             if (e.path().filename().string()[0] == '.')
@@ -118,7 +113,7 @@ TEST_F(LauncherPalette, TheSeededFolderGivesTheAnalyserItsPalette)
     fs::current_path(s.cwd);
     firstactivation();
     EXPECT_EQ(log().back(), "Color palette read from file tessik.xpl");
-    const std::string shipped = slurp(prefix() + "/share/tessik/tessik.xpl");
+    const std::string shipped = testsupport::readText(prefix() + "/share/tessik/tessik.xpl");
     ASSERT_EQ(shipped.size(), 768u);
     EXPECT_EQ(std::string(state().palette, state().palette + 768), shipped);
 }
@@ -144,15 +139,17 @@ TEST(Launcher, LeavesTheUsersFilesAsTheyAre)
     EXPECT_TRUE(s.running) << s.err;
     EXPECT_EQ(s.cwd, folder);
     EXPECT_EQ(launcherlines(s), std::vector<std::string>{});
-    EXPECT_EQ(slurp(folder + "/tessik.xpl"), palette);
-    EXPECT_EQ(slurp(folder + "/lowpass.mul"), "SR=8000\nBiquads 0\n");
-    EXPECT_EQ(slurp(folder + "/my notes.txt"), "mine");
+    EXPECT_EQ(testsupport::readText(folder + "/tessik.xpl"), palette);
+    EXPECT_EQ(testsupport::readText(folder + "/lowpass.mul"), "SR=8000\nBiquads 0\n");
+    EXPECT_EQ(testsupport::readText(folder + "/my notes.txt"), "mine");
     for (const char* f : {"/tessik.xpl", "/lowpass.mul", "/my notes.txt"})
         EXPECT_EQ(fs::last_write_time(folder + f), past) << f;
     EXPECT_TRUE(fs::is_symlink(folder + "/filter1.mul"));
     EXPECT_FALSE(fs::exists(home / "nowhere.mul")) << "nothing is written through the link";
     for (const char* added : {"highpass11025.mul", "lowpass44100.mul", "passthrough.mul"})
-        EXPECT_EQ(slurp(folder + "/" + added), slurp(prefix() + "/share/tessik/" + added)) << added;
+        EXPECT_EQ(testsupport::readText(folder + "/" + added),
+                  testsupport::readText(prefix() + "/share/tessik/" + added))
+            << added;
 }
 
 // What the launcher cannot do is told in one line on standard error, and the program starts all

@@ -11,19 +11,12 @@
 #include <string>
 
 #include "installed.h"
+#include "support/testfiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using installed::quote;
-
-std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Width and height from a PNG file's header, or 0 x 0 when it is not a PNG file.
 std::pair<std::uint32_t, std::uint32_t> pngsize(const std::string& bytes)
@@ -43,7 +36,7 @@ std::pair<std::uint32_t, std::uint32_t> pngsize(const std::string& bytes)
 // The pictures the README shows: every "docs/NAME.png" it names.
 std::set<std::string> readmepictures()
 {
-    const std::string readme = slurp(fs::path(TESSIK_SOURCE_DIR) / "README.md");
+    const std::string readme = testsupport::readText(fs::path(TESSIK_SOURCE_DIR) / "README.md");
     std::set<std::string> out;
     const std::regex picture(R"(docs/([A-Za-z0-9_-]+\.png))");
     for (auto it = std::sregex_iterator(readme.begin(), readme.end(), picture); it != std::sregex_iterator(); ++it)
@@ -69,10 +62,11 @@ TEST(Screenshots, TheScriptWritesEveryPictureTheReadmeShows)
     EXPECT_EQ(written, wanted) << "the script writes exactly the pictures the README shows";
     for (const std::string& name : wanted) {
         SCOPED_TRACE(name);
-        const auto made = pngsize(slurp(out / name));
+        const auto made = pngsize(testsupport::readText(out / name));
         EXPECT_GT(made.first, 300u);
         EXPECT_GT(made.second, 300u);
-        EXPECT_EQ(made, pngsize(slurp(fs::path(TESSIK_SOURCE_DIR) / "docs" / name))) << "as the committed picture";
+        EXPECT_EQ(made, pngsize(testsupport::readText(fs::path(TESSIK_SOURCE_DIR) / "docs" / name)))
+            << "as the committed picture";
         // A picture of a window, not an empty screen: many colours (the spectrogram alone has
         // hundreds; the generator's window has the shades of its controls and text).
         const auto colours = installed::run("identify -format %k " + quote(out / name));

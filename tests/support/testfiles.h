@@ -23,6 +23,8 @@ private:
 
 void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> readFile(const std::string& path);
+// The whole file as text (its bytes unchanged); empty when it cannot be read.
+std::string readText(const std::string& path);
 bool fileExists(const std::string& path);
 
 // The names in a folder, sorted: what a case leaves behind there.

@@ -14,20 +14,13 @@
 
 #include "core/dsp/biquad.h"
 #include "core/dsp/filterfile.h"
+#include "support/testfiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path datadir = fs::path(TESSIK_SOURCE_DIR) / "data";
-
-std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct Row {
     double frequency;
@@ -43,7 +36,7 @@ struct Document {
 Document readdocument(const fs::path& p)
 {
     Document d;
-    std::istringstream in(slurp(p));
+    std::istringstream in(testsupport::readText(p));
     std::string line;
     std::getline(in, line);
     const auto at = line.rfind(" for ");
@@ -127,7 +120,7 @@ TEST(ExampleFilters, EachFilterHasTheResponseItsDocumentStates)
     ASSERT_GE(filters.size(), 7u);
     for (const fs::path& mul : filters) {
         SCOPED_TRACE(mul.filename().string());
-        const FilterFile filter = parsefilterfile(slurp(mul));
+        const FilterFile filter = parsefilterfile(testsupport::readText(mul));
         ASSERT_TRUE(filter.ok());
         EXPECT_EQ(filter.count, 2);
         const fs::path md = fs::path(mul).replace_extension(".md");
@@ -155,7 +148,7 @@ TEST(ExampleFilters, EdgesAndCutOffMatchTheKind)
 {
     for (const fs::path& mul : documentedfilters()) {
         SCOPED_TRACE(mul.filename().string());
-        const FilterFile filter = parsefilterfile(slurp(mul));
+        const FilterFile filter = parsefilterfile(testsupport::readText(mul));
         ASSERT_TRUE(filter.ok());
         std::ifstream in(fs::path(mul).replace_extension(".md"));
         std::string heading;

@@ -92,12 +92,6 @@ TEST_F(OpenRegular, RefusesWhatIsNotARegularFileWithoutWaiting)
 
 namespace {
 
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void spit(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -142,7 +136,7 @@ TEST_F(SaveFile, NewFileGetsTheUsualModeAndNothingElseIsLeft)
         const std::string name = path("new.wav");
         fs::remove(name);
         EXPECT_EQ(save(name, "RIFF new"), "");
-        EXPECT_EQ(slurp(name), "RIFF new");
+        EXPECT_EQ(testsupport::readText(name), "RIFF new");
         EXPECT_EQ(modeof(name), 0666 & ~mask) << std::oct << mask;
         EXPECT_EQ(testsupport::listFolder(dir), std::vector<std::string>{"new.wav"});
     }
@@ -154,7 +148,7 @@ TEST_F(SaveFile, ExistingFileIsReplacedWholeAndKeepsItsMode)
     spit(name, std::string(10000, 'o'));
     fs::permissions(name, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(save(name, "short"), "");
-    EXPECT_EQ(slurp(name), "short");  // no tail of the longer old content
+    EXPECT_EQ(testsupport::readText(name), "short");  // no tail of the longer old content
     EXPECT_EQ(modeof(name), 0640u);
     EXPECT_EQ(testsupport::listFolder(dir), std::vector<std::string>{"old.wav"});
 }
@@ -172,8 +166,8 @@ TEST_F(SaveFile, LinksStayLinks)
     EXPECT_EQ(save(path("dangling.wav"), "made"), "");
     for (const char* link : {"link.wav", "chain.wav", "dangling.wav"})
         EXPECT_TRUE(fs::is_symlink(path(link))) << link;
-    EXPECT_EQ(slurp(path("real/a.wav")), "new");
-    EXPECT_EQ(slurp(path("real/b.wav")), "made");
+    EXPECT_EQ(testsupport::readText(path("real/a.wav")), "new");
+    EXPECT_EQ(testsupport::readText(path("real/b.wav")), "made");
     EXPECT_EQ(testsupport::listFolder(path("real")), (std::vector<std::string>{"a.wav", "b.wav"}));
     EXPECT_EQ(testsupport::listFolder(dir),
               (std::vector<std::string>{"chain.wav", "dangling.wav", "link.wav", "real"}));
@@ -219,7 +213,7 @@ TEST_F(SaveFile, RefusesWhatIsNotARegularFileBeforeCreatingAnything)
         EXPECT_FALSE(f.commit());
         EXPECT_EQ(testsupport::listFolder(dir), before);
     }
-    EXPECT_EQ(slurp(path("readonly.wav")), "keep");
+    EXPECT_EQ(testsupport::readText(path("readonly.wav")), "keep");
 }
 
 // A write that fails half-way (here the file size limit, as a full disk would) leaves no partial
@@ -249,7 +243,7 @@ TEST_F(SaveFile, FailedWriteLeavesTheOldFileAndNoTemporaryFile)
         }
         EXPECT_EQ(testsupport::listFolder(dir), before);
         if (existing) {
-            EXPECT_EQ(slurp(name), old);
+            EXPECT_EQ(testsupport::readText(name), old);
         }
     }
 }
@@ -265,13 +259,13 @@ TEST_F(SaveFile, NoCommitNoFile)
         EXPECT_EQ(testsupport::listFolder(dir).size(), 2u);  // the temporary file beside the target
     }
     EXPECT_EQ(testsupport::listFolder(dir), std::vector<std::string>{"out.wav"});
-    EXPECT_EQ(slurp(name), "old");
+    EXPECT_EQ(testsupport::readText(name), "old");
 
     // A second commit, or one without open, reports failure instead of success.
     fileio::SaveFile f;
     EXPECT_FALSE(f.commit());
     ASSERT_TRUE(f.open(name));
     EXPECT_TRUE(f.commit());
-    EXPECT_EQ(slurp(name), "");
+    EXPECT_EQ(testsupport::readText(name), "");
     EXPECT_FALSE(f.commit());
 }
