@@ -1,6 +1,6 @@
 // tessikw: the signal analyser.
+#include "analyser/model/windows.h"
 #include "platform/app.h"
-#include "shell/windows.h"
 
 int main(int argc, char** argv)
 {

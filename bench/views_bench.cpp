@@ -10,17 +10,17 @@
 #include <stdexcept>
 #include <string>
 
+#include "analyser/model/palette.h"
+#include "analyser/model/state.h"
+#include "analyser/model/windows.h"
+#include "analyser/signal/reader.h"
+#include "analyser/views/spectrogram/spectrogram.h"
+#include "analyser/views/spectrum/spectrum.h"
+#include "analyser/views/waveform/waveform.h"
 #include "benchfiles.h"
 #include "benchsizes.h"
 #include "platform/app.h"
 #include "platform/ui.h"
-#include "shell/palette.h"
-#include "shell/state.h"
-#include "shell/windows.h"
-#include "signal/reader.h"
-#include "views/spectrogram/spectrogram.h"
-#include "views/spectrum/spectrum.h"
-#include "views/waveform/waveform.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dsp/filter.h"
+#include "analyser/dsp/filter.h"
 
 #include <cerrno>
 #include <cmath>
@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "analyser/model/log.h"
+#include "analyser/model/state.h"
+#include "analyser/model/windows.h"
 #include "core/dsp/biquad.h"
 #include "core/dsp/filterfile.h"
 #include "core/dsp/filterio.h"
@@ -15,9 +18,6 @@
 #include "core/wav/samplereader.h"
 #include "core/wav/wavheader.h"
 #include "platform/convert.h"
-#include "shell/log.h"
-#include "shell/state.h"
-#include "shell/windows.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "dsp/windowing.h"
+#include "analyser/dsp/windowing.h"
 
+#include "analyser/model/state.h"
+#include "analyser/model/windows.h"
+#include "analyser/views/spectrogram/spectrogram.h"
 #include "core/dsp/windowshape.h"
-#include "shell/state.h"
-#include "shell/windows.h"
-#include "views/spectrogram/spectrogram.h"
 
 void applywindow(double* values)
 {

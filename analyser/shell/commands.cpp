@@ -1,11 +1,11 @@
-#include "shell/commands.h"
+#include "analyser/shell/commands.h"
 
+#include "analyser/model/log.h"
+#include "analyser/model/palette.h"
+#include "analyser/model/state.h"
+#include "analyser/model/windows.h"
+#include "analyser/signal/reader.h"
 #include "platform/app.h"
-#include "shell/log.h"
-#include "shell/palette.h"
-#include "shell/state.h"
-#include "shell/windows.h"
-#include "signal/reader.h"
 
 const char* const versionline = "Tessik, Version %s - signal analysis by the Tessik developers";
 

@@ -1,7 +1,7 @@
-#include "shell/playback.h"
+#include "analyser/shell/playback.h"
 
+#include "analyser/model/windows.h"
 #include "platform/sound.h"
-#include "shell/windows.h"
 
 void mediaplayerClick(plat::MediaButton button)
 {

@@ -1,16 +1,16 @@
-#include "shell/windows.h"
+#include "analyser/model/windows.h"
 
-#include "dsp/filter.h"
-#include "dsp/windowing.h"
+#include "analyser/dsp/filter.h"
+#include "analyser/dsp/windowing.h"
+#include "analyser/model/palette.h"
+#include "analyser/model/state.h"
+#include "analyser/shell/commands.h"
+#include "analyser/shell/playback.h"
+#include "analyser/views/spectrogram/spectrogram.h"
+#include "analyser/views/spectrum/spectrum.h"
+#include "analyser/views/waveform/waveform.h"
 #include "platform/app.h"
 #include "programicon.h"
-#include "shell/commands.h"
-#include "shell/palette.h"
-#include "shell/playback.h"
-#include "shell/state.h"
-#include "views/spectrogram/spectrogram.h"
-#include "views/spectrum/spectrum.h"
-#include "views/waveform/waveform.h"
 
 Tfwave* fwave = nullptr;
 Tfmessages* fmessages = nullptr;

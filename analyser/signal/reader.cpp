@@ -1,13 +1,13 @@
-#include "signal/reader.h"
+#include "analyser/signal/reader.h"
 
+#include "analyser/model/log.h"
+#include "analyser/model/state.h"
+#include "analyser/model/windows.h"
+#include "analyser/views/spectrogram/spectrogram.h"
+#include "analyser/views/spectrum/spectrum.h"
 #include "core/io/files.h"
 #include "core/wav/wavwalk.h"
 #include "platform/convert.h"
-#include "shell/log.h"
-#include "shell/state.h"
-#include "shell/windows.h"
-#include "views/spectrogram/spectrogram.h"
-#include "views/spectrum/spectrum.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "signal/samples.h"
+#include "analyser/signal/samples.h"
 
+#include "analyser/model/log.h"
+#include "analyser/model/state.h"
 #include "core/wav/samplereader.h"
-#include "shell/log.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "views/band.h"
+#include "analyser/views/band.h"
 
 #include "platform/canvas.h"
 

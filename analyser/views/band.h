@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/state.h"
+#include "analyser/model/state.h"
 
 namespace plat {
 class Canvas;

@@ -1,4 +1,4 @@
-#include "views/fields.h"
+#include "analyser/views/fields.h"
 
 #include "platform/convert.h"
 #include "platform/ui.h"

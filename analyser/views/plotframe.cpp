@@ -1,13 +1,13 @@
-#include "views/plotframe.h"
+#include "analyser/views/plotframe.h"
 
 #include <string>
 
+#include "analyser/model/log.h"
+#include "analyser/model/state.h"
+#include "analyser/views/band.h"
 #include "core/text/format.h"
 #include "platform/convert.h"
 #include "platform/ui.h"
-#include "shell/log.h"
-#include "shell/state.h"
-#include "views/band.h"
 
 void clearview(plat::PaintBox& box, Band& band)
 {

@@ -1,10 +1,10 @@
-#include "views/viewevent.h"
+#include "analyser/views/viewevent.h"
 
 #include <algorithm>
 
+#include "analyser/views/band.h"
 #include "platform/canvas.h"
 #include "platform/ui.h"
-#include "views/band.h"
 
 namespace {
 

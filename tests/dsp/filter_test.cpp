@@ -16,11 +16,11 @@
 
 #include <QTest>
 
+#include "analyser/model/state.h"
+#include "analyser/model/windows.h"
+#include "analyser/shell/commands.h"
+#include "analyser/signal/reader.h"
 #include "filterfixture.h"
-#include "shell/commands.h"
-#include "shell/state.h"
-#include "shell/windows.h"
-#include "signal/reader.h"
 #include "support/analyserfixture.h"
 #include "support/currentsignal.h"
 #include "support/testsupport.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/state.h"
-#include "shell/windows.h"
+#include "analyser/model/state.h"
+#include "analyser/model/windows.h"
 #include "support/analyserfixture.h"
 #include "support/currentsignal.h"
 #include "support/testsupport.h"

@@ -6,14 +6,14 @@
 #include <cstring>
 #include <vector>
 
+#include "analyser/dsp/windowing.h"
+#include "analyser/model/state.h"
+#include "analyser/model/windows.h"
+#include "analyser/views/spectrogram/spectrogram.h"
 #include "core/dsp/windowshape.h"
-#include "dsp/windowing.h"
 #include "platform/convert.h"
-#include "shell/state.h"
-#include "shell/windows.h"
 #include "support/analyserfixture.h"
 #include "support/testsupport.h"
-#include "views/spectrogram/spectrogram.h"
 
 namespace {
 

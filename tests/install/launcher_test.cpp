@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "analyser/shell/commands.h"
 #include "installed.h"
-#include "shell/commands.h"
 #include "support/analyserfixture.h"
 #include "support/testfiles.h"
 

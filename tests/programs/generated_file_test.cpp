@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "shell/state.h"
-#include "shell/windows.h"
-#include "signal/reader.h"
+#include "analyser/model/state.h"
+#include "analyser/model/windows.h"
+#include "analyser/signal/reader.h"
+#include "analyser/views/spectrum/spectrum.h"
 #include "support/analyserfixture.h"
 #include "support/testsupport.h"
-#include "views/spectrum/spectrum.h"
 #include "window.h"
 
 namespace {

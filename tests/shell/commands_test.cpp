@@ -2,8 +2,8 @@
 #include <QTest>
 #include <QWidget>
 
-#include "shell/commands.h"
-#include "shell/log.h"
+#include "analyser/model/log.h"
+#include "analyser/shell/commands.h"
 #include "shellfixture.h"
 
 using CommandsTest = ShellTest;

@@ -19,7 +19,7 @@
 #include <map>
 #include <optional>
 
-#include "shell/commands.h"
+#include "analyser/shell/commands.h"
 #include "shellfixture.h"
 #include "support/testsupport.h"
 

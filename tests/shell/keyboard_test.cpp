@@ -9,7 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "shell/commands.h"
+#include "analyser/shell/commands.h"
 #include "shellfixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <QWidget>
 #include <filesystem>
 
-#include "shell/commands.h"
+#include "analyser/shell/commands.h"
 #include "shellfixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // readsignal through the analyser's windows: the log it writes, the descriptor and flags it sets,
 // the parameter fields it fills (with the commit steps of the spectrogram and spectrum parameters),
 // the windows it hides and shows, and what a rejected file leaves behind.
-#include "signal/reader.h"
+#include "analyser/signal/reader.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <optional>
 
-#include "shell/commands.h"
-#include "shell/state.h"
-#include "shell/windows.h"
-#include "signal/samples.h"
+#include "analyser/model/state.h"
+#include "analyser/model/windows.h"
+#include "analyser/shell/commands.h"
+#include "analyser/signal/samples.h"
 #include "support/analyserfixture.h"
 #include "support/testsupport.h"
 #include "support/wavbytes.h"

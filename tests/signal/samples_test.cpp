@@ -1,6 +1,6 @@
 // The program-wide segment reading over the current signal: opensignal, seeksample, readsample and
 // closesignal after readsignal has described the file.
-#include "signal/samples.h"
+#include "analyser/signal/samples.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "shell/state.h"
-#include "shell/windows.h"
-#include "signal/reader.h"
+#include "analyser/model/state.h"
+#include "analyser/model/windows.h"
+#include "analyser/signal/reader.h"
 #include "support/analyserfixture.h"
 #include "support/testsupport.h"
 #include "support/wavbytes.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "analyser/model/state.h"
+#include "analyser/model/windows.h"
 #include "platform/ui.h"
-#include "shell/state.h"
-#include "shell/windows.h"
 #include "support/testsupport.h"
 
 class AnalyserTest : public ::testing::Test {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/state.h"
+#include "analyser/model/state.h"
 #include "support/testsupport.h"
 
 namespace testsupport {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "analyser/views/band.h"
 #include "core/text/format.h"
 #include "platform/convert.h"
 #include "platform/qtinternal.h"
 #include "support/analyserfixture.h"
 #include "support/currentsignal.h"
-#include "views/band.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "views/spectrogram/column.h"
+#include "analyser/views/spectrogram/column.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,24 +1,24 @@
 // The spectrogram drawing: the paint action of cspectrum. It corrects the segment fields, maps
 // samples and hertz onto the plot rectangle, transforms overlapping segments of the current signal
 // and paints one column of palette-coloured cells per segment between two drawings of the frame.
-#include "views/spectrogram/spectrogram.h"
+#include "analyser/views/spectrogram/spectrogram.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
+#include "analyser/dsp/windowing.h"
+#include "analyser/model/log.h"
+#include "analyser/model/palette.h"
+#include "analyser/model/state.h"
+#include "analyser/model/windows.h"
+#include "analyser/signal/samples.h"
+#include "analyser/views/band.h"
+#include "analyser/views/fields.h"
+#include "analyser/views/plotframe.h"
+#include "analyser/views/spectrogram/column.h"
 #include "core/dsp/hartley.h"
-#include "dsp/windowing.h"
 #include "platform/convert.h"
-#include "shell/log.h"
-#include "shell/palette.h"
-#include "shell/state.h"
-#include "shell/windows.h"
-#include "signal/samples.h"
-#include "views/band.h"
-#include "views/fields.h"
-#include "views/plotframe.h"
-#include "views/spectrogram/column.h"
 
 namespace {
 

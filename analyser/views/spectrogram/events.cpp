@@ -1,19 +1,19 @@
 // The spectrogram view's interaction: the zoom band, the keys that zoom and pan in time and
 // frequency, the read-out under the pointer and the segment sent to the spectrum view. Pointer
 // positions become samples and hertz through the mapping of the last drawing.
+#include "analyser/views/spectrogram/spectrogram.h"
 #include "core/text/format.h"
-#include "views/spectrogram/spectrogram.h"
 
 #include <cmath>
 
+#include "analyser/model/state.h"
+#include "analyser/model/windows.h"
+#include "analyser/shell/commands.h"
+#include "analyser/views/band.h"
+#include "analyser/views/fields.h"
+#include "analyser/views/viewevent.h"
 #include "platform/convert.h"
 #include "platform/ui.h"
-#include "shell/commands.h"
-#include "shell/state.h"
-#include "shell/windows.h"
-#include "views/band.h"
-#include "views/fields.h"
-#include "views/viewevent.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The spectrogram parameters window: the commit step of its fields, the FFT length rounding, "Apply"
 // and "Copy waveform limits".
-#include "views/spectrogram/spectrogram.h"
+#include "analyser/views/spectrogram/spectrogram.h"
 
-#include "dsp/windowing.h"
+#include "analyser/dsp/windowing.h"
+#include "analyser/model/state.h"
+#include "analyser/model/windows.h"
+#include "analyser/shell/commands.h"
 #include "platform/convert.h"
-#include "shell/commands.h"
-#include "shell/state.h"
-#include "shell/windows.h"
 
 void spectrogramcommit()
 {

@@ -1,4 +1,4 @@
-#include "views/spectrum/columnline.h"
+#include "analyser/views/spectrum/columnline.h"
 
 #include <algorithm>
 

@@ -1,25 +1,25 @@
 // The spectrum view's drawing: the amplitude spectrum of one segment as a line over frequency, with
 // the palette bar at the left, the sample range in the caption and the peak in the log.
+#include "analyser/views/spectrum/spectrum.h"
 #include "core/text/format.h"
-#include "views/spectrum/spectrum.h"
 
 #include <cmath>
 
+#include "analyser/dsp/windowing.h"
+#include "analyser/model/log.h"
+#include "analyser/model/palette.h"
+#include "analyser/model/state.h"
+#include "analyser/model/windows.h"
+#include "analyser/signal/samples.h"
+#include "analyser/views/band.h"
+#include "analyser/views/plotframe.h"
+#include "analyser/views/spectrum/columnline.h"
+#include "analyser/views/spectrum/segment.h"
+#include "analyser/views/spectrum/spectrumscale.h"
 #include "core/dsp/amplitudes.h"
 #include "core/dsp/hartley.h"
-#include "dsp/windowing.h"
 #include "platform/convert.h"
 #include "platform/ui.h"
-#include "shell/log.h"
-#include "shell/palette.h"
-#include "shell/state.h"
-#include "shell/windows.h"
-#include "signal/samples.h"
-#include "views/band.h"
-#include "views/plotframe.h"
-#include "views/spectrum/columnline.h"
-#include "views/spectrum/segment.h"
-#include "views/spectrum/spectrumscale.h"
 
 namespace {
 

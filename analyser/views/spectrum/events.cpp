@@ -1,20 +1,20 @@
 // The spectrum view's interaction: rubber-band zoom, read-out, keys that zoom and pan both axes,
 // keys that step the segment, and the grid switch. Every change rewrites fields of the spectrum
 // parameters and draws again.
+#include "analyser/views/spectrum/spectrum.h"
 #include "core/text/format.h"
-#include "views/spectrum/spectrum.h"
 
 #include <cmath>
 
+#include "analyser/model/state.h"
+#include "analyser/model/windows.h"
+#include "analyser/views/band.h"
+#include "analyser/views/fields.h"
+#include "analyser/views/plotframe.h"
+#include "analyser/views/spectrum/spectrumscale.h"
+#include "analyser/views/viewevent.h"
 #include "platform/convert.h"
 #include "platform/ui.h"
-#include "shell/state.h"
-#include "shell/windows.h"
-#include "views/band.h"
-#include "views/fields.h"
-#include "views/plotframe.h"
-#include "views/spectrum/spectrumscale.h"
-#include "views/viewevent.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // "List": the samples of the spectrum's segment and its complex spectrum, line by line in the log.
-#include "views/spectrum/spectrum.h"
+#include "analyser/views/spectrum/spectrum.h"
 
 #include <cmath>
 
+#include "analyser/dsp/windowing.h"
+#include "analyser/model/log.h"
+#include "analyser/model/state.h"
+#include "analyser/signal/samples.h"
+#include "analyser/views/spectrum/segment.h"
 #include "core/dsp/hartley.h"
-#include "dsp/windowing.h"
-#include "shell/log.h"
-#include "shell/state.h"
-#include "signal/samples.h"
-#include "views/spectrum/segment.h"
 
 void listspectrum()
 {

@@ -1,11 +1,11 @@
 // The spectrum parameters window: the commit step run when one of its fields is left, and the
 // "Plot" action that brings the spectrum view up.
-#include "views/spectrum/spectrum.h"
+#include "analyser/views/spectrum/spectrum.h"
 
+#include "analyser/model/state.h"
+#include "analyser/model/windows.h"
+#include "analyser/shell/commands.h"
 #include "platform/convert.h"
-#include "shell/commands.h"
-#include "shell/state.h"
-#include "shell/windows.h"
 
 void spectrumcommit()
 {

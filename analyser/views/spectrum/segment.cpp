@@ -1,11 +1,11 @@
-#include "views/spectrum/segment.h"
+#include "analyser/views/spectrum/segment.h"
 
 #include <cmath>
 
+#include "analyser/model/state.h"
+#include "analyser/model/windows.h"
+#include "analyser/signal/samples.h"
 #include "platform/convert.h"
-#include "shell/state.h"
-#include "shell/windows.h"
-#include "signal/samples.h"
 
 void guardfirstsample()
 {

@@ -1,7 +1,7 @@
-#include "views/spectrum/spectrumscale.h"
+#include "analyser/views/spectrum/spectrumscale.h"
 
+#include "analyser/model/windows.h"
 #include "platform/ui.h"
-#include "shell/windows.h"
 
 int spectrumscale()
 {

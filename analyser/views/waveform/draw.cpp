@@ -7,23 +7,23 @@
 // last point when it lies strictly beyond all the others (an end point that no segment starts from).
 // The segments between columns are drawn as they are. The set of pixels, and so the image, is that of
 // the plain polyline, while a column of a million samples costs one minimum and maximum.
-#include "views/waveform/waveform.h"
+#include "analyser/views/waveform/waveform.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
+#include "analyser/model/log.h"
+#include "analyser/model/state.h"
+#include "analyser/model/windows.h"
+#include "analyser/signal/samples.h"
+#include "analyser/views/band.h"
+#include "analyser/views/plotframe.h"
+#include "analyser/views/waveform/params.h"
 #include "platform/canvas.h"
 #include "platform/convert.h"
 #include "platform/ui.h"
-#include "shell/log.h"
-#include "shell/state.h"
-#include "shell/windows.h"
-#include "signal/samples.h"
-#include "views/band.h"
-#include "views/plotframe.h"
-#include "views/waveform/params.h"
 
 namespace {
 

@@ -1,22 +1,22 @@
 // waveevent: the waveform view's pointer and key commands. Positions are turned back into values
 // through wavemap; commands that change the parameters write the fields and draw again, and the
 // drawing's clamping brings the segment back into the file.
+#include "analyser/views/waveform/waveform.h"
 #include "core/text/format.h"
-#include "views/waveform/waveform.h"
 
 #include <cmath>
 #include <cstdint>
 #include <string>
 
+#include "analyser/model/state.h"
+#include "analyser/model/windows.h"
+#include "analyser/shell/commands.h"
+#include "analyser/views/band.h"
+#include "analyser/views/viewevent.h"
+#include "analyser/views/waveform/params.h"
 #include "platform/canvas.h"
 #include "platform/convert.h"
 #include "platform/ui.h"
-#include "shell/commands.h"
-#include "shell/state.h"
-#include "shell/windows.h"
-#include "views/band.h"
-#include "views/viewevent.h"
-#include "views/waveform/params.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "views/waveform/params.h"
+#include "analyser/views/waveform/params.h"
 
+#include "analyser/model/state.h"
+#include "analyser/model/windows.h"
+#include "analyser/shell/commands.h"
+#include "analyser/views/waveform/waveform.h"
 #include "platform/convert.h"
 #include "platform/ui.h"
-#include "shell/commands.h"
-#include "shell/state.h"
-#include "shell/windows.h"
-#include "views/waveform/waveform.h"
 
 void clampsegment(double nsamples)
 {

@@ -1,6 +1,6 @@
 #pragma once
 // The waveform parameters (fpwave): the segment clamp and the time axis.
-#include "views/fields.h"
+#include "analyser/views/fields.h"
 
 // Brings the segment into the file, in this order, each test on the field's value as a double and
 // each correction written back at once: txmin below 1 becomes 1; txdelta below 1 becomes 1; txdelta

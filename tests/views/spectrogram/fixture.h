@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "analyser/model/state.h"
+#include "analyser/model/windows.h"
+#include "analyser/signal/reader.h"
+#include "analyser/views/spectrogram/spectrogram.h"
 #include "platform/qtinternal.h"
-#include "shell/state.h"
-#include "shell/windows.h"
-#include "signal/reader.h"
 #include "support/analyserfixture.h"
 #include "support/testsupport.h"
-#include "views/spectrogram/spectrogram.h"
 
 namespace spectrogramtest {
 

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "analyser/dsp/windowing.h"
+#include "analyser/model/palette.h"
+#include "analyser/signal/samples.h"
+#include "analyser/views/plotframe.h"
 #include "core/dsp/hartley.h"
-#include "dsp/windowing.h"
 #include "platform/convert.h"
-#include "shell/palette.h"
-#include "signal/samples.h"
-#include "views/plotframe.h"
 #include "views/spectrogram/fixture.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "analyser/model/state.h"
+#include "analyser/model/windows.h"
+#include "analyser/views/spectrogram/spectrogram.h"
 #include "platform/convert.h"
-#include "shell/state.h"
-#include "shell/windows.h"
 #include "support/analyserfixture.h"
 #include "support/testsupport.h"
-#include "views/spectrogram/spectrogram.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <QImage>
 #include <random>
 
+#include "analyser/views/spectrum/columnline.h"
 #include "platform/qtinternal.h"
 #include "platform/ui.h"
-#include "views/spectrum/columnline.h"
 
 namespace {
 

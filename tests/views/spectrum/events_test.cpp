@@ -2,11 +2,11 @@
 #include <QImage>
 #include <cmath>
 
+#include "analyser/views/spectrum/spectrum.h"
 #include "core/text/format.h"
 #include "platform/convert.h"
 #include "platform/qtinternal.h"
 #include "spectrumfixture.h"
-#include "views/spectrum/spectrum.h"
 
 namespace {
 

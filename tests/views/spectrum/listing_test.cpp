@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "analyser/views/spectrum/spectrum.h"
 #include "core/text/format.h"
 #include "platform/convert.h"
 #include "spectrumfixture.h"
-#include "views/spectrum/spectrum.h"
 
 namespace {
 

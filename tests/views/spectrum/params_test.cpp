@@ -1,13 +1,13 @@
 // The spectrum parameters: the commit step on leaving a field, and "Plot".
 #include <gtest/gtest.h>
 
+#include "analyser/model/state.h"
+#include "analyser/model/windows.h"
+#include "analyser/views/spectrum/spectrum.h"
 #include "platform/convert.h"
 #include "platform/ui.h"
-#include "shell/state.h"
-#include "shell/windows.h"
 #include "support/analyserfixture.h"
 #include "support/testsupport.h"
-#include "views/spectrum/spectrum.h"
 
 namespace {
 

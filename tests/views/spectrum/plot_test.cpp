@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "analyser/model/palette.h"
+#include "analyser/views/plotframe.h"
+#include "analyser/views/spectrum/spectrum.h"
 #include "core/dsp/amplitudes.h"
 #include "core/text/format.h"
 #include "platform/convert.h"
 #include "platform/qtinternal.h"
-#include "shell/palette.h"
 #include "spectrumfixture.h"
-#include "views/plotframe.h"
-#include "views/spectrum/spectrum.h"
 
 namespace {
 

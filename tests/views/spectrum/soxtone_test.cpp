@@ -7,11 +7,11 @@
 
 #include <optional>
 
+#include "analyser/shell/commands.h"
+#include "analyser/views/spectrum/spectrum.h"
 #include "core/text/format.h"
 #include "platform/convert.h"
-#include "shell/commands.h"
 #include "spectrumfixture.h"
-#include "views/spectrum/spectrum.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "analyser/model/state.h"
+#include "analyser/model/windows.h"
 #include "platform/ui.h"
-#include "shell/state.h"
-#include "shell/windows.h"
 #include "support/analyserfixture.h"
 #include "support/currentsignal.h"
 #include "support/testsupport.h"

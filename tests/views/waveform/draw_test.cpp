@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <random>
 
+#include "analyser/views/waveform/waveform.h"
 #include "platform/convert.h"
-#include "views/waveform/waveform.h"
 #include "wavefixture.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <optional>
 #include <random>
 
+#include "analyser/views/waveform/waveform.h"
 #include "core/text/format.h"
 #include "platform/convert.h"
-#include "views/waveform/waveform.h"
 #include "wavefixture.h"
 
 namespace {

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "analyser/model/state.h"
+#include "analyser/model/windows.h"
+#include "analyser/views/plotframe.h"
 #include "platform/canvas.h"
 #include "platform/qtinternal.h"
 #include "platform/ui.h"
-#include "shell/state.h"
-#include "shell/windows.h"
 #include "support/analyserfixture.h"
 #include "support/currentsignal.h"
 #include "support/testsupport.h"
-#include "views/plotframe.h"
 
 class WaveformView : public AnalyserTest {
 protected:

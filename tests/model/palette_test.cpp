@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "shell/palette.h"
-#include "shellfixture.h"
+#include "analyser/model/palette.h"
+#include "shell/shellfixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "dsp/windowing.h"
+#include "analyser/dsp/windowing.h"
 
+#include "analyser/model/windows.h"
 #include "platform/convert.h"
-#include "shell/windows.h"
 
 int fftlength()
 {

@@ -1,11 +1,11 @@
-#include "shell/palette.h"
+#include "analyser/model/palette.h"
 
 #include <cstdio>
 
+#include "analyser/model/log.h"
+#include "analyser/model/state.h"
+#include "analyser/model/windows.h"
 #include "core/io/files.h"
-#include "shell/log.h"
-#include "shell/state.h"
-#include "shell/windows.h"
 
 const char* const palettefile = "tessik.xpl";
 

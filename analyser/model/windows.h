@@ -2,8 +2,8 @@
 // The analyser's nine windows, created once at start-up in this order and kept until the end:
 // fwave (main window, waveform view), fmessages, fpspectrum, fpwave, fpfft, fspectrum, ffilter, ffft,
 // fsound. Each handler forwards in one line to the routine of the analysis code that owns it.
+#include "analyser/views/spectrogram/column.h"
 #include "platform/ui.h"
-#include "views/spectrogram/column.h"
 
 class Tfwave : public plat::Form {
 public:

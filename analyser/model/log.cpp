@@ -1,11 +1,11 @@
-#include "shell/log.h"
+#include "analyser/model/log.h"
 
 #include <cstdarg>
 
+#include "analyser/model/windows.h"
 #include "core/text/format.h"
 #include "core/text/printable.h"
 #include "platform/convert.h"
-#include "shell/windows.h"
 
 void logprintf(const char* fmt, ...)
 {

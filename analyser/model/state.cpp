@@ -1,4 +1,4 @@
-#include "shell/state.h"
+#include "analyser/model/state.h"
 
 AnalysisState& state()
 {
