@@ -13,6 +13,7 @@
 #include "analyser/model/palette.h"
 #include "analyser/model/state.h"
 #include "analyser/model/windows.h"
+#include "analyser/shell/windows.h"
 #include "analyser/signal/reader.h"
 #include "analyser/views/spectrogram/spectrogram.h"
 #include "analyser/views/spectrum/spectrum.h"

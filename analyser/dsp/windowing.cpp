@@ -2,7 +2,6 @@
 
 #include "analyser/model/state.h"
 #include "analyser/model/windows.h"
-#include "analyser/views/spectrogram/spectrogram.h"
 #include "core/dsp/windowshape.h"
 
 void applywindow(double* values)
@@ -22,5 +21,4 @@ void updatewindowmean()
 {
     const int n = fftlength();
     state().windowmean = windowshapemean(fpspectrum->swindow->itemIndex(), n);
-    spectrogramcommit();
 }

@@ -5,7 +5,7 @@
 // Multiplies the first N values (N from the FFT length field) by the chosen analysis window, scaled to mean 1.
 void applywindow(double* values);
 
-// Recomputes the window mean for the current window and length, then commits the spectrogram parameters.
+// Recomputes the window mean for the current window and length.
 void updatewindowmean();
 
 // The FFT length the analysis uses: the value of the FFT length field rounded up to a power of two

@@ -1,11 +1,26 @@
 #include "analyser/model/log.h"
 
 #include <cstdarg>
+#include <cstdio>
+#include <utility>
 
-#include "analyser/model/windows.h"
 #include "core/text/format.h"
 #include "core/text/printable.h"
-#include "platform/convert.h"
+
+namespace {
+
+LogSink& sink()
+{
+    static LogSink s;
+    return s;
+}
+
+}  // namespace
+
+void setlogsink(LogSink s)
+{
+    sink() = std::move(s);
+}
 
 void logprintf(const char* fmt, ...)
 {
@@ -13,6 +28,10 @@ void logprintf(const char* fmt, ...)
     va_start(ap, fmt);
     // A line longer than any fixed buffer (a long path, say) is kept whole; a control character that
     // outside text brings in (a line feed in a file name) shows as '?', so one call stays one line.
-    fmessages->tty1->appendLine(strings::printable(strings::vformat(fmt, ap)));
+    const std::string line = strings::printable(strings::vformat(fmt, ap));
     va_end(ap);
+    if (sink())
+        sink()(line);
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
 }

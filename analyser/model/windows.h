@@ -1,22 +1,56 @@
 #pragma once
-// The analyser's nine windows, created once at start-up in this order and kept until the end:
-// fwave (main window, waveform view), fmessages, fpspectrum, fpwave, fpfft, fspectrum, ffilter, ffft,
-// fsound. Each handler forwards in one line to the routine of the analysis code that owns it.
-#include "analyser/views/spectrogram/column.h"
+// The analyser's nine windows and their fields: fwave (main window, waveform view), fmessages,
+// fpspectrum, fpwave, fpfft, fspectrum, ffilter, ffft, fsound. The fields are data that the Parts of
+// the analysis read and write across windows (the spectrogram reads the waveform's time unit, the
+// reader writes every view's limits), so every floor sees them here. The shell builds the windows,
+// lays out their controls and connects their handlers (shell/windows.cpp, shell/viewwindow.cpp); until
+// it has, each pointer is null.
+#include "analyser/model/eventcode.h"
+#include "analyser/model/state.h"
 #include "platform/ui.h"
 
-class Tfwave : public plat::Form {
+// The window of a view: a paint box that fills the client area, whose paint action draws the view,
+// and whose mouse events, with the window's keys, reach the view's interaction routine as event
+// codes. Each handler forwards in one line.
+class ViewWindow : public plat::Form {
+public:
+    // The view behind the window.
+    struct View {
+        const char* box;                              // the paint box's name: "cwave", "cspectrum", "cfft"
+        const char* accessible;                       // its accessible name: "Waveform", ...
+        const char* keys;                             // its tool tip: the keys and mouse actions of the view
+        ViewInput AnalysisState::*input;              // the view's last pointer position and band
+        void (*draw)();                               // paint action: plotwaveform, ...
+        void (*event)(EventCode code, int x, int y);  // interaction: waveevent, ...
+        plat::HoverTip (*hover)(int x, int y);        // the read-out beside the pointer
+    };
+
+    using plat::Form::Form;
+
+    // Adds the view's paint box and connects it and the window's keys to the view.
+    plat::PaintBox* addview(const View& view);
+
+    // Characters typed and the arrow keys ("(", ")", "^", "_"), at the last pointer position.
+    void FormKeyPress(char key);
+    void FormKeyDown(plat::Key key);
+    // The paint box's mouse: left press "1", middle press "2" (other buttons nothing), a move records
+    // the pointer and with the left button held is character 64, any release "U".
+    void boxMouseDown(plat::MouseButton button, int x, int y);
+    void boxMouseMove(int x, int y, bool leftheld);
+    void boxMouseUp(plat::MouseButton button, int x, int y);
+
+private:
+    ViewInput& input() const;
+    View view_ = {};
+};
+
+class Tfwave : public ViewWindow {
 public:
     Tfwave();
     plat::PaintBox* cwave;
     plat::OpenDialog* fio;  // its file name is the current signal
 
     void FormActivate();
-    void FormKeyPress(char key);
-    void FormKeyDown(plat::Key key);
-    void cwaveMouseDown(plat::MouseButton button, int x, int y);
-    void cwaveMouseMove(int x, int y, bool leftheld);
-    void cwaveMouseUp(plat::MouseButton button, int x, int y);
 };
 
 class Tfmessages : public plat::Form {
@@ -68,17 +102,10 @@ public:
     plat::Button* blistfft;
 };
 
-class Tfspectrum : public plat::Form {
+class Tfspectrum : public ViewWindow {
 public:
     Tfspectrum();
     plat::PaintBox* cspectrum;
-    SpectrogramColumn column;  // the drawing's column painter: its buffers live as long as the window
-
-    void FormKeyPress(char key);
-    void FormKeyDown(plat::Key key);
-    void cspectrumMouseDown(plat::MouseButton button, int x, int y);
-    void cspectrumMouseMove(int x, int y, bool leftheld);
-    void cspectrumMouseUp(plat::MouseButton button, int x, int y);
 };
 
 class Tffilter : public plat::Form {
@@ -94,16 +121,10 @@ public:
     plat::OpenDialog* openfilter;
 };
 
-class Tffft : public plat::Form {
+class Tffft : public ViewWindow {
 public:
     Tffft();
     plat::PaintBox* cfft;
-
-    void FormKeyPress(char key);
-    void FormKeyDown(plat::Key key);
-    void cfftMouseDown(plat::MouseButton button, int x, int y);
-    void cfftMouseMove(int x, int y, bool leftheld);
-    void cfftMouseUp(plat::MouseButton button, int x, int y);
 };
 
 class Tfsound : public plat::Form {
@@ -123,10 +144,3 @@ extern Tfspectrum* fspectrum;
 extern Tffilter* ffilter;
 extern Tffft* ffft;
 extern Tfsound* fsound;
-
-// Creates the nine windows in start-up order (all hidden); destroywindows deletes them.
-void createwindows();
-void destroywindows();
-
-// The event code of an arrow key in the views' interaction: "(", ")", "^", "_"; 0 for other keys.
-char arrowcode(plat::Key key);

@@ -3,17 +3,45 @@
 #include "analyser/model/log.h"
 #include "analyser/model/palette.h"
 #include "analyser/model/state.h"
+#include "analyser/model/upcalls.h"
 #include "analyser/model/windows.h"
 #include "analyser/signal/reader.h"
+#include "analyser/views/spectrogram/spectrogram.h"
+#include "analyser/views/spectrum/spectrum.h"
 #include "platform/app.h"
 
 const char* const versionline = "Tessik, Version %s - signal analysis by the Tessik developers";
 
-void hideparameterwindows()
+namespace {
+
+void hideparameters()
 {
     fpwave->hide();
     fpspectrum->hide();
     fpfft->hide();
+}
+
+void bringupspectrum()
+{
+    hideparameters();
+    // Showing the window again invalidates cfft, whose paint handler draws the spectrum.
+    ffft->hide();
+    ffft->show();
+}
+
+// The waveform's commit step only clears its plotted flag.
+void commitall()
+{
+    spectrogramcommit();
+    state().waveplotted = 0;
+    spectrumcommit();
+}
+
+}  // namespace
+
+void connectupcalls()
+{
+    upcalls() = {hideparameters, bringupspectrum, commitall};
 }
 
 void firstactivation()
@@ -42,36 +70,28 @@ void readdropped(const std::vector<std::string>& files)
         logprintf("%zu more dropped files ignored: only the first is read", files.size() - 1);
 }
 
-void runcommand(unsigned command)
+void runcommand(Command command)
 {
     switch (command) {
-    case 1:
+    case Command::readsignal:
         if (fwave->fio->execute())
             readfile(fwave->fio->fileName());
         break;
-    case 2: fpwave->show(); break;
-    case 3: fpspectrum->show(); break;
-    case 4: fpfft->show(); break;
-    case 5:
+    case Command::plotwaveform: fpwave->show(); break;
+    case Command::plotspectrogram: fpspectrum->show(); break;
+    case Command::plotspectrum: fpfft->show(); break;
+    case Command::filtersignal:
         ffilter->tinfile->setText(state().currentfile);
         ffilter->show();
         break;
-    case 6:
+    case Command::playwavefile:
         fsound->tsound->setText(state().currentfile);
         fsound->show();
         break;
-    case 7:
-    case 8: logprintf("Not implemented"); break;
-    case 9: fmessages->show(); break;
-    case 10: plat::Application::terminate(); break;
+    case Command::recordwavefile:
+    case Command::setmixer: logprintf("Not implemented"); break;
+    case Command::messages: fmessages->show(); break;
+    case Command::quit: plat::Application::terminate(); break;
     default: break;
     }
-}
-
-void showspectrum()
-{
-    hideparameterwindows();
-    // Showing the window again invalidates cfft, whose paint handler draws the spectrum.
-    ffft->hide();
-    ffft->show();
 }

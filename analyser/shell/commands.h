@@ -3,9 +3,22 @@
 #include <string>
 #include <vector>
 
-// Performs menu command 1..10 (Read signal, Plot waveform, Plot spectrogram, Plot spectrum, Filter
-// signal, Play wave file, Record wave file, Set mixer, Messages, Quit); any other number does nothing.
-void runcommand(unsigned command);
+// The items of the main menu, by their number in it.
+enum class Command : unsigned {
+    readsignal = 1,
+    plotwaveform = 2,
+    plotspectrogram = 3,
+    plotspectrum = 4,
+    filtersignal = 5,
+    playwavefile = 6,
+    recordwavefile = 7,
+    setmixer = 8,
+    messages = 9,
+    quit = 10,
+};
+
+// Performs one menu command; a number outside 1..10 does nothing.
+void runcommand(Command command);
 
 // Reads the named file as command 1 does once it is chosen in the open dialog: the dialog keeps the
 // name, it becomes the current file, and readsignal reports it.
@@ -19,12 +32,8 @@ void readdropped(const std::vector<std::string>& files);
 // first activation only.
 void firstactivation();
 
-// Hides fpwave, fpspectrum and fpfft, in this order.
-void hideparameterwindows();
-
-// "Plot" of the spectrum parameters, and the segment another view sends to the spectrum: hides the
-// parameter windows and brings up the spectrum view, which redraws.
-void showspectrum();
+// Sets the upcalls of the floors below (analyser/model/upcalls.h) to the shell's actions.
+void connectupcalls();
 
 // The version line logged at start-up.
 extern const char* const versionline;

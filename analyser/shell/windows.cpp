@@ -1,9 +1,12 @@
-#include "analyser/model/windows.h"
+#include "analyser/shell/windows.h"
+
+#include <algorithm>
 
 #include "analyser/dsp/filter.h"
-#include "analyser/dsp/windowing.h"
+#include "analyser/model/log.h"
 #include "analyser/model/palette.h"
-#include "analyser/model/state.h"
+#include "analyser/model/upcalls.h"
+#include "analyser/model/windows.h"
 #include "analyser/shell/commands.h"
 #include "analyser/shell/playback.h"
 #include "analyser/views/spectrogram/spectrogram.h"
@@ -11,16 +14,6 @@
 #include "analyser/views/waveform/waveform.h"
 #include "platform/app.h"
 #include "programicon.h"
-
-Tfwave* fwave = nullptr;
-Tfmessages* fmessages = nullptr;
-Tfpspectrum* fpspectrum = nullptr;
-Tfpwave* fpwave = nullptr;
-Tfpfft* fpfft = nullptr;
-Tfspectrum* fspectrum = nullptr;
-Tffilter* ffilter = nullptr;
-Tffft* ffft = nullptr;
-Tfsound* fsound = nullptr;
 
 namespace {
 
@@ -79,20 +72,9 @@ const char* const spectrumkeys = "Left drag: zoom to the rectangle\n"
 
 }  // namespace
 
-char arrowcode(plat::Key key)
-{
-    switch (key) {
-    case plat::Key::Left: return '(';
-    case plat::Key::Right: return ')';
-    case plat::Key::Up: return '^';
-    case plat::Key::Down: return '_';
-    default: return 0;
-    }
-}
-
 // ---- fwave: main window and waveform view ----------------------------------------------------
 
-Tfwave::Tfwave() : Form("fwave", "Tessik", 156, 200, 1044, 373)
+Tfwave::Tfwave() : ViewWindow("fwave", "Tessik", 156, 200, 1044, 373)
 {
     const char* items[][3] = {
         {"Readsignal1", "Read signal"},
@@ -108,7 +90,7 @@ Tfwave::Tfwave() : Form("fwave", "Tessik", 156, 200, 1044, 373)
     };
     unsigned command = 1;
     for (auto& item : items) {
-        addMenuItem("Menu", item[0], item[1], [command] { runcommand(command); });
+        addMenuItem("Menu", item[0], item[1], [command] { runcommand(Command{command}); });
         ++command;
     }
     // Keyboard ways into the menu; the captions stay as they are.
@@ -119,19 +101,9 @@ Tfwave::Tfwave() : Form("fwave", "Tessik", 156, 200, 1044, 373)
     // What the classic frame and a one-line menu leave of the window: the menu bar of this toolkit
     // takes its own height on top, so the paint box keeps that size.
     setClientSize(1028, 315);
-    cwave = add<plat::PaintBox>("cwave");
-    cwave->setAccessibleName("Waveform");
-    cwave->setToolTip(wavekeys);
+    cwave = addview({"cwave", "Waveform", wavekeys, &AnalysisState::waveinput, plotwaveform, waveevent, wavehover});
     fio = addOpenDialog("fio", "Wave file|*.wav", "test.wav");
-
     onActivate = [this] { FormActivate(); };
-    onKeyPress = [this](char c) { FormKeyPress(c); };
-    onKeyDown = [this](plat::Key k) { FormKeyDown(k); };
-    cwave->onPaint = [] { plotwaveform(); };
-    cwave->onMouseDown = [this](plat::MouseButton b, int x, int y) { cwaveMouseDown(b, x, y); };
-    cwave->onMouseMove = [this](int x, int y, bool left) { cwaveMouseMove(x, y, left); };
-    cwave->onMouseUp = [this](plat::MouseButton b, int x, int y) { cwaveMouseUp(b, x, y); };
-    cwave->onHover = [](int x, int y) { return wavehover(x, y); };
 }
 
 void Tfwave::FormActivate()
@@ -139,38 +111,6 @@ void Tfwave::FormActivate()
     if (state().firstactivated == 0)
         firstactivation();
     state().firstactivated = 1;
-}
-
-void Tfwave::FormKeyPress(char key)
-{
-    waveevent(key, state().waveinput.mousex, state().waveinput.mousey);
-}
-
-void Tfwave::FormKeyDown(plat::Key key)
-{
-    if (char code = arrowcode(key))
-        waveevent(code, state().waveinput.mousex, state().waveinput.mousey);
-}
-
-void Tfwave::cwaveMouseDown(plat::MouseButton button, int x, int y)
-{
-    if (button == plat::MouseButton::Left)
-        waveevent('1', x, y);
-    else if (button == plat::MouseButton::Middle)
-        waveevent('2', x, y);
-}
-
-void Tfwave::cwaveMouseMove(int x, int y, bool leftheld)
-{
-    state().waveinput.mousex = x;
-    state().waveinput.mousey = y;
-    if (leftheld)
-        waveevent('@', x, y);
-}
-
-void Tfwave::cwaveMouseUp(plat::MouseButton, int x, int y)
-{
-    waveevent('U', x, y);
 }
 
 // ---- fmessages -------------------------------------------------------------------------------
@@ -217,7 +157,7 @@ Tfpspectrum::Tfpspectrum() : Form("fpspectrum", "Spectrogram parameters", 832, 4
         e->onExit = [] { spectrogramcommit(); };
     slog->onExit = [] { spectrogramcommit(); };
     RadioButton1->onExit = [] { spectrogramcommit(); };
-    swindow->onExit = [] { updatewindowmean(); };
+    swindow->onExit = [] { swindowExit(); };
     spalette->onExit = [] { loadpalette(); };
 }
 
@@ -265,50 +205,10 @@ Tfpfft::Tfpfft() : Form("fpfft", "Spectrum parameters", 1321, 143, 262, 208)
 
 // ---- fspectrum: spectrogram view -------------------------------------------------------------
 
-Tfspectrum::Tfspectrum() : Form("fspectrum", "Spectrogram", 156, 576, 1045, 385)
+Tfspectrum::Tfspectrum() : ViewWindow("fspectrum", "Spectrogram", 156, 576, 1045, 385)
 {
-    cspectrum = add<plat::PaintBox>("cspectrum");
-    cspectrum->setAccessibleName("Spectrogram");
-    cspectrum->setToolTip(spectrogramkeys);
-    onKeyPress = [this](char c) { FormKeyPress(c); };
-    onKeyDown = [this](plat::Key k) { FormKeyDown(k); };
-    cspectrum->onPaint = [] { plotspectrogram(); };
-    cspectrum->onMouseDown = [this](plat::MouseButton b, int x, int y) { cspectrumMouseDown(b, x, y); };
-    cspectrum->onMouseMove = [this](int x, int y, bool left) { cspectrumMouseMove(x, y, left); };
-    cspectrum->onMouseUp = [this](plat::MouseButton b, int x, int y) { cspectrumMouseUp(b, x, y); };
-    cspectrum->onHover = [](int x, int y) { return spectrogramhover(x, y); };
-}
-
-void Tfspectrum::FormKeyPress(char key)
-{
-    spectrogramevent(key, state().spectrograminput.mousex, state().spectrograminput.mousey);
-}
-
-void Tfspectrum::FormKeyDown(plat::Key key)
-{
-    if (char code = arrowcode(key))
-        spectrogramevent(code, state().spectrograminput.mousex, state().spectrograminput.mousey);
-}
-
-void Tfspectrum::cspectrumMouseDown(plat::MouseButton button, int x, int y)
-{
-    if (button == plat::MouseButton::Left)
-        spectrogramevent('1', x, y);
-    else if (button == plat::MouseButton::Middle)
-        spectrogramevent('2', x, y);
-}
-
-void Tfspectrum::cspectrumMouseMove(int x, int y, bool leftheld)
-{
-    state().spectrograminput.mousex = x;
-    state().spectrograminput.mousey = y;
-    if (leftheld)
-        spectrogramevent('@', x, y);
-}
-
-void Tfspectrum::cspectrumMouseUp(plat::MouseButton, int x, int y)
-{
-    spectrogramevent('U', x, y);
+    cspectrum = addview({"cspectrum", "Spectrogram", spectrogramkeys, &AnalysisState::spectrograminput, plotspectrogram,
+                         spectrogramevent, spectrogramhover});
 }
 
 // ---- ffilter ---------------------------------------------------------------------------------
@@ -331,50 +231,10 @@ Tffilter::Tffilter() : Form("ffilter", "Filter", 363, 294, 282, 208)
 
 // ---- ffft: spectrum view ---------------------------------------------------------------------
 
-Tffft::Tffft() : Form("ffft", "Spectrum", 704, 415, 561, 415)
+Tffft::Tffft() : ViewWindow("ffft", "Spectrum", 704, 415, 561, 415)
 {
-    cfft = add<plat::PaintBox>("cfft");
-    cfft->setAccessibleName("Spectrum");
-    cfft->setToolTip(spectrumkeys);
-    onKeyPress = [this](char c) { FormKeyPress(c); };
-    onKeyDown = [this](plat::Key k) { FormKeyDown(k); };
-    cfft->onPaint = [] { plotspectrum(); };
-    cfft->onMouseDown = [this](plat::MouseButton b, int x, int y) { cfftMouseDown(b, x, y); };
-    cfft->onMouseMove = [this](int x, int y, bool left) { cfftMouseMove(x, y, left); };
-    cfft->onMouseUp = [this](plat::MouseButton b, int x, int y) { cfftMouseUp(b, x, y); };
-    cfft->onHover = [](int x, int y) { return spectrumhover(x, y); };
-}
-
-void Tffft::FormKeyPress(char key)
-{
-    spectrumevent(key, state().spectruminput.mousex, state().spectruminput.mousey);
-}
-
-void Tffft::FormKeyDown(plat::Key key)
-{
-    if (char code = arrowcode(key))
-        spectrumevent(code, state().spectruminput.mousex, state().spectruminput.mousey);
-}
-
-void Tffft::cfftMouseDown(plat::MouseButton button, int x, int y)
-{
-    if (button == plat::MouseButton::Left)
-        spectrumevent('1', x, y);
-    else if (button == plat::MouseButton::Middle)
-        spectrumevent('2', x, y);
-}
-
-void Tffft::cfftMouseMove(int x, int y, bool leftheld)
-{
-    state().spectruminput.mousex = x;
-    state().spectruminput.mousey = y;
-    if (leftheld)
-        spectrumevent('@', x, y);
-}
-
-void Tffft::cfftMouseUp(plat::MouseButton, int x, int y)
-{
-    spectrumevent('U', x, y);
+    cfft = addview(
+        {"cfft", "Spectrum", spectrumkeys, &AnalysisState::spectruminput, plotspectrum, spectrumevent, spectrumhover});
 }
 
 // ---- fsound: playback ------------------------------------------------------------------------
@@ -390,30 +250,71 @@ Tfsound::Tfsound() : Form("fsound", "Sound", 209, 589, 526, 129)
 
 // ---- creation --------------------------------------------------------------------------------
 
+namespace {
+
+bool among(std::initializer_list<Window> which, Window w)
+{
+    return std::find(which.begin(), which.end(), w) != which.end();
+}
+
+// Each window that exists, in start-up order.
+template <class F> void forwindows(F&& f)
+{
+    for (plat::Form* w : std::initializer_list<plat::Form*>{fwave, fmessages, fpspectrum, fpwave, fpfft, fspectrum,
+                                                            ffilter, ffft, fsound})
+        if (w)
+            f(*w);
+}
+
+}  // namespace
+
 void createwindows()
 {
+    createwindows({Window::mainwindow, Window::messages, Window::spectrogramparameters, Window::waveformparameters,
+                   Window::spectrumparameters, Window::spectrogram, Window::filter, Window::spectrum, Window::sound});
+}
+
+void createwindows(std::initializer_list<Window> which)
+{
     plat::Application::setIcon(programicon, sizeof programicon);
-    fwave = new Tfwave;
-    fmessages = new Tfmessages;
-    fpspectrum = new Tfpspectrum;
-    fpwave = new Tfpwave;
-    fpfft = new Tfpfft;
-    fspectrum = new Tfspectrum;
-    ffilter = new Tffilter;
-    ffft = new Tffft;
-    fsound = new Tfsound;
-    // The helper windows belong to the main window: one taskbar entry, kept above it.
-    for (plat::Form* f :
-         std::initializer_list<plat::Form*>{fmessages, fpspectrum, fpwave, fpfft, ffilter, ffft, fsound})
-        f->setToolWindowOf(*fwave);
+    if (among(which, Window::mainwindow))
+        fwave = new Tfwave;
+    if (among(which, Window::messages))
+        fmessages = new Tfmessages;
+    if (among(which, Window::spectrogramparameters))
+        fpspectrum = new Tfpspectrum;
+    if (among(which, Window::waveformparameters))
+        fpwave = new Tfpwave;
+    if (among(which, Window::spectrumparameters))
+        fpfft = new Tfpfft;
+    if (among(which, Window::spectrogram))
+        fspectrum = new Tfspectrum;
+    if (among(which, Window::filter))
+        ffilter = new Tffilter;
+    if (among(which, Window::spectrum))
+        ffft = new Tffft;
+    if (among(which, Window::sound))
+        fsound = new Tfsound;
+    if (fmessages)
+        setlogsink([](const std::string& line) { fmessages->tty1->appendLine(line); });
+    connectupcalls();
+    if (!fwave)
+        return;
+    // The helper windows belong to the main window: one taskbar entry, kept above it. The
+    // spectrogram is a main view of its own.
+    forwindows([](plat::Form& f) {
+        if (&f != fwave && &f != fspectrum)
+            f.setToolWindowOf(*fwave);
+    });
     // A file dropped onto any of them is read as command 1 reads the file chosen.
-    for (plat::Form* f : std::initializer_list<plat::Form*>{fwave, fmessages, fpspectrum, fpwave, fpfft, fspectrum,
-                                                            ffilter, ffft, fsound})
-        f->onDropFiles = [](const std::vector<std::string>& files) { readdropped(files); };
+    forwindows(
+        [](plat::Form& f) { f.onDropFiles = [](const std::vector<std::string>& files) { readdropped(files); }; });
 }
 
 void destroywindows()
 {
+    setlogsink(nullptr);
+    upcalls() = {};
     delete fsound;
     delete ffft;
     delete ffilter;

@@ -2,9 +2,8 @@
 
 #include "analyser/model/log.h"
 #include "analyser/model/state.h"
+#include "analyser/model/upcalls.h"
 #include "analyser/model/windows.h"
-#include "analyser/views/spectrogram/spectrogram.h"
-#include "analyser/views/spectrum/spectrum.h"
 #include "core/io/files.h"
 #include "core/wav/wavwalk.h"
 #include "platform/convert.h"
@@ -60,9 +59,7 @@ void readsignal()
     st.signalok = 1;
     ffilter->hide();
     logprintf("The file %s is valid", st.currentfile.c_str());
-    spectrogramcommit();
-    st.waveplotted = 0;
-    spectrumcommit();
+    commitparameters();
     fpwave->show();
     fpspectrum->show();
 }

@@ -62,13 +62,13 @@ void forgetband(plat::Canvas& c, Band& band)
     c.setPenMode(plat::PenMode::Copy);
 }
 
-BandAction bandevent(plat::Canvas& c, Band& band, char code, std::int16_t px, std::int16_t py)
+BandAction bandevent(plat::Canvas& c, Band& band, EventCode code, std::int16_t px, std::int16_t py)
 {
-    if (code == '@') {
+    if (code == EventCode::leftdrag) {
         moveband(c, band, px, py);
         return BandAction::none;
     }
-    if (code == 'U')
+    if (code == EventCode::release)
         return endband(c, band) ? BandAction::zoom : BandAction::none;
     suspendband(c);
     return BandAction::redraw;

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "analyser/model/state.h"
+#include "analyser/model/eventcode.h"
+#include "core/plot/plotmap.h"
 
 namespace plat {
 class Canvas;
@@ -29,7 +30,7 @@ enum class BandAction {
 // One event while the band is active, by its code as it came: character 64 (a move with the left
 // button held) moves the corner to (px, py), "U" ends the band, anything else suspends it. Only a
 // shown rectangle is erased, so none is ever left on the picture.
-BandAction bandevent(plat::Canvas& c, Band& band, char code, std::int16_t px, std::int16_t py);
+BandAction bandevent(plat::Canvas& c, Band& band, EventCode code, std::int16_t px, std::int16_t py);
 
 // The box a read-out covers: columns left..right-1, rows top..bottom-1 of the paint box.
 struct ReadoutBox {

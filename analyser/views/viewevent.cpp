@@ -8,13 +8,7 @@
 
 namespace {
 
-// Letters in upper case; every other code as it is.
-char uppercase(char code)
-{
-    return (code >= 'a' && code <= 'z') ? static_cast<char>(code - 'a' + 'A') : code;
-}
-
-void onband(const ViewEvents& view, Band& band, char code, std::int16_t px, std::int16_t py)
+void onband(const ViewEvents& view, Band& band, EventCode code, std::int16_t px, std::int16_t py)
 {
     switch (bandevent(view.canvas(), band, code, px, py)) {
     case BandAction::zoom:
@@ -28,7 +22,7 @@ void onband(const ViewEvents& view, Band& band, char code, std::int16_t px, std:
 
 }  // namespace
 
-void viewevent(const ViewEvents& view, char code, int x, int y)
+void viewevent(const ViewEvents& view, EventCode code, int x, int y)
 {
     AnalysisState& st = state();
     if (st.*view.plotted == 0)
@@ -41,9 +35,9 @@ void viewevent(const ViewEvents& view, char code, int x, int y)
         return;
     }
     switch (uppercase(code)) {
-    case '1': startband(view.canvas(), band, px, py); return;
-    case ' ': showreadout(view.canvas(), st.*view.map, view.readoutdx, view.readout(px, py)); return;
-    case 'G':
+    case EventCode::leftdown: startband(view.canvas(), band, px, py); return;
+    case EventCode::space: showreadout(view.canvas(), st.*view.map, view.readoutdx, view.readout(px, py)); return;
+    case EventCode::keyG:
         st.showgrid = st.showgrid == 0 ? 1 : 0;
         view.draw();
         return;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "analyser/model/eventcode.h"
 #include "analyser/model/state.h"
 
 namespace plat {
@@ -36,11 +37,11 @@ struct ViewEvents {
     PlotMap AnalysisState::*map;  // the view's plot mapping
     int readoutdx;
     // Any other code, upper-cased, at the pixel (px, py).
-    ViewAfter (*command)(char code, std::int16_t px, std::int16_t py);
+    ViewAfter (*command)(EventCode code, std::int16_t px, std::int16_t py);
 };
 
 // One event of a view: a key or mouse code with the pointer position in the paint box's pixels.
-void viewevent(const ViewEvents& view, char code, int x, int y);
+void viewevent(const ViewEvents& view, EventCode code, int x, int y);
 
 // The pointer moved to (x, y) with no button held: the read-out text Space would show there, kept
 // clear of the read-out's box; no text while the view holds no drawing or a band is dragged. It

@@ -257,7 +257,7 @@ TEST_F(Filter, FromReadingTheSignalToTheWrittenFile)
     EXPECT_EQ(ffilter->tfxmin->text(), "1");
     EXPECT_EQ(ffilter->tfxdelta->text(), "99");
 
-    runcommand(5);  // "Filter signal"
+    runcommand(Command::filtersignal);  // "Filter signal"
     testsupport::settle();
     EXPECT_TRUE(ffilter->visible());
     EXPECT_EQ(ffilter->tinfile->text(), in);

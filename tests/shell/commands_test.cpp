@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "analyser/model/log.h"
+#include "analyser/model/upcalls.h"
 #include "analyser/shell/commands.h"
 #include "shellfixture.h"
 
@@ -10,11 +11,14 @@ using CommandsTest = ShellTest;
 
 TEST_F(CommandsTest, ShowCommandsBringUpTheirWindow)
 {
-    const std::pair<unsigned, plat::Form*> cases[] = {{2, fpwave}, {3, fpspectrum}, {4, fpfft}, {9, fmessages}};
+    const std::pair<Command, plat::Form*> cases[] = {{Command::plotwaveform, fpwave},
+                                                     {Command::plotspectrogram, fpspectrum},
+                                                     {Command::plotspectrum, fpfft},
+                                                     {Command::messages, fmessages}};
     for (auto [command, form] : cases) {
         EXPECT_FALSE(form->visible());
         runcommand(command);
-        EXPECT_TRUE(form->visible()) << command;
+        EXPECT_TRUE(form->visible()) << form->name();
         runcommand(command);  // already visible: stays so
         EXPECT_TRUE(form->visible());
     }
@@ -23,31 +27,31 @@ TEST_F(CommandsTest, ShowCommandsBringUpTheirWindow)
 
 TEST_F(CommandsTest, FilterAndPlayCopyTheCurrentFileBeforeAnyChoice)
 {
-    runcommand(5);
+    runcommand(Command::filtersignal);
     EXPECT_EQ(ffilter->tinfile->text(), "test.wav");
     EXPECT_TRUE(ffilter->visible());
-    runcommand(6);
+    runcommand(Command::playwavefile);
     EXPECT_EQ(fsound->tsound->text(), "test.wav");
     EXPECT_TRUE(fsound->visible());
     state().currentfile = "/data/other.wav";
-    runcommand(5);
-    runcommand(6);
+    runcommand(Command::filtersignal);
+    runcommand(Command::playwavefile);
     EXPECT_EQ(ffilter->tinfile->text(), "/data/other.wav");
     EXPECT_EQ(fsound->tsound->text(), "/data/other.wav");
 }
 
 TEST_F(CommandsTest, RecordAndMixerOnlyLogNotImplemented)
 {
-    runcommand(7);
-    runcommand(8);
+    runcommand(Command::recordwavefile);
+    runcommand(Command::setmixer);
     EXPECT_EQ(log(), (std::vector<std::string>{"Not implemented", "Not implemented"}));
     EXPECT_FALSE(fpwave->visible() || fpspectrum->visible() || fpfft->visible() || fmessages->visible());
 }
 
 TEST_F(CommandsTest, CommandsOutsideTheMenuDoNothing)
 {
-    runcommand(0);
-    runcommand(11);
+    runcommand(Command{0});
+    runcommand(Command{11});
     EXPECT_TRUE(log().empty());
     for (plat::Form* f : std::initializer_list<plat::Form*>{fwave, fmessages, fpspectrum, fpwave, fpfft, fspectrum,
                                                             ffilter, ffft, fsound})
@@ -100,7 +104,7 @@ TEST_F(CommandsTest, LogKeepsLongLinesWhole)
 {
     const std::string path(400, 'p');
     state().currentfile = path;
-    runcommand(7);
+    runcommand(Command::recordwavefile);
     logprintf("Reading file %s:", path.c_str());
     ASSERT_EQ(log().size(), 2u);
     EXPECT_EQ(log()[1], "Reading file " + path + ":");

@@ -2,6 +2,7 @@
 #include <QWidget>
 #include <filesystem>
 
+#include "analyser/model/log.h"
 #include "analyser/shell/commands.h"
 #include "shellfixture.h"
 
@@ -74,4 +75,23 @@ TEST_F(StartupTest, FirstActivationShowsTheWorkingWindowsLogsVersionAndPaletteOn
     testsupport::settle();
     EXPECT_EQ(log().size(), 2u);
     EXPECT_FALSE(fpwave->visible());
+}
+
+// A test of one view builds only the windows it needs; the rest stay null and nothing reaches them.
+TEST(PartialWindows, OnlyTheNamedWindowsAreBuiltTheLogGoesToMessagesWhenBuilt)
+{
+    state() = AnalysisState{};
+    createwindows({Window::spectrogram, Window::spectrogramparameters, Window::messages});
+    EXPECT_EQ(fwave, nullptr);
+    EXPECT_EQ(fpwave, nullptr);
+    EXPECT_EQ(ffft, nullptr);
+    ASSERT_NE(fspectrum, nullptr);
+    ASSERT_NE(fpspectrum, nullptr);
+    EXPECT_EQ(fspectrum->cspectrum->width(), 1029);
+    EXPECT_FALSE(fspectrum->visible());
+    logprintf("Not implemented");
+    EXPECT_EQ(fmessages->tty1->lines(), (std::vector<std::string>{"Not implemented"}));
+    destroywindows();
+    EXPECT_EQ(fspectrum, nullptr);
+    EXPECT_EQ(fmessages, nullptr);
 }

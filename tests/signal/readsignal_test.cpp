@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "analyser/model/state.h"
+#include "analyser/model/upcalls.h"
 #include "analyser/model/windows.h"
 #include "analyser/shell/commands.h"
 #include "analyser/signal/samples.h"

@@ -8,6 +8,7 @@
 
 #include "analyser/model/state.h"
 #include "analyser/model/windows.h"
+#include "analyser/shell/windows.h"
 #include "platform/ui.h"
 #include "support/testsupport.h"
 

@@ -24,6 +24,14 @@ namespace {
 
 constexpr int maxfft = 16384;  // the longest FFT length, and the size of the segment buffers
 
+// The column painter of every drawing: its buffers, sized by the first drawing, live as long as the
+// program, so that a later drawing of the same size allocates nothing.
+SpectrogramColumn& painter()
+{
+    static SpectrogramColumn column;
+    return column;
+}
+
 // Brings shift, first sample and span into range, writing each correction back into its field: a
 // shift of 1..n, a stretch of at least one step that lies within samples 1..nsamples.
 void correctsegment(int n)
@@ -139,7 +147,7 @@ void plotspectrogram()
     unsigned colours[256];
     for (int c = 0; c < 256; ++c)
         colours[c] = palettecolour(c);
-    SpectrogramColumn& column = fspectrum->column;
+    SpectrogramColumn& column = painter();
     plat::Canvas& canvas = box.canvas();
     column.prepare(n, binscale, m.by, m.y0, m.y1, canvas.height(), scale, st.levelscale, st.leveloffset, colours);
 

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "analyser/model/state.h"
+#include "analyser/model/upcalls.h"
 #include "analyser/model/windows.h"
-#include "analyser/shell/commands.h"
 #include "analyser/views/band.h"
 #include "analyser/views/fields.h"
 #include "analyser/views/viewevent.h"
@@ -84,22 +84,22 @@ void shiftfrequencies(double sign)
 }
 
 // The spectrogram's own keys.
-ViewAfter command(char code, std::int16_t px, std::int16_t)
+ViewAfter command(EventCode code, std::int16_t px, std::int16_t)
 {
     Tfpspectrum& p = *fpspectrum;
     switch (code) {
-    case '+': writevalue(*p.tfmax, (fieldvalue(*p.tfmin) + fieldvalue(*p.tfmax)) * 0.5); break;
-    case '-': writevalue(*p.tfmax, 2 * fieldvalue(*p.tfmax) - fieldvalue(*p.tfmin)); break;
-    case ',':
-    case '<': writecount(*p.tsmin, fieldvalue(*p.tsmin) - panstep()); break;
-    case '.':
-    case '>': writecount(*p.tsmin, fieldvalue(*p.tsmin) + panstep()); break;
-    case '2':
-    case 'S': spectrumat(px); return ViewAfter::nothing;
-    case 'A': writecount(*p.tsdelta, std::floor(fieldvalue(*p.tsdelta) * 0.5)); break;
-    case 'R': writecount(*p.tsdelta, fieldvalue(*p.tsdelta) * 2); break;
-    case '^': shiftfrequencies(1); break;
-    case '_': shiftfrequencies(-1); break;
+    case EventCode::plus: writevalue(*p.tfmax, (fieldvalue(*p.tfmin) + fieldvalue(*p.tfmax)) * 0.5); break;
+    case EventCode::minus: writevalue(*p.tfmax, 2 * fieldvalue(*p.tfmax) - fieldvalue(*p.tfmin)); break;
+    case EventCode::comma:
+    case EventCode::less: writecount(*p.tsmin, fieldvalue(*p.tsmin) - panstep()); break;
+    case EventCode::period:
+    case EventCode::greater: writecount(*p.tsmin, fieldvalue(*p.tsmin) + panstep()); break;
+    case EventCode::middledown:
+    case EventCode::keyS: spectrumat(px); return ViewAfter::nothing;
+    case EventCode::keyA: writecount(*p.tsdelta, std::floor(fieldvalue(*p.tsdelta) * 0.5)); break;
+    case EventCode::keyR: writecount(*p.tsdelta, fieldvalue(*p.tsdelta) * 2); break;
+    case EventCode::arrowup: shiftfrequencies(1); break;
+    case EventCode::arrowdown: shiftfrequencies(-1); break;
     default: return ViewAfter::nothing;
     }
     return ViewAfter::redraw;
@@ -117,7 +117,7 @@ const ViewEvents spectrogramview{&AnalysisState::spectrogramplotted,
 
 }  // namespace
 
-void spectrogramevent(char code, int x, int y)
+void spectrogramevent(EventCode code, int x, int y)
 {
     viewevent(spectrogramview, code, x, y);
 }

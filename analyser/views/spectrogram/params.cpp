@@ -4,8 +4,8 @@
 
 #include "analyser/dsp/windowing.h"
 #include "analyser/model/state.h"
+#include "analyser/model/upcalls.h"
 #include "analyser/model/windows.h"
-#include "analyser/shell/commands.h"
 #include "platform/convert.h"
 
 void spectrogramcommit()
@@ -28,6 +28,13 @@ void tfftsizeExit()
     const int n = fftlengthof(plat::strtoint(fpspectrum->tfftsize->text()));
     fpspectrum->tfftsize->setText(plat::fmtd(n));
     updatewindowmean();
+    spectrogramcommit();
+}
+
+void swindowExit()
+{
+    updatewindowmean();
+    spectrogramcommit();
 }
 
 void bapplyspectrumClick()

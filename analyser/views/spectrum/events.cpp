@@ -131,24 +131,26 @@ double shiftstep()
 }
 
 // The spectrum's own keys ("2" is a second read-out key here).
-ViewAfter command(char code, std::int16_t px, std::int16_t py)
+ViewAfter command(EventCode code, std::int16_t px, std::int16_t py)
 {
     switch (code) {
-    case '2': showreadout(canvas(), state().spectrummap, 1, readout(px, py)); return ViewAfter::nothing;
-    case 'A': zoomfrequency(0.5); break;
-    case 'R': zoomfrequency(2); break;
-    case ',':
-    case '<': panfrequency(-1); break;
-    case '.':
-    case '>': panfrequency(1); break;
-    case '+': zoomamplitude(true); break;
-    case '-': zoomamplitude(false); break;
-    case '^': panamplitude(true); break;
-    case '_': panamplitude(false); break;
-    case '}': stepsegment(1); break;
-    case '{': stepsegment(-1); break;
-    case ']': stepsegment(shiftstep()); break;
-    case '[': stepsegment(-shiftstep()); break;
+    case EventCode::middledown:
+        showreadout(canvas(), state().spectrummap, 1, readout(px, py));
+        return ViewAfter::nothing;
+    case EventCode::keyA: zoomfrequency(0.5); break;
+    case EventCode::keyR: zoomfrequency(2); break;
+    case EventCode::comma:
+    case EventCode::less: panfrequency(-1); break;
+    case EventCode::period:
+    case EventCode::greater: panfrequency(1); break;
+    case EventCode::plus: zoomamplitude(true); break;
+    case EventCode::minus: zoomamplitude(false); break;
+    case EventCode::arrowup: panamplitude(true); break;
+    case EventCode::arrowdown: panamplitude(false); break;
+    case EventCode::closebrace: stepsegment(1); break;
+    case EventCode::openbrace: stepsegment(-1); break;
+    case EventCode::closebracket: stepsegment(shiftstep()); break;
+    case EventCode::openbracket: stepsegment(-shiftstep()); break;
     default: return ViewAfter::nothing;
     }
     return ViewAfter::redraw;
@@ -166,7 +168,7 @@ const ViewEvents spectrumview{&AnalysisState::spectrumplotted,
 
 }  // namespace
 
-void spectrumevent(char code, int x, int y)
+void spectrumevent(EventCode code, int x, int y)
 {
     viewevent(spectrumview, code, x, y);
 }

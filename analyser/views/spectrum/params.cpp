@@ -4,7 +4,6 @@
 
 #include "analyser/model/state.h"
 #include "analyser/model/windows.h"
-#include "analyser/shell/commands.h"
 #include "platform/convert.h"
 
 void spectrumcommit()

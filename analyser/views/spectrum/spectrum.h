@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analyser/model/eventcode.h"
+
 namespace plat {
 struct HoverTip;
 }
@@ -8,7 +10,7 @@ struct HoverTip;
 void plotspectrum();
 
 // The spectrum view's interaction: one event code with a pointer position in cfft's pixels.
-void spectrumevent(char code, int x, int y);
+void spectrumevent(EventCode code, int x, int y);
 
 // The tip over cfft at (x, y) with no button held: the read-out Space would show there.
 plat::HoverTip spectrumhover(int x, int y);

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "analyser/model/state.h"
+#include "analyser/model/upcalls.h"
 #include "analyser/model/windows.h"
-#include "analyser/shell/commands.h"
 #include "analyser/views/band.h"
 #include "analyser/views/viewevent.h"
 #include "analyser/views/waveform/params.h"
@@ -107,21 +107,21 @@ void shiftrange(int direction)
 }
 
 // The waveform's own keys.
-ViewAfter command(char code, std::int16_t px, std::int16_t)
+ViewAfter command(EventCode code, std::int16_t px, std::int16_t)
 {
     switch (code) {
-    case '2':
-    case 'S': sendsegment(px); return ViewAfter::nothing;
-    case 'A': halvesegment(); break;
-    case 'R': doublesegment(); break;
-    case '<':
-    case ',': shiftsegment(-1); break;
-    case '>':
-    case '.': shiftsegment(+1); break;
-    case '+': halverange(); break;
-    case '-': doublerange(); break;
-    case '^': shiftrange(+1); break;
-    case '_': shiftrange(-1); break;
+    case EventCode::middledown:
+    case EventCode::keyS: sendsegment(px); return ViewAfter::nothing;
+    case EventCode::keyA: halvesegment(); break;
+    case EventCode::keyR: doublesegment(); break;
+    case EventCode::less:
+    case EventCode::comma: shiftsegment(-1); break;
+    case EventCode::greater:
+    case EventCode::period: shiftsegment(+1); break;
+    case EventCode::plus: halverange(); break;
+    case EventCode::minus: doublerange(); break;
+    case EventCode::arrowup: shiftrange(+1); break;
+    case EventCode::arrowdown: shiftrange(-1); break;
     default: return ViewAfter::nothing;
     }
     return ViewAfter::redraw;
@@ -139,7 +139,7 @@ const ViewEvents waveview{&AnalysisState::waveplotted,
 
 }  // namespace
 
-void waveevent(char code, int x, int y)
+void waveevent(EventCode code, int x, int y)
 {
     viewevent(waveview, code, x, y);
 }

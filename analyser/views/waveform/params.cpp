@@ -1,8 +1,8 @@
 #include "analyser/views/waveform/params.h"
 
 #include "analyser/model/state.h"
+#include "analyser/model/upcalls.h"
 #include "analyser/model/windows.h"
-#include "analyser/shell/commands.h"
 #include "analyser/views/waveform/waveform.h"
 #include "platform/convert.h"
 #include "platform/ui.h"

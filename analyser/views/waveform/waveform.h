@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analyser/model/eventcode.h"
+
 namespace plat {
 struct HoverTip;
 }
@@ -8,7 +10,7 @@ struct HoverTip;
 void plotwaveform();
 
 // The waveform view's interaction: one event code with a pointer position in cwave's pixels.
-void waveevent(char code, int x, int y);
+void waveevent(EventCode code, int x, int y);
 
 // The tip over cwave at (x, y) with no button held: the read-out Space would show there.
 plat::HoverTip wavehover(int x, int y);

@@ -25,7 +25,7 @@ protected:
     void mark() { box().canvas().setPixel(500, 100, plat::clRed); }
     bool redrawn() { return pixel(500, 100) != plat::clRed; }
 
-    void pointer(int x, int y) { fspectrum->cspectrumMouseMove(x, y, false); }
+    void pointer(int x, int y) { fspectrum->boxMouseMove(x, y, false); }
     void key(char c) { fspectrum->FormKeyPress(c); }
 
     std::string text(plat::Edit* e) { return e->text(); }
@@ -33,17 +33,17 @@ protected:
 
 TEST_F(SpectrogramEvents, DraggingABandZoomsIntoItOnRelease)
 {
-    fspectrum->cspectrumMouseDown(plat::MouseButton::Left, 101, 51);
-    fspectrum->cspectrumMouseMove(201, 101, true);
-    fspectrum->cspectrumMouseMove(301, 151, true);
+    fspectrum->boxMouseDown(plat::MouseButton::Left, 101, 51);
+    fspectrum->boxMouseMove(201, 101, true);
+    fspectrum->boxMouseMove(301, 151, true);
     const Band& b = state().spectrograminput.band;
     EXPECT_EQ(b.active, 1);
     EXPECT_EQ(b.bandx1, 100);
     EXPECT_EQ(b.bandy1, 50);
     EXPECT_EQ(b.bandx2, 300);
     EXPECT_EQ(b.bandy2, 150);
-    EXPECT_EQ(pixel(200, 50), plat::clWhite);                        // the band's top edge, inverted over black
-    fspectrum->cspectrumMouseUp(plat::MouseButton::Left, 400, 300);  // the release point is not used
+    EXPECT_EQ(pixel(200, 50), plat::clWhite);                  // the band's top edge, inverted over black
+    fspectrum->boxMouseUp(plat::MouseButton::Left, 400, 300);  // the release point is not used
     EXPECT_EQ(b.active, 0);
     EXPECT_EQ(text(fpspectrum->tsmin), "292");
     EXPECT_EQ(text(fpspectrum->tsdelta), "1668");
@@ -57,11 +57,11 @@ TEST_F(SpectrogramEvents, DraggingABandZoomsIntoItOnRelease)
 TEST_F(SpectrogramEvents, TheBandIsDrawnByInversionAndLeavesNoTrace)
 {
     const QImage before = image();
-    fspectrum->cspectrumMouseDown(plat::MouseButton::Left, 101, 51);
-    fspectrum->cspectrumMouseMove(301, 151, true);
+    fspectrum->boxMouseDown(plat::MouseButton::Left, 101, 51);
+    fspectrum->boxMouseMove(301, 151, true);
     EXPECT_FALSE(image() == before);
     EXPECT_EQ(box().canvas().penMode(), plat::PenMode::Xor);  // between moves
-    fspectrum->cspectrumMouseMove(101, 51, true);             // back to the anchor: an empty band
+    fspectrum->boxMouseMove(101, 51, true);                   // back to the anchor: an empty band
     EXPECT_TRUE(image() == before);
 }
 
@@ -74,9 +74,9 @@ TEST_F(SpectrogramEvents, ReleasingLeftOfUpwardOfOrAtTheAnchorChangesNothing)
         SCOPED_TRACE(testing::Message() << e.x << "," << e.y);
         mark();
         const QImage before = image();
-        fspectrum->cspectrumMouseDown(plat::MouseButton::Left, 101, 51);
-        fspectrum->cspectrumMouseMove(e.x, e.y, true);
-        fspectrum->cspectrumMouseUp(plat::MouseButton::Left, e.x, e.y);
+        fspectrum->boxMouseDown(plat::MouseButton::Left, 101, 51);
+        fspectrum->boxMouseMove(e.x, e.y, true);
+        fspectrum->boxMouseUp(plat::MouseButton::Left, e.x, e.y);
         EXPECT_EQ(state().spectrograminput.band.active, 0);
         EXPECT_TRUE(image() == before);
         EXPECT_EQ(text(fpspectrum->tsmin), "1");
@@ -88,15 +88,15 @@ TEST_F(SpectrogramEvents, ReleasingLeftOfUpwardOfOrAtTheAnchorChangesNothing)
 
 TEST_F(SpectrogramEvents, OtherCodesDuringADragRedrawAndKeepTheBand)
 {
-    fspectrum->cspectrumMouseDown(plat::MouseButton::Left, 101, 51);
-    fspectrum->cspectrumMouseMove(301, 151, true);
+    fspectrum->boxMouseDown(plat::MouseButton::Left, 101, 51);
+    fspectrum->boxMouseMove(301, 151, true);
     mark();
     key('+');
     EXPECT_TRUE(redrawn());
     EXPECT_EQ(text(fpspectrum->tfmax), "8000");  // the key itself does not act
     EXPECT_EQ(state().spectrograminput.band.active, 1);
     EXPECT_EQ(box().canvas().penMode(), plat::PenMode::Copy);
-    fspectrum->cspectrumMouseUp(plat::MouseButton::Left, 301, 151);
+    fspectrum->boxMouseUp(plat::MouseButton::Left, 301, 151);
     EXPECT_EQ(text(fpspectrum->tsmin), "292");
 }
 
@@ -195,7 +195,7 @@ TEST_F(SpectrogramEvents, ArrowsRightButtonAndOtherKeysDoNothing)
     const QImage before = image();
     fspectrum->FormKeyDown(plat::Key::Left);
     fspectrum->FormKeyDown(plat::Key::Right);
-    fspectrum->cspectrumMouseDown(plat::MouseButton::Right, 301, 151);
+    fspectrum->boxMouseDown(plat::MouseButton::Right, 301, 151);
     for (char c : {'(', ')', 'x', 'Z', '3', '\r'})
         key(c);
     EXPECT_TRUE(image() == before);
@@ -220,7 +220,7 @@ TEST_F(SpectrogramEvents, MiddleButtonSendsTheSegmentAndLimitsToTheSpectrum)
     fpwave->show();
     fpspectrum->show();
     mark();
-    fspectrum->cspectrumMouseDown(plat::MouseButton::Middle, 301, 151);
+    fspectrum->boxMouseDown(plat::MouseButton::Middle, 301, 151);
     EXPECT_EQ(text(fpfft->tfftsmin), "1961");
     EXPECT_EQ(text(fpfft->tfftamin), "0.5");
     EXPECT_EQ(text(fpfft->tfftamax), "100");
@@ -246,10 +246,10 @@ TEST_F(SpectrogramEvents, NothingAnswersUntilTheViewIsDrawnAgain)
     ASSERT_EQ(state().spectrogramplotted, 0);
     mark();
     const QImage before = image();
-    fspectrum->cspectrumMouseDown(plat::MouseButton::Left, 101, 51);
-    fspectrum->cspectrumMouseMove(301, 151, true);
-    fspectrum->cspectrumMouseUp(plat::MouseButton::Left, 301, 151);
-    fspectrum->cspectrumMouseDown(plat::MouseButton::Middle, 301, 151);
+    fspectrum->boxMouseDown(plat::MouseButton::Left, 101, 51);
+    fspectrum->boxMouseMove(301, 151, true);
+    fspectrum->boxMouseUp(plat::MouseButton::Left, 301, 151);
+    fspectrum->boxMouseDown(plat::MouseButton::Middle, 301, 151);
     for (char c : {'+', ' ', 'G', 'A', 'S', '.'})
         key(c);
     EXPECT_TRUE(image() == before);
@@ -272,9 +272,9 @@ TEST_F(SpectrogramEvents, ABandTooNarrowForTheFieldsStopsTheView)
     fpspectrum->tfmax->setText("100000.1");
     plotspectrogram();
     ASSERT_EQ(state().spectrogramplotted, 1);
-    fspectrum->cspectrumMouseDown(plat::MouseButton::Left, 101, 51);
-    fspectrum->cspectrumMouseMove(301, 151, true);
-    fspectrum->cspectrumMouseUp(plat::MouseButton::Left, 301, 151);
+    fspectrum->boxMouseDown(plat::MouseButton::Left, 101, 51);
+    fspectrum->boxMouseMove(301, 151, true);
+    fspectrum->boxMouseUp(plat::MouseButton::Left, 301, 151);
     EXPECT_EQ(text(fpspectrum->tfmin), "100000");
     EXPECT_EQ(text(fpspectrum->tfmax), "100000");
     EXPECT_EQ(loglines().back(), "Cannot plot: frequency limits 100000 and 100000");

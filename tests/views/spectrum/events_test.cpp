@@ -47,9 +47,9 @@ TEST_F(SpectrumEvents, DragZoomsBothAxes)
     plot("0", "8000", "0", "127", 0);
     const plat::Colour corner = pixel(199, 99), side = pixel(250, 178), inside = pixel(250, 150);
     const size_t lines = log().size();
-    ffft->cfftMouseDown(plat::MouseButton::Left, 200, 100);
-    ffft->cfftMouseMove(250, 150, true);
-    ffft->cfftMouseMove(300, 180, true);
+    ffft->boxMouseDown(plat::MouseButton::Left, 200, 100);
+    ffft->boxMouseMove(250, 150, true);
+    ffft->boxMouseMove(300, 180, true);
     // The band's outline from (199, 99) to (299, 179), white over black by exclusive-or.
     const Band& b = state().spectruminput.band;
     EXPECT_EQ(b.active, 1);
@@ -64,7 +64,7 @@ TEST_F(SpectrumEvents, DragZoomsBothAxes)
     EXPECT_EQ(limits(), (std::vector<std::string>{"0", "8000", "0", "127"}));  // nothing until release
     EXPECT_EQ(log().size(), lines);
 
-    ffft->cfftMouseUp(plat::MouseButton::Left, 300, 180);
+    ffft->boxMouseUp(plat::MouseButton::Left, 300, 180);
     EXPECT_EQ(state().spectruminput.band.active, 0);
     EXPECT_EQ(limits(), (std::vector<std::string>{"2256.84", "3941.05", "64.7382", "93.039"}));
     EXPECT_EQ(log().size(), lines + 1);  // redrawn
@@ -78,9 +78,9 @@ TEST_F(SpectrumEvents, DragUnderSqrtAndLogConvertsBackThroughTheScale)
     // e^t - 0.00001 with t = ln 10000 (362 - y) / 359.
     for (int scale : {1, 2}) {
         plot("0", "8000", "1", "10000", scale);
-        ffft->cfftMouseDown(plat::MouseButton::Left, 66, 4);
-        ffft->cfftMouseMove(541, 363, true);
-        ffft->cfftMouseUp(plat::MouseButton::Left, 541, 363);
+        ffft->boxMouseDown(plat::MouseButton::Left, 66, 4);
+        ffft->boxMouseMove(541, 363, true);
+        ffft->boxMouseUp(plat::MouseButton::Left, 541, 363);
         EXPECT_EQ(limits(), (std::vector<std::string>{"0", "8000", scale == 1 ? "1" : "0.99999", "10000"})) << scale;
     }
 }
@@ -92,9 +92,9 @@ TEST_F(SpectrumEvents, DragLeftUpOrClickChangesNothingAndLeavesNoBand)
     const size_t lines = log().size();
     const int moves[][2] = {{150, 180}, {300, 50}, {200, 100}};  // left, up, no movement
     for (const auto& to : moves) {
-        ffft->cfftMouseDown(plat::MouseButton::Left, 200, 100);
-        ffft->cfftMouseMove(to[0], to[1], true);
-        ffft->cfftMouseUp(plat::MouseButton::Left, to[0], to[1]);
+        ffft->boxMouseDown(plat::MouseButton::Left, 200, 100);
+        ffft->boxMouseMove(to[0], to[1], true);
+        ffft->boxMouseUp(plat::MouseButton::Left, to[0], to[1]);
         EXPECT_EQ(limits(), (std::vector<std::string>{"0", "8000", "0", "127"}));
         EXPECT_EQ(log().size(), lines);
         EXPECT_TRUE(picture() == before) << to[0] << "," << to[1];
@@ -107,14 +107,14 @@ TEST_F(SpectrumEvents, KeyDuringDragRedrawsAndTheBandStaysActive)
     plot("0", "8000", "0", "127", 0);
     const QImage before = picture();
     const size_t lines = log().size();
-    ffft->cfftMouseDown(plat::MouseButton::Left, 200, 100);
-    ffft->cfftMouseMove(300, 180, true);
+    ffft->boxMouseDown(plat::MouseButton::Left, 200, 100);
+    ffft->boxMouseMove(300, 180, true);
     key('a');  // not a zoom: only a redraw, which wipes the rectangle
     EXPECT_EQ(log().size(), lines + 1);
     EXPECT_TRUE(picture() == before);
     EXPECT_EQ(state().spectruminput.band.active, 1);
     EXPECT_EQ(fpfft->tfftfmax->text(), "8000");
-    ffft->cfftMouseUp(plat::MouseButton::Left, 300, 180);
+    ffft->boxMouseUp(plat::MouseButton::Left, 300, 180);
     EXPECT_EQ(limits(), (std::vector<std::string>{"2256.84", "3941.05", "64.7382", "93.039"}));
 }
 
@@ -197,7 +197,7 @@ TEST_F(SpectrumEvents, ReadoutShowsFrequencyAndAmplitudeWithoutRedrawing)
     plot("0", "8000", "0", "127", 0);
     const QImage plain = picture();
     const size_t lines = log().size();
-    ffft->cfftMouseDown(plat::MouseButton::Middle, 200, 100);
+    ffft->boxMouseDown(plat::MouseButton::Middle, 200, 100);
     EXPECT_EQ(log().size(), lines);
     const QImage shown = picture();
     EXPECT_FALSE(shown == plain);
@@ -212,13 +212,13 @@ TEST_F(SpectrumEvents, ReadoutShowsFrequencyAndAmplitudeWithoutRedrawing)
 
     // The space bar reads at the last pointer position; the right button does nothing.
     plotspectrum();
-    ffft->cfftMouseMove(200, 100, false);
+    ffft->boxMouseMove(200, 100, false);
     key(' ');
     EXPECT_TRUE(picture() == shown);
     plotspectrum();
     const QImage again = picture();
-    ffft->cfftMouseDown(plat::MouseButton::Right, 200, 100);
-    ffft->cfftMouseUp(plat::MouseButton::Right, 200, 100);
+    ffft->boxMouseDown(plat::MouseButton::Right, 200, 100);
+    ffft->boxMouseUp(plat::MouseButton::Right, 200, 100);
     EXPECT_TRUE(picture() == again);
     EXPECT_EQ(limits(), (std::vector<std::string>{"0", "8000", "0", "127"}));
 }
@@ -227,7 +227,7 @@ TEST_F(SpectrumEvents, ReadoutUnderLogUsesTheOffset)
 {
     plot("0", "8000", "0.01", "100", 2);
     const QImage plain = picture();
-    ffft->cfftMouseDown(plat::MouseButton::Middle, 66, 363);  // pixel (65, 362): fmin and amin
+    ffft->boxMouseDown(plat::MouseButton::Middle, 66, 363);  // pixel (65, 362): fmin and amin
     const QImage shown = picture();
     plotspectrum();
     ASSERT_TRUE(picture() == plain);
@@ -267,10 +267,10 @@ TEST_F(SpectrumEvents, NothingWhileNotPlotted)
         key(c);
     ffft->FormKeyDown(plat::Key::Up);
     ffft->FormKeyDown(plat::Key::Down);
-    ffft->cfftMouseDown(plat::MouseButton::Left, 200, 100);
-    ffft->cfftMouseMove(300, 180, true);
-    ffft->cfftMouseUp(plat::MouseButton::Left, 300, 180);
-    ffft->cfftMouseDown(plat::MouseButton::Middle, 200, 100);
+    ffft->boxMouseDown(plat::MouseButton::Left, 200, 100);
+    ffft->boxMouseMove(300, 180, true);
+    ffft->boxMouseUp(plat::MouseButton::Left, 300, 180);
+    ffft->boxMouseDown(plat::MouseButton::Middle, 200, 100);
     EXPECT_EQ(limits(), (std::vector<std::string>{"0", "8000", "0", "127"}));
     EXPECT_EQ(fpfft->tfftsmin->text(), "1");
     EXPECT_EQ(state().showgrid, 1);

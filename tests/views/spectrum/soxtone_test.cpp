@@ -57,7 +57,7 @@ TEST_F(SpectrumTest, PeakOfASoxToneMatchesTheDirectSum)
     ASSERT_EQ(x.size(), 4000u);
     // "Read signal" with the file chosen in the open dialog, then "Plot" in the spectrum parameters.
     plat::OpenDialog::setAnswer([&](const plat::OpenDialog&) { return std::optional<std::string>(name); });
-    runcommand(1);
+    runcommand(Command::readsignal);
     plat::OpenDialog::setAnswer({});
     ASSERT_EQ(state().signalok, 1);
     ASSERT_EQ(state().nsamples, 4000u);

@@ -1,0 +1,30 @@
+#pragma once
+// Building the analyser's nine windows (declared in analyser/model/windows.h): their controls, their
+// handlers, and what the floors below reach through the shell (the log's sink, the upcalls).
+#include <initializer_list>
+
+// The windows, in start-up order: fwave, fmessages, fpspectrum, fpwave, fpfft, fspectrum, ffilter, ffft,
+// fsound.
+enum class Window {
+    mainwindow,
+    messages,
+    spectrogramparameters,
+    waveformparameters,
+    spectrumparameters,
+    spectrogram,
+    filter,
+    spectrum,
+    sound,
+};
+
+// Creates the nine windows, hidden, in start-up order; sends the log to the memo of fmessages, sets
+// the upcalls, makes the others tool windows of fwave and has a file dropped on any of them read.
+void createwindows();
+
+// The same for the given windows only (tests of one view): fmessages takes the log when it is among
+// them; the tool windows and the drop need fwave.
+void createwindows(std::initializer_list<Window> which);
+
+// Deletes the windows that exist, in reverse order; the log goes back to standard error and the
+// upcalls do nothing.
+void destroywindows();
