@@ -1,8 +1,8 @@
 // vobrin: the test-signal generator. One window; the message loop runs until "Quit" or the window closes.
 #include <memory>
 
+#include "generator/window.h"
 #include "platform/app.h"
-#include "window.h"
 
 int main(int argc, char** argv)
 {

@@ -1,4 +1,4 @@
-#include "wavwrite.h"
+#include "generator/wavwrite.h"
 
 #include <vector>
 

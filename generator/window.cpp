@@ -1,14 +1,14 @@
-#include "window.h"
+#include "generator/window.h"
 
 #include <cstdint>
 
 #include "core/text/format.h"
 #include "core/text/printable.h"
+#include "generator/wavwrite.h"
 #include "platform/app.h"
 #include "platform/convert.h"
 #include "platform/sound.h"
 #include "programicon.h"
-#include "wavwrite.h"
 
 Tfmain* fmain = nullptr;
 

@@ -9,9 +9,9 @@
 
 #include "core/synth/synthesis.h"
 #include "core/wav/wavheader.h"
+#include "generator/wavwrite.h"
 #include "support/testsupport.h"
 #include "wavbytes.h"
-#include "wavwrite.h"
 
 using namespace vobrin;
 

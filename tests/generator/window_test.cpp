@@ -16,11 +16,11 @@
 #include <optional>
 
 #include "core/synth/synthesis.h"
+#include "generator/window.h"
 #include "platform/app.h"
 #include "platform/sound.h"
 #include "support/testsupport.h"
 #include "wavbytes.h"
-#include "window.h"
 
 using testsupport::fileExists;
 using testsupport::readFile;

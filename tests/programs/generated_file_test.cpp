@@ -8,9 +8,9 @@
 #include "analyser/model/windows.h"
 #include "analyser/signal/reader.h"
 #include "analyser/views/spectrum/spectrum.h"
+#include "generator/window.h"
 #include "support/analyserfixture.h"
 #include "support/testsupport.h"
-#include "window.h"
 
 namespace {
 
