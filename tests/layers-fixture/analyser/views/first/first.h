@@ -1,3 +1,3 @@
 #pragma once
-// A view that includes another view: the layer check must refuse it.
-#include "views/second/second.h"
+#include "analyser/views/second/second.h"
+#include "analyser/model/log.h"

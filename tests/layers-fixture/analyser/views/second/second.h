@@ -1,1 +1,2 @@
 #pragma once
+#include "analyser/model/state.h"

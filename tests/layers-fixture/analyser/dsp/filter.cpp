@@ -1,0 +1,2 @@
+#include "dsp/filter.h"
+#include "analyser/model/log.h"

@@ -1,0 +1,1 @@
+#include "analyser/views/plot.h"

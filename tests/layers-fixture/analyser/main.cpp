@@ -1,0 +1,1 @@
+#include "analyser/shell/windows.h"

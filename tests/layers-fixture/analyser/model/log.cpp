@@ -1,0 +1,1 @@
+#include "analyser/model/log.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "analyser/model/state.h"
+#include "analyser/views/first/first.h"

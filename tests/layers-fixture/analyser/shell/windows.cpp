@@ -1,0 +1,5 @@
+#include "analyser/shell/windows.h"
+#include "analyser/shell/commands.h"
+#include "analyser/views/first/first.h"
+#include "analyser/views/second/second.h"
+#include "programicon.h"

@@ -1,0 +1,2 @@
+#include "analyser/signal/reader.h"
+#include "analyser/views/second/second.h"

@@ -1,0 +1,3 @@
+#include <QImage>
+#include <cmath>
+#include "analyser/views/first/first.h"

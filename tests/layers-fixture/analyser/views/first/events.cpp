@@ -1,0 +1,2 @@
+#include "analyser/views/first/first.h"
+#include "analyser/views/shared.h"

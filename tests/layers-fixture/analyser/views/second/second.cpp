@@ -1,0 +1,2 @@
+#include "analyser/views/second/second.h"
+#include "analyser/views/plot.h"

@@ -1,0 +1,2 @@
+#include "generator/window.h"
+#include "analyser/model/state.h"

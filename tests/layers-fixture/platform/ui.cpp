@@ -1,0 +1,2 @@
+#include "platform/ui.h"
+#include "analyser/model/state.h"

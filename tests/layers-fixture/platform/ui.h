@@ -1,0 +1,4 @@
+#pragma once
+#include <QWidget>
+#include <SDL.h>
+#include "core/dsp/good.h"
