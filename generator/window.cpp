@@ -12,6 +12,12 @@
 
 Tfmain* fmain = nullptr;
 
+vobrin::GeneratorState& vobrin::generatorstate()
+{
+    static GeneratorState state;
+    return state;
+}
+
 namespace {
 
 // Grid of the rows: row r (1-based) starts at rowy(r); each of the three groups has its label at

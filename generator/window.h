@@ -54,3 +54,11 @@ private:
 
 // The window of the running program (start-up creates it).
 extern Tfmain* fmain;
+
+namespace vobrin {
+
+// The synthesis state of the running program, carried from one written file to the next. Tests start
+// afresh with `generatorstate() = GeneratorState{};`.
+GeneratorState& generatorstate();
+
+}  // namespace vobrin

@@ -4,12 +4,6 @@
 
 namespace vobrin {
 
-GeneratorState& generatorstate()
-{
-    static GeneratorState state;
-    return state;
-}
-
 // Largest rate whose byte rate (2 R) still fits the header's 32-bit field.
 static constexpr double maxrate = 2147483647.0;
 

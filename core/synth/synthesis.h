@@ -9,14 +9,12 @@ namespace vobrin {
 inline constexpr double twopi = 6.283185307179586;
 inline constexpr double degree = 0.017453292519943295;  // pi / 180
 
-// What the generator keeps from one written file to the next, for the whole run of the program.
+// What the generator keeps from one written file to the next, for the whole run of the program (the
+// program holds one, vobrin::generatorstate()).
 struct GeneratorState {
     double w[3] = {0, 0, 0};       // angular terms of the three sweeps, updated sample by sample
     std::uint64_t noisestate = 1;  // noise generator; never reseeded
 };
-
-// The one state of the running program. Tests start afresh with `generatorstate() = GeneratorState{};`.
-GeneratorState& generatorstate();
 
 // The synthesis settings, as read from the window's fields.
 struct SynthParams {
