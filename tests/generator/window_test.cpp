@@ -20,7 +20,11 @@
 #include "platform/app.h"
 #include "platform/sound.h"
 #include "support/testsupport.h"
-#include "wavbytes.h"
+#include "support/wavbytes.h"
+
+using wavbytes::samplesof;
+using wavbytes::u16at;
+using wavbytes::u32at;
 
 using testsupport::fileExists;
 using testsupport::readFile;

@@ -1,6 +1,7 @@
 #pragma once
 // Builds WAV files byte by byte for the reader's tests: chunks with any id, size and payload, so
-// that malformed, truncated and unusual layouts are as easy to write as ordinary ones.
+// that malformed, truncated and unusual layouts are as easy to write as ordinary ones; and reads back
+// the fields and samples of a file the programs wrote.
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -109,6 +110,26 @@ inline Walk walk(const Bytes& bytes, const std::string& name = "x.wav", SignalDe
     w.verdict = walkwav(
         in, name, [&](const std::string& l) { w.lines.push_back(l); }, w.d);
     return w;
+}
+
+// Reading back a written file: little-endian header fields and the 16-bit samples after a 44-byte
+// header.
+inline std::uint16_t u16at(const Bytes& b, size_t at)
+{
+    return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
+}
+
+inline std::uint32_t u32at(const Bytes& b, size_t at)
+{
+    return u16at(b, at) | static_cast<std::uint32_t>(u16at(b, at + 2)) << 16;
+}
+
+inline std::vector<int> samplesof(const Bytes& b)
+{
+    std::vector<int> s;
+    for (size_t at = 44; at + 1 < b.size(); at += 2)
+        s.push_back(static_cast<std::int16_t>(u16at(b, at)));
+    return s;
 }
 
 }  // namespace wavbytes

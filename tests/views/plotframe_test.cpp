@@ -1,5 +1,5 @@
-// The plot frame: the clamped mapping, the grid steps and colours, the axes, the "%8g" limit labels
-// and the file name, checked in the pixels of a real paint box.
+// The plot frame: the grid steps and colours, the axes, the "%8g" limit labels and the file name,
+// checked in the pixels of a real paint box (the mapping itself: tests/core/plot).
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -17,39 +17,6 @@
 #include "support/testsupport.h"
 
 namespace {
-
-TEST(MapValue, ClampsHighFirstThenLowThenTruncates)
-{
-    EXPECT_EQ(mapvalue(10.7, 1, 0, 0, 100), 10);
-    EXPECT_EQ(mapvalue(1000, 1, 0, 5, 100), 100);
-    EXPECT_EQ(mapvalue(-1000, 1, 0, 5, 100), 5);
-    EXPECT_EQ(mapvalue(4.9, 1, 0, 5, 100), 5);
-    // Truncation toward zero, not down: only reachable with a negative lower bound.
-    EXPECT_EQ(mapvalue(-2.7, 1, 0, -10, 10), -2);
-    EXPECT_EQ(mapvalue(2, -1.5, 10, 0, 100), 7);  // 10 - 3
-    EXPECT_EQ(mapvalue(std::nan(""), 1, 0, 3, 9), 3);
-}
-
-TEST(PlotCoefficients, PutTheLimitsOnTheEdges)
-{
-    PlotMap m = standardrect(1028, 315);
-    EXPECT_EQ(m.x0, 65);
-    EXPECT_EQ(m.y0, 3);
-    EXPECT_EQ(m.x1, 1023);
-    EXPECT_EQ(m.y1, 300);
-    setcoefficients(m, 1, 10000, -128, 127, scalelinear);
-    EXPECT_NEAR(m.ax * 1 + m.bx, 65, 1e-9);
-    EXPECT_NEAR(m.ax * 10000 + m.bx, 1023, 1e-9);
-    EXPECT_NEAR(m.ay * -128 + m.by, 300, 1e-9);
-    EXPECT_NEAR(m.ay * 127 + m.by, 3, 1e-9);
-    EXPECT_LT(m.ay, 0);
-    setcoefficients(m, 0, 1, 0.01, 127, scalelog);
-    EXPECT_NEAR(m.ay * std::log(0.01) + m.by, 300, 1e-9);
-    EXPECT_NEAR(m.ay * std::log(127.0) + m.by, 3, 1e-9);
-    setcoefficients(m, 0, 1, 4, 100, scalesqrt);
-    EXPECT_NEAR(m.ay * 2 + m.by, 300, 1e-9);
-    EXPECT_NEAR(m.ay * 10 + m.by, 3, 1e-9);
-}
 
 // The frame drawn on the main window's paint box, cleared to black first as the views do.
 class PlotFrame : public AnalyserTest {
