@@ -70,8 +70,8 @@ asan: deps
 # reported as a hang (libFuzzer's own limit, 20 minutes, would outlast the run).
 FUZZ_SECONDS ?= 1200
 FUZZ_TARGET  ?= wavreader
-fuzz_seeds_wavreader  := $(wildcard tests/signal/fuzz-corpus tests/signal/regress)
-fuzz_seeds_filterfile := $(wildcard tests/dsp/fuzz-corpus tests/dsp/regress)
+fuzz_seeds_wavreader  := $(wildcard tests/core/wav/fuzz-corpus tests/core/wav/regress)
+fuzz_seeds_filterfile := $(wildcard tests/core/dsp/fuzz-corpus tests/core/dsp/regress)
 fuzz:
 	@$(if $(fuzz_seeds_$(FUZZ_TARGET)),,$(error FUZZ_TARGET must be wavreader or filterfile))
 	@scripts/deps.sh fuzz

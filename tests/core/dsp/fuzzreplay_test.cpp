@@ -10,7 +10,7 @@
 TEST(FuzzReplay, FilterFileCorpusAndRegressionsKeepEveryInvariant)
 {
     int replayed = 0;
-    for (const char* folder : {"tests/dsp/fuzz-corpus", "tests/dsp/regress"}) {
+    for (const char* folder : {"tests/core/dsp/fuzz-corpus", "tests/core/dsp/regress"}) {
         const std::filesystem::path dir = std::filesystem::path(TESSIK_SOURCE_DIR) / folder;
         if (!std::filesystem::exists(dir))
             continue;  // no regression inputs yet

@@ -10,7 +10,7 @@
 TEST(FuzzReplay, WavReaderCorpusAndRegressionsKeepEveryInvariant)
 {
     int replayed = 0;
-    for (const char* folder : {"tests/signal/fuzz-corpus", "tests/signal/regress"}) {
+    for (const char* folder : {"tests/core/wav/fuzz-corpus", "tests/core/wav/regress"}) {
         const std::filesystem::path dir = std::filesystem::path(TESSIK_SOURCE_DIR) / folder;
         for (const auto& entry : std::filesystem::directory_iterator(dir)) {
             const auto bytes = testsupport::readFile(entry.path().string());

@@ -1,4 +1,4 @@
-// Inputs the fuzzer turned up (tests/signal/regress), each read to the end with the verdict it must
+// Inputs the fuzzer turned up (tests/core/wav/regress), each read to the end with the verdict it must
 // give. wrapping-position.wav: a chunk size that carries a 32-bit position past 4 GiB and back to
 // the start of the file, where the walk went round for ever. four-bit-adpcm-data.wav: a data chunk
 // after a 4-bit format chunk, whose sample count divided by zero bytes per sample.
@@ -16,7 +16,7 @@ TEST(Regressions, FuzzerFindingsEndWithTheirVerdict)
         {"wrapping-position.wav", "Stereo files are not supported"},
         {"four-bit-adpcm-data.wav", "Unsupported format"},
     };
-    const std::filesystem::path dir = std::filesystem::path(TESSIK_SOURCE_DIR) / "tests/signal/regress";
+    const std::filesystem::path dir = std::filesystem::path(TESSIK_SOURCE_DIR) / "tests/core/wav/regress";
     int seen = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         const std::string file = entry.path().filename().string();
