@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
+#include "core/text/convert.h"
 #include "core/text/format.h"
 #include "core/text/printable.h"
 #include "generator/wavwrite.h"
 #include "platform/app.h"
-#include "platform/convert.h"
 #include "platform/sound.h"
 #include "programicon.h"
 

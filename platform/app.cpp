@@ -10,7 +10,7 @@
 #include <exception>
 #include <limits>
 
-#include "platform/convert.h"
+#include "core/text/convert.h"
 #include "platform/qtinternal.h"
 #include "platform/ui.h"
 

@@ -12,8 +12,8 @@
 #include <QShortcut>
 #include <QToolTip>
 
+#include "core/screen/placement.h"
 #include "platform/app.h"
-#include "platform/placement.h"
 #include "platform/qtinternal.h"
 
 namespace plat {

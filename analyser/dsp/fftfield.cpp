@@ -1,7 +1,7 @@
 #include "analyser/dsp/windowing.h"
 
 #include "analyser/model/windows.h"
-#include "platform/convert.h"
+#include "core/text/convert.h"
 
 int fftlength()
 {

@@ -15,9 +15,9 @@
 #include "core/dsp/filterfile.h"
 #include "core/dsp/filterio.h"
 #include "core/io/files.h"
+#include "core/text/convert.h"
 #include "core/wav/samplereader.h"
 #include "core/wav/wavheader.h"
-#include "platform/convert.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "analyser/model/upcalls.h"
 #include "analyser/model/windows.h"
 #include "core/io/files.h"
+#include "core/text/convert.h"
 #include "core/wav/wavwalk.h"
-#include "platform/convert.h"
 
 namespace {
 

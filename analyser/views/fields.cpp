@@ -1,6 +1,6 @@
 #include "analyser/views/fields.h"
 
-#include "platform/convert.h"
+#include "core/text/convert.h"
 #include "platform/ui.h"
 
 double fieldvalue(const plat::Edit& field)

@@ -5,8 +5,8 @@
 #include "analyser/model/log.h"
 #include "analyser/model/state.h"
 #include "analyser/views/band.h"
+#include "core/text/convert.h"
 #include "core/text/format.h"
-#include "platform/convert.h"
 #include "platform/ui.h"
 
 void clearview(plat::PaintBox& box, Band& band)

@@ -11,7 +11,7 @@
 #include "analyser/model/windows.h"
 #include "analyser/views/spectrogram/spectrogram.h"
 #include "core/dsp/windowshape.h"
-#include "platform/convert.h"
+#include "core/text/convert.h"
 #include "support/analyserfixture.h"
 #include "support/testsupport.h"
 

@@ -8,8 +8,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "core/text/convert.h"
 #include "platform/app.h"
-#include "platform/convert.h"
 #include "platform/qtinternal.h"
 #include "support/testsupport.h"
 

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "platform/placement.h"
+#include "core/screen/placement.h"
 #include "platform/ui.h"
 
 using plat::Rect;

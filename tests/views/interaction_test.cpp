@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "analyser/views/band.h"
+#include "core/text/convert.h"
 #include "core/text/format.h"
-#include "platform/convert.h"
 #include "platform/qtinternal.h"
 #include "support/analyserfixture.h"
 #include "support/currentsignal.h"

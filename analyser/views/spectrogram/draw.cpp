@@ -18,7 +18,7 @@
 #include "analyser/views/plotframe.h"
 #include "analyser/views/spectrogram/column.h"
 #include "core/dsp/hartley.h"
-#include "platform/convert.h"
+#include "core/text/convert.h"
 
 namespace {
 

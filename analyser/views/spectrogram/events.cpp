@@ -12,7 +12,7 @@
 #include "analyser/views/band.h"
 #include "analyser/views/fields.h"
 #include "analyser/views/viewevent.h"
-#include "platform/convert.h"
+#include "core/text/convert.h"
 #include "platform/ui.h"
 
 namespace {

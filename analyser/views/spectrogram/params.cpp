@@ -6,7 +6,7 @@
 #include "analyser/model/state.h"
 #include "analyser/model/upcalls.h"
 #include "analyser/model/windows.h"
-#include "platform/convert.h"
+#include "core/text/convert.h"
 
 void spectrogramcommit()
 {

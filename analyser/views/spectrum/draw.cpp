@@ -18,7 +18,7 @@
 #include "analyser/views/spectrum/spectrumscale.h"
 #include "core/dsp/amplitudes.h"
 #include "core/dsp/hartley.h"
-#include "platform/convert.h"
+#include "core/text/convert.h"
 #include "platform/ui.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "analyser/views/plotframe.h"
 #include "analyser/views/spectrum/spectrumscale.h"
 #include "analyser/views/viewevent.h"
-#include "platform/convert.h"
+#include "core/text/convert.h"
 #include "platform/ui.h"
 
 namespace {

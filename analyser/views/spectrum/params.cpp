@@ -4,7 +4,7 @@
 
 #include "analyser/model/state.h"
 #include "analyser/model/windows.h"
-#include "platform/convert.h"
+#include "core/text/convert.h"
 
 void spectrumcommit()
 {

@@ -5,7 +5,7 @@
 #include "analyser/model/state.h"
 #include "analyser/model/windows.h"
 #include "analyser/signal/samples.h"
-#include "platform/convert.h"
+#include "core/text/convert.h"
 
 void guardfirstsample()
 {

@@ -21,8 +21,8 @@
 #include "analyser/views/band.h"
 #include "analyser/views/plotframe.h"
 #include "analyser/views/waveform/params.h"
+#include "core/text/convert.h"
 #include "platform/canvas.h"
-#include "platform/convert.h"
 #include "platform/ui.h"
 
 namespace {

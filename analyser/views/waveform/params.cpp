@@ -4,7 +4,7 @@
 #include "analyser/model/upcalls.h"
 #include "analyser/model/windows.h"
 #include "analyser/views/waveform/waveform.h"
-#include "platform/convert.h"
+#include "core/text/convert.h"
 #include "platform/ui.h"
 
 void clampsegment(double nsamples)

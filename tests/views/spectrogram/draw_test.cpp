@@ -3,7 +3,7 @@
 // degenerate limits).
 #include <QImage>
 
-#include "platform/convert.h"
+#include "core/text/convert.h"
 #include "views/spectrogram/fixture.h"
 
 namespace {

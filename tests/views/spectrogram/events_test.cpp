@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QTest>
 
-#include "platform/convert.h"
+#include "core/text/convert.h"
 #include "views/spectrogram/fixture.h"
 
 namespace {

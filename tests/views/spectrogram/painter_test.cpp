@@ -10,7 +10,7 @@
 #include "analyser/signal/samples.h"
 #include "analyser/views/plotframe.h"
 #include "core/dsp/hartley.h"
-#include "platform/convert.h"
+#include "core/text/convert.h"
 #include "views/spectrogram/fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "analyser/model/state.h"
 #include "analyser/model/windows.h"
 #include "analyser/views/spectrogram/spectrogram.h"
-#include "platform/convert.h"
+#include "core/text/convert.h"
 #include "support/analyserfixture.h"
 #include "support/testsupport.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "analyser/views/spectrum/spectrum.h"
+#include "core/text/convert.h"
 #include "core/text/format.h"
-#include "platform/convert.h"
 #include "platform/qtinternal.h"
 #include "spectrumfixture.h"
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "analyser/views/spectrum/spectrum.h"
+#include "core/text/convert.h"
 #include "core/text/format.h"
-#include "platform/convert.h"
 #include "spectrumfixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "analyser/model/state.h"
 #include "analyser/model/windows.h"
 #include "analyser/views/spectrum/spectrum.h"
-#include "platform/convert.h"
+#include "core/text/convert.h"
 #include "platform/ui.h"
 #include "support/analyserfixture.h"
 #include "support/testsupport.h"

@@ -9,8 +9,8 @@
 #include "analyser/views/plotframe.h"
 #include "analyser/views/spectrum/spectrum.h"
 #include "core/dsp/amplitudes.h"
+#include "core/text/convert.h"
 #include "core/text/format.h"
-#include "platform/convert.h"
 #include "platform/qtinternal.h"
 #include "spectrumfixture.h"
 

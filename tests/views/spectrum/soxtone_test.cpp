@@ -9,8 +9,8 @@
 
 #include "analyser/shell/commands.h"
 #include "analyser/views/spectrum/spectrum.h"
+#include "core/text/convert.h"
 #include "core/text/format.h"
-#include "platform/convert.h"
 #include "spectrumfixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "analyser/views/waveform/waveform.h"
-#include "platform/convert.h"
+#include "core/text/convert.h"
 #include "wavefixture.h"
 
 namespace {

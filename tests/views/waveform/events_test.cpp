@@ -6,8 +6,8 @@
 #include <random>
 
 #include "analyser/views/waveform/waveform.h"
+#include "core/text/convert.h"
 #include "core/text/format.h"
-#include "platform/convert.h"
 #include "wavefixture.h"
 
 namespace {

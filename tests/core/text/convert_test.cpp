@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/text/convert.h"
 #include "core/text/format.h"
-#include "platform/convert.h"
 
 using plat::ConversionError;
 

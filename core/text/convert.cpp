@@ -1,4 +1,4 @@
-#include "platform/convert.h"
+#include "core/text/convert.h"
 
 #include "core/text/format.h"
 

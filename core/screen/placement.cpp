@@ -1,4 +1,4 @@
-#include "platform/placement.h"
+#include "core/screen/placement.h"
 
 #include <algorithm>
 
