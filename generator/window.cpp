@@ -102,11 +102,11 @@ const plat::Label* Tfmain::labelof(const plat::Control* control) const
 
 static double real(const plat::Edit* e)
 {
-    return plat::strtofloat(e->text());
+    return strings::strtofloat(e->text());
 }
 static int integer(const plat::Edit* e)
 {
-    return plat::strtoint(e->text());
+    return strings::strtoint(e->text());
 }
 
 vobrin::SynthParams Tfmain::readparams() const

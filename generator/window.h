@@ -33,7 +33,7 @@ public:
     const plat::Label* labelof(const plat::Control* field) const;
 
     // Converts every synthesis field, in the order the synthesis reads them; a text that does not
-    // convert raises plat::ConversionError.
+    // convert raises strings::ConversionError.
     vobrin::SynthParams readparams() const;
 
     // Writes the file named in `tname` and reports the outcome as one line in `message1`. Every field

@@ -145,8 +145,8 @@ void placeonscreen(QWidget* w)
     if (frame.width() <= 0 || frame.height() <= 0)
         frame = QSize(frameWidth, frameHeight);
     const QRect a = screen->availableGeometry();
-    const Rect was{w->pos().x(), w->pos().y(), w->width() + frame.width(), w->height() + frame.height()};
-    const Rect now = fitonto(was, {a.x(), a.y(), a.width(), a.height()});
+    const placement::Rect was{w->pos().x(), w->pos().y(), w->width() + frame.width(), w->height() + frame.height()};
+    const placement::Rect now = placement::fitonto(was, {a.x(), a.y(), a.width(), a.height()});
     if (now == was)
         return;
     w->move(now.left, now.top);

@@ -5,5 +5,5 @@
 
 int fftlength()
 {
-    return fftlengthof(plat::strtoint(fpspectrum->tfftsize->text()));
+    return fftlengthof(strings::strtoint(fpspectrum->tfftsize->text()));
 }

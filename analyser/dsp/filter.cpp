@@ -111,15 +111,15 @@ void bapplyfilterClick()
         return;
 
     // The stretch: First sample .. First sample + Segments, inside the samples of the signal.
-    const double firstvalue = std::trunc(plat::strtofloat(ffilter->tfxmin->text()));
-    const double lastvalue = std::trunc(firstvalue + plat::strtofloat(ffilter->tfxdelta->text()));
+    const double firstvalue = std::trunc(strings::strtofloat(ffilter->tfxmin->text()));
+    const double lastvalue = std::trunc(firstvalue + strings::strtofloat(ffilter->tfxdelta->text()));
     if (lastvalue < firstvalue) {
         logprintf("Segments must not be negative");
         return;
     }
     if (firstvalue < 1 || lastvalue > st.nsamples) {
-        logprintf("Samples %s to %s lie outside the signal (samples 1 to %s)", plat::fmtcount(firstvalue).c_str(),
-                  plat::fmtcount(lastvalue).c_str(), plat::fmtcount(st.nsamples).c_str());
+        logprintf("Samples %s to %s lie outside the signal (samples 1 to %s)", strings::fmtcount(firstvalue).c_str(),
+                  strings::fmtcount(lastvalue).c_str(), strings::fmtcount(st.nsamples).c_str());
         return;
     }
     const std::int64_t first = static_cast<std::int64_t>(firstvalue);

@@ -14,19 +14,19 @@ namespace {
 void writefields(const AnalysisState& st)
 {
     const double maxv = st.bytespersample == 1 ? 127 : 32767;
-    const std::string last = plat::fmtcount(st.nsamples - 1u);  // nsamples >= 1 for an accepted file
-    fpwave->txmin->setText(plat::fmtcount(1));
+    const std::string last = strings::fmtcount(st.nsamples - 1u);  // nsamples >= 1 for an accepted file
+    fpwave->txmin->setText(strings::fmtcount(1));
     fpwave->txdelta->setText(last);
-    fpspectrum->tsmin->setText(plat::fmtcount(1));
+    fpspectrum->tsmin->setText(strings::fmtcount(1));
     fpspectrum->tsdelta->setText(last);
-    ffilter->tfxmin->setText(plat::fmtcount(1));
+    ffilter->tfxmin->setText(strings::fmtcount(1));
     ffilter->tfxdelta->setText(last);
-    fpwave->tymin->setText(plat::fmtlg(-maxv - 1));
-    fpwave->tymax->setText(plat::fmtlg(maxv));
-    fpspectrum->tamin->setText(plat::fmtlg(0));
-    fpspectrum->tamax->setText(plat::fmtlg(maxv));
-    fpfft->tfftamin->setText(plat::fmtlg(0));
-    fpfft->tfftamax->setText(plat::fmtlg(maxv));
+    fpwave->tymin->setText(strings::fmtlg(-maxv - 1));
+    fpwave->tymax->setText(strings::fmtlg(maxv));
+    fpspectrum->tamin->setText(strings::fmtlg(0));
+    fpspectrum->tamax->setText(strings::fmtlg(maxv));
+    fpfft->tfftamin->setText(strings::fmtlg(0));
+    fpfft->tfftamax->setText(strings::fmtlg(maxv));
 }
 
 }  // namespace

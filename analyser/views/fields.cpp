@@ -5,15 +5,15 @@
 
 double fieldvalue(const plat::Edit& field)
 {
-    return plat::strtofloat(field.text());
+    return strings::strtofloat(field.text());
 }
 
 void writecount(plat::Edit& field, double v)
 {
-    field.setText(plat::fmtcount(v));
+    field.setText(strings::fmtcount(v));
 }
 
 void writevalue(plat::Edit& field, double v)
 {
-    field.setText(plat::fmtlg(v));
+    field.setText(strings::fmtlg(v));
 }

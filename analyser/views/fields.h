@@ -1,6 +1,6 @@
 #pragma once
 // The parameter fields of the views as numbers. Every read converts the field's current text
-// (plat::ConversionError when it is not a number); every write formats the value: sample numbers and
+// (strings::ConversionError when it is not a number); every write formats the value: sample numbers and
 // counts in full ("1499999"), other values with "%lg".
 
 namespace plat {

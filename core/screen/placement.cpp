@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace plat {
+namespace placement {
 
 namespace {
 
@@ -24,4 +24,4 @@ Rect fitonto(Rect r, const Rect& area)
     return r;
 }
 
-}  // namespace plat
+}  // namespace placement

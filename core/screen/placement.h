@@ -1,7 +1,7 @@
 #pragma once
 // Keeping windows on the screen: plain rectangles in screen pixels, no toolkit.
 
-namespace plat {
+namespace placement {
 
 struct Rect {
     int left = 0, top = 0, width = 0, height = 0;
@@ -13,4 +13,4 @@ struct Rect {
 // the area's side is shrunk to it.
 Rect fitonto(Rect r, const Rect& area);
 
-}  // namespace plat
+}  // namespace placement

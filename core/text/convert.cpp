@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace plat {
+namespace strings {
 
 namespace {
 
@@ -104,4 +104,4 @@ std::string fmtcount(double v)
     return fmtlg(v);
 }
 
-}  // namespace plat
+}  // namespace strings

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace plat {
+namespace strings {
 
 // Raised when a field's text is not a number; the message names the text.
 class ConversionError : public std::runtime_error {
@@ -30,4 +30,4 @@ std::string fmtd(long long v);
 // Used for sample numbers and counts.
 std::string fmtcount(double v);
 
-}  // namespace plat
+}  // namespace strings

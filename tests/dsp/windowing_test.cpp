@@ -89,7 +89,7 @@ TEST_F(Windowing, UnreadableLengthLeavesTheBlockAndRaisesTheConversionError)
     fpspectrum->swindow->setItemIndex(1);
     fpspectrum->tfftsize->setText("2.5");
     std::vector<double> v = ones();
-    EXPECT_THROW(applywindow(v.data()), plat::ConversionError);
+    EXPECT_THROW(applywindow(v.data()), strings::ConversionError);
     EXPECT_EQ(v, ones());
 }
 

@@ -95,7 +95,7 @@ TEST_F(ControlsTest, ExceptionFromAHandlerIsShownAndTheProgramGoesOn)
 {
     int after = 0;
     button->onClick = [&] {
-        plat::strtofloat("abc");
+        strings::strtofloat("abc");
         ++after;  // never reached: the handler ends at the error
     };
     QTest::mouseClick(button->widget(), Qt::LeftButton);
@@ -117,7 +117,7 @@ TEST_F(ControlsTest, ExceptionFromAPaintHandlerIsShownAndTheBufferStaysUsable)
         ++paints;
         box->canvas().setBrushColour(clBlack);
         box->canvas().fillRect(0, 0, 10, 10);
-        throw ConversionError("'x' is not a valid integer value");
+        throw strings::ConversionError("'x' is not a valid integer value");
     };
     view.show();
     testsupport::settle();

@@ -68,9 +68,9 @@ protected:
               fpspectrum->tfmin, fpspectrum->tfmax, fpspectrum->tsmin, fpspectrum->tsdelta, fpspectrum->tamin,
               fpspectrum->tamax, fpfft->tfftfmin, fpfft->tfftfmax, fpfft->tfftsmin, fpfft->tfftamin, fpfft->tfftamax}) {
             try {
-                if (!std::isfinite(plat::strtofloat(e->text())))
+                if (!std::isfinite(strings::strtofloat(e->text())))
                     bad += e->name() + "=" + e->text() + " ";
-            } catch (const plat::ConversionError&) {
+            } catch (const strings::ConversionError&) {
                 bad += e->name() + "=" + e->text() + " ";
             }
         }

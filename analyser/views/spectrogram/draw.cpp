@@ -37,11 +37,11 @@ SpectrogramColumn& painter()
 void correctsegment(int n)
 {
     Tfpspectrum& p = *fpspectrum;
-    const int shift = plat::strtoint(p.tshift->text());
+    const int shift = strings::strtoint(p.tshift->text());
     if (shift > n)
-        p.tshift->setText(plat::fmtd(n));
+        p.tshift->setText(strings::fmtd(n));
     else if (shift < 1)  // the segment loop steps by the shift: zero would never end
-        p.tshift->setText(plat::fmtd(1));
+        p.tshift->setText(strings::fmtd(1));
     if (fieldvalue(*p.tsmin) < 1)
         writecount(*p.tsmin, 1);
     if (fieldvalue(*p.tsdelta) < 1)
@@ -95,7 +95,7 @@ void plotspectrogram()
     const double tsmin = fieldvalue(*p.tsmin), tsdelta = fieldvalue(*p.tsdelta);
     const double amin = fieldvalue(*p.tamin), amax = fieldvalue(*p.tamax);
     const int scale = amplitudescale(p.slog->itemIndex());
-    const int shift = plat::strtoint(p.tshift->text());
+    const int shift = strings::strtoint(p.tshift->text());
     double xlo = tsmin, xhi = tsmin + tsdelta;
     if (fpwave->stime->itemIndex() == 1) {
         xlo = (tsmin - 1) / st.samplerate;

@@ -16,17 +16,17 @@ void spectrogramcommit()
     const int scale = fpspectrum->slog->itemIndex();
     if (scale != 1 && scale != 2)
         return;
-    if (plat::strtofloat(fpspectrum->tamin->text()) >= 0.01)
+    if (strings::strtofloat(fpspectrum->tamin->text()) >= 0.01)
         return;
-    fpspectrum->tamin->setText(plat::fmtlg(0.01));
-    fpfft->tfftamin->setText(plat::fmtlg(0.01));
+    fpspectrum->tamin->setText(strings::fmtlg(0.01));
+    fpfft->tfftamin->setText(strings::fmtlg(0.01));
 }
 
 void tfftsizeExit()
 {
     // Up to the next power of two, within the 4..16384 that the transform and its buffers take.
-    const int n = fftlengthof(plat::strtoint(fpspectrum->tfftsize->text()));
-    fpspectrum->tfftsize->setText(plat::fmtd(n));
+    const int n = fftlengthof(strings::strtoint(fpspectrum->tfftsize->text()));
+    fpspectrum->tfftsize->setText(strings::fmtd(n));
     updatewindowmean();
     spectrogramcommit();
 }
@@ -47,6 +47,6 @@ void bapplyspectrumClick()
 
 void bcopyClick()
 {
-    fpspectrum->tsdelta->setText(plat::fmtcount(plat::strtofloat(fpwave->txdelta->text())));
-    fpspectrum->tsmin->setText(plat::fmtcount(plat::strtofloat(fpwave->txmin->text())));
+    fpspectrum->tsdelta->setText(strings::fmtcount(strings::strtofloat(fpwave->txdelta->text())));
+    fpspectrum->tsmin->setText(strings::fmtcount(strings::strtofloat(fpwave->txmin->text())));
 }

@@ -61,10 +61,10 @@ void plotspectrum()
 
     plat::PaintBox& box = *ffft->cfft;
     plat::Canvas& c = box.canvas();
-    const double fmin = plat::strtofloat(fpfft->tfftfmin->text());
-    const double fmax = plat::strtofloat(fpfft->tfftfmax->text());
-    const double amin = plat::strtofloat(fpfft->tfftamin->text());
-    const double amax = plat::strtofloat(fpfft->tfftamax->text());
+    const double fmin = strings::strtofloat(fpfft->tfftfmin->text());
+    const double fmax = strings::strtofloat(fpfft->tfftfmax->text());
+    const double amin = strings::strtofloat(fpfft->tfftamin->text());
+    const double amax = strings::strtofloat(fpfft->tfftamax->text());
     const int scale = spectrumscale();
 
     PlotMap m = standardrect(box.width(), box.height());

@@ -127,7 +127,7 @@ void stepsegment(double step)
 
 double shiftstep()
 {
-    return plat::strtoint(fpspectrum->tshift->text());
+    return strings::strtoint(fpspectrum->tshift->text());
 }
 
 // The spectrum's own keys ("2" is a second read-out key here).

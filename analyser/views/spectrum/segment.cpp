@@ -10,17 +10,17 @@
 void guardfirstsample()
 {
     plat::Edit* field = fpfft->tfftsmin;
-    if (plat::strtofloat(field->text()) < 1)
-        field->setText(plat::fmtcount(1));
+    if (strings::strtofloat(field->text()) < 1)
+        field->setText(strings::fmtcount(1));
     const double nsamples = state().nsamples;
-    if (plat::strtofloat(field->text()) > nsamples)
-        field->setText(plat::fmtcount(nsamples - 1 >= 1 ? nsamples - 1 : 1));
+    if (strings::strtofloat(field->text()) > nsamples)
+        field->setText(strings::fmtcount(nsamples - 1 >= 1 ? nsamples - 1 : 1));
 }
 
 std::int64_t firstsample()
 {
     // The guard keeps the value within 1..nsamples, so it fits.
-    return static_cast<std::int64_t>(std::trunc(plat::strtofloat(fpfft->tfftsmin->text())));
+    return static_cast<std::int64_t>(std::trunc(strings::strtofloat(fpfft->tfftsmin->text())));
 }
 
 double* segmentbuffer()

@@ -304,7 +304,7 @@ TEST_F(SpectrogramDraw, AnUnreadableFieldEndsTheDrawingBeforeTheViewIsCleared)
     const QImage before = image();
     state().spectrogramplotted = 0;
     fpspectrum->tamax->setText("lots");
-    EXPECT_THROW(plotspectrogram(), plat::ConversionError);
+    EXPECT_THROW(plotspectrogram(), strings::ConversionError);
     EXPECT_TRUE(image() == before);
     EXPECT_EQ(state().spectrogramplotted, 0);
 }

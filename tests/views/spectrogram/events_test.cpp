@@ -289,7 +289,7 @@ TEST_F(SpectrogramEvents, AnUnreadableFieldEndsTheCommandWithoutRedrawing)
 {
     mark();
     fpspectrum->tfmin->setText("low");
-    EXPECT_THROW(key('+'), plat::ConversionError);
+    EXPECT_THROW(key('+'), strings::ConversionError);
     EXPECT_FALSE(redrawn());
     EXPECT_EQ(text(fpspectrum->tfmax), "8000");
 }

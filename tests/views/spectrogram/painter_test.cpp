@@ -23,8 +23,8 @@ void referencepaint(plat::PaintBox& box)
     Tfpspectrum& p = *fpspectrum;
     plat::Canvas& c = box.canvas();
     const PlotMap m = st.spectrogrammap;
-    const double tsmin = plat::strtofloat(p.tsmin->text()), tsdelta = plat::strtofloat(p.tsdelta->text());
-    const double tfmin = plat::strtofloat(p.tfmin->text()), tfmax = plat::strtofloat(p.tfmax->text());
+    const double tsmin = strings::strtofloat(p.tsmin->text()), tsdelta = strings::strtofloat(p.tsdelta->text());
+    const double tfmin = strings::strtofloat(p.tfmin->text()), tfmax = strings::strtofloat(p.tfmax->text());
     const int scale = p.slog->itemIndex();
     double xlo = tsmin, xhi = tsmin + tsdelta;
     if (fpwave->stime->itemIndex() == 1) {
@@ -39,7 +39,7 @@ void referencepaint(plat::PaintBox& box)
     seeksample(s0);
     const int n = fftlength();
     const double binscale = m.ay * st.samplerate / n;
-    const int shift = plat::strtoint(p.tshift->text());
+    const int shift = strings::strtoint(p.tshift->text());
     const int keep = n - shift;
     plotframe(box, xlo, xhi, tfmin, tfmax, m.x0, m.x1, m.y0, m.y1, st.showgrid, scalelinear);
     const int half = n / 2;

@@ -54,7 +54,7 @@ TEST_F(SpectrogramParams, FftLengthThatIsNotAnIntegerIsLeftAsTyped)
 {
     for (const char* typed : {"2.5", "", "abc"}) {
         fpspectrum->tfftsize->setText(typed);
-        EXPECT_THROW(tfftsizeExit(), plat::ConversionError) << typed;
+        EXPECT_THROW(tfftsizeExit(), strings::ConversionError) << typed;
         EXPECT_EQ(fpspectrum->tfftsize->text(), typed);
     }
 }
@@ -132,7 +132,7 @@ TEST_F(SpectrogramParams, CommitWithUnreadableAmplitudeHasAlreadyClearedTheFlag)
     fpspectrum->tamin->setText("low");
     fpfft->tfftamin->setText("5");
     state().spectrogramplotted = 1;
-    EXPECT_THROW(spectrogramcommit(), plat::ConversionError);
+    EXPECT_THROW(spectrogramcommit(), strings::ConversionError);
     EXPECT_EQ(state().spectrogramplotted, 0);
     EXPECT_EQ(fpfft->tfftamin->text(), "5");
 }
@@ -170,7 +170,7 @@ TEST_F(SpectrogramParams, CopyWaveformLimitsWritesSpanThenFirstSampleAndLeavesTh
     // An unreadable first sample leaves the span already copied.
     fpwave->txdelta->setText("300");
     fpwave->txmin->setText("x");
-    EXPECT_THROW(bcopyClick(), plat::ConversionError);
+    EXPECT_THROW(bcopyClick(), strings::ConversionError);
     EXPECT_EQ(fpspectrum->tsdelta->text(), "300");
     EXPECT_EQ(fpspectrum->tsmin->text(), "2.5");
 }

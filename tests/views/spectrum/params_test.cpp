@@ -55,7 +55,7 @@ TEST_F(SpectrumParams, BadMinimumUnderLogRaisesAfterClearingTheFlag)
     fpspectrum->slog->setItemIndex(2);
     fpfft->tfftamin->setText("abc");
     state().spectrumplotted = 1;
-    EXPECT_THROW(fpfft->tfftamin->fireExit(), plat::ConversionError);
+    EXPECT_THROW(fpfft->tfftamin->fireExit(), strings::ConversionError);
     EXPECT_EQ(state().spectrumplotted, 0);
     EXPECT_EQ(fpfft->tfftamin->text(), "abc");
 }

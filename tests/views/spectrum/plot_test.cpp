@@ -306,7 +306,7 @@ TEST_F(SpectrumTest, BadFftLengthRaisesAndClosesTheFile)
     const int before = openfiles();
     const size_t lines = log().size();
     fpspectrum->tfftsize->setText("2.5");
-    EXPECT_THROW(plotspectrum(), plat::ConversionError);
+    EXPECT_THROW(plotspectrum(), strings::ConversionError);
     EXPECT_EQ(openfiles(), before);
     EXPECT_EQ(log().size(), lines);
 }

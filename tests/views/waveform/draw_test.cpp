@@ -18,8 +18,9 @@ void drawpolyline(const std::vector<int>& samples)
 {
     plat::PaintBox& box = *fwave->cwave;
     plat::Canvas& c = box.canvas();
-    const double tymax = plat::strtofloat(fpwave->tymax->text()), tymin = plat::strtofloat(fpwave->tymin->text());
-    const double txmin = plat::strtofloat(fpwave->txmin->text()), txdelta = plat::strtofloat(fpwave->txdelta->text());
+    const double tymax = strings::strtofloat(fpwave->tymax->text()), tymin = strings::strtofloat(fpwave->tymin->text());
+    const double txmin = strings::strtofloat(fpwave->txmin->text()),
+                 txdelta = strings::strtofloat(fpwave->txdelta->text());
     PlotMap m = standardrect(box.width(), box.height());
     m.ay = (m.y1 - m.y0) / (tymin - tymax);
     m.by = m.y1 - tymin * m.ay;

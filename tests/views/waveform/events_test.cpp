@@ -53,10 +53,10 @@ TEST_F(WaveformEvents, DragRightAndDownZoomsToTheBand)
 
     // Pixel 299..599 across, 49..199 down, read through the old mapping.
     const double h = (299 - before.bx) / before.ax;
-    EXPECT_EQ(fpwave->txmin->text(), plat::fmtcount(std::trunc(h)));
-    EXPECT_EQ(fpwave->txdelta->text(), plat::fmtcount(std::trunc(300 / before.ax)));
-    EXPECT_EQ(fpwave->tymin->text(), plat::fmtlg((199 - before.by) / before.ay));
-    EXPECT_EQ(fpwave->tymax->text(), plat::fmtlg((49 - before.by) / before.ay));
+    EXPECT_EQ(fpwave->txmin->text(), strings::fmtcount(std::trunc(h)));
+    EXPECT_EQ(fpwave->txdelta->text(), strings::fmtcount(std::trunc(300 / before.ax)));
+    EXPECT_EQ(fpwave->tymin->text(), strings::fmtlg((199 - before.by) / before.ay));
+    EXPECT_EQ(fpwave->tymax->text(), strings::fmtlg((49 - before.by) / before.ay));
     EXPECT_EQ(fpwave->txmin->text(), "245");
     EXPECT_EQ(fpwave->txdelta->text(), "312");
 
@@ -103,7 +103,7 @@ TEST_F(WaveformEvents, DragStartingLeftOfThePlotZoomsFromSampleOne)
     const PlotMap before = map();
     drag(10, 40, 400, 250);
     EXPECT_EQ(fpwave->txmin->text(), "1");
-    EXPECT_EQ(fpwave->txdelta->text(), plat::fmtcount(std::trunc((399 - 9) / before.ax)));
+    EXPECT_EQ(fpwave->txdelta->text(), strings::fmtcount(std::trunc((399 - 9) / before.ax)));
     EXPECT_EQ(state().waveplotted, 1);
 }
 
@@ -297,16 +297,16 @@ TEST_F(WaveformEvents, MiddleButtonAndSSendTheSegmentUnderThePointer)
     drawn("127", "-128", "101", "800");
     QTest::mouseClick(area(), Qt::MiddleButton, {}, QPoint(400, 100));
     testsupport::settle();
-    EXPECT_EQ(fpfft->tfftsmin->text(), plat::fmtcount(std::trunc(sampleat(400))));
+    EXPECT_EQ(fpfft->tfftsmin->text(), strings::fmtcount(std::trunc(sampleat(400))));
     EXPECT_EQ(fpfft->tfftsmin->text(), "379");
 
     fpfft->tfftsmin->setText("1");
     moveto(700, 30);
     key('s');
-    EXPECT_EQ(fpfft->tfftsmin->text(), plat::fmtcount(std::trunc(sampleat(700))));
+    EXPECT_EQ(fpfft->tfftsmin->text(), strings::fmtcount(std::trunc(sampleat(700))));
     fpfft->tfftsmin->setText("1");
     key('S');
-    EXPECT_EQ(fpfft->tfftsmin->text(), plat::fmtcount(std::trunc(sampleat(700))));
+    EXPECT_EQ(fpfft->tfftsmin->text(), strings::fmtcount(std::trunc(sampleat(700))));
 
     EXPECT_TRUE(ffft->visible());  // the spectrum view is brought up to draw that segment
 
@@ -333,7 +333,7 @@ TEST_F(WaveformEvents, KeyDuringADragRedrawsButTheBandStaysActive)
     release(500, 150);
     testsupport::settle();
     EXPECT_EQ(state().waveinput.band.active, 0);
-    EXPECT_EQ(fpwave->txdelta->text(), plat::fmtcount(std::trunc(200 / (958.0 / 999))));
+    EXPECT_EQ(fpwave->txdelta->text(), strings::fmtcount(std::trunc(200 / (958.0 / 999))));
 }
 
 TEST_F(WaveformEvents, ApplyHidesTheParametersAndDraws)
