@@ -10,3 +10,10 @@ class Edit;
 double fieldvalue(const plat::Edit& field);
 void writecount(plat::Edit& field, double v);
 void writevalue(plat::Edit& field, double v);
+
+// A field of a sample number or count as the stretch clamp (core/plot/stretch.h) reads and writes it.
+struct CountField {
+    plat::Edit& field;
+    double get() const { return fieldvalue(field); }
+    void set(double v) const { writecount(field, v); }
+};

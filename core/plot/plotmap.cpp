@@ -36,6 +36,16 @@ double scalevalue(double v, int scale)
     return v;
 }
 
+bool degeneraterange(double lo, double hi, int scale, int pixels)
+{
+    const double wlo = scalevalue(lo, scale), whi = scalevalue(hi, scale);
+    const double span = whi - wlo;
+    if (!std::isfinite(wlo) || !std::isfinite(whi) || !std::isfinite(span) || span == 0)
+        return true;
+    const double a = pixels / span;
+    return !std::isfinite(a) || !std::isfinite(wlo * a);
+}
+
 void setcoefficients(PlotMap& m, double xmin, double xmax, double ymin, double ymax, int scale)
 {
     m.ax = (m.x1 - m.x0) / (xmax - xmin);

@@ -39,6 +39,13 @@ bool hasplotarea(const PlotMap& m);
 // w(v) for a scale code: ln for scalelog, sqrt for scalesqrt, v itself otherwise.
 double scalevalue(double v, int scale);
 
+// Whether the limits lo..hi cannot be laid onto an axis of `pixels` pixels (its length, not 0) on the
+// scale: a scaled limit that is not a finite number (the root of a negative limit, the logarithm of
+// one at or below 0), equal scaled limits, or limits so close or so far apart that the mapping
+// pixels / (w(hi) - w(lo)) or its offset is not a finite number. Limits running downward (hi below
+// lo) are not degenerate. Every view ends a drawing on such limits with one log line.
+bool degeneraterange(double lo, double hi, int scale, int pixels);
+
 // Fills ax, bx, ay, by of `map` (whose rectangle is set) so that xmin..xmax fall on x0..x1 and
 // ymin..ymax (after w) on y1..y0.
 void setcoefficients(PlotMap& map, double xmin, double xmax, double ymin, double ymax, int scale);

@@ -18,6 +18,7 @@
 #include "analyser/views/plotframe.h"
 #include "analyser/views/spectrogram/column.h"
 #include "core/dsp/hartley.h"
+#include "core/plot/stretch.h"
 #include "core/text/convert.h"
 
 namespace {
@@ -42,15 +43,7 @@ void correctsegment(int n)
         p.tshift->setText(strings::fmtd(n));
     else if (shift < 1)  // the segment loop steps by the shift: zero would never end
         p.tshift->setText(strings::fmtd(1));
-    if (fieldvalue(*p.tsmin) < 1)
-        writecount(*p.tsmin, 1);
-    if (fieldvalue(*p.tsdelta) < 1)
-        writecount(*p.tsdelta, 1);
-    const std::uint32_t last = state().nsamples - 1;  // unsigned, as the descriptor holds it
-    if (last < fieldvalue(*p.tsdelta))
-        writecount(*p.tsdelta, last);
-    if (fieldvalue(*p.tsmin) + fieldvalue(*p.tsdelta) > state().nsamples)
-        writecount(*p.tsmin, state().nsamples - fieldvalue(*p.tsdelta));
+    clampstretch(CountField{*p.tsmin}, CountField{*p.tsdelta}, state().nsamples);
 }
 
 // Reads `count` consecutive samples from the open signal; a sample past the end of the file is 0.
@@ -60,22 +53,6 @@ void readrun(std::int16_t* to, int count)
         std::int16_t s = 0;
         to[i] = readsample(s) ? s : 0;
     }
-}
-
-// A range that the drawing cannot map: equal limits, a range too wide for a double, or a scale
-// that cannot take them.
-bool degenerate(double lo, double hi)
-{
-    return !(std::isfinite(hi - lo) && hi != lo);
-}
-
-bool amplitudesdegenerate(int scale, double amin, double amax)
-{
-    if (scale == scalesqrt)
-        return amin < 0 || amax < 0 || degenerate(std::sqrt(amin), std::sqrt(amax));
-    if (scale == scalelog)
-        return amin <= 0 || amax <= 0 || degenerate(std::log(amin), std::log(amax));
-    return degenerate(amin, amax);
 }
 
 }  // namespace
@@ -109,11 +86,11 @@ void plotspectrogram()
         return noplotarea(box, band, st.spectrogramplotted);
     const char* axis = nullptr;
     double lo = 0, hi = 0;
-    if (tsdelta < 1 || degenerate(xlo, xhi))
+    if (tsdelta < 1 || degeneraterange(xlo, xhi, scalelinear, m.x1 - m.x0))
         axis = "horizontal", lo = xlo, hi = xhi;
-    else if (degenerate(tfmin, tfmax))
+    else if (degeneraterange(tfmin, tfmax, scalelinear, m.y1 - m.y0))
         axis = "frequency", lo = tfmin, hi = tfmax;
-    else if (amplitudesdegenerate(scale, amin, amax))
+    else if (degeneraterange(amin, amax, scale, 255))
         axis = "amplitude", lo = amin, hi = amax;
     if (axis)
         return cannotplot(box, band, st.spectrogramplotted, axis, lo, hi);

@@ -79,9 +79,9 @@ void plotspectrum()
         return noplotarea(box, band, st.spectrumplotted);
     // Limits that give no scale (equal, or a root or logarithm of a limit out of its domain) are
     // reported once; nothing is divided by them and the view stays cleared.
-    if (fmax == fmin || !std::isfinite(fmax - fmin))
+    if (degeneraterange(fmin, fmax, scalelinear, m.x1 - m.x0))
         return cannotplot(box, band, st.spectrumplotted, "frequency", fmin, fmax);
-    if (gmax == gmin || !std::isfinite(gmin) || !std::isfinite(gmax) || !std::isfinite(gmax - gmin))
+    if (degeneraterange(amin, amax, scale, m.y1 - m.y0))
         return cannotplot(box, band, st.spectrumplotted, "amplitude", amin, amax);
     clearview(box, band);
 

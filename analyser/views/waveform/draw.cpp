@@ -204,25 +204,23 @@ void plotwaveform()
     Band& band = st.waveinput.band;
     if (!hasplotarea(m))
         return noplotarea(box, band, st.waveplotted);
-    if (tymin == tymax)
+    double xa = txmin, xb = txmin + txdelta;
+    if (seconds) {
+        xa = sampletime(txmin, st.samplerate);
+        xb = sampletime(txmin + txdelta, st.samplerate);
+    }
+    if (degeneraterange(tymin, tymax, scalelinear, m.y1 - m.y0))
         return cannotplot(box, band, st.waveplotted, "vertical", tymin, tymax);
+    if (txdelta < 1 || degeneraterange(xa, xb, scalelinear, m.x1 - m.x0))
+        return cannotplot(box, band, st.waveplotted, "horizontal", txmin, txmin + txdelta);
     m.ay = (m.y1 - m.y0) / (tymin - tymax);
     m.by = m.y1 - tymin * m.ay;
-    if (!std::isfinite(m.ay) || !std::isfinite(m.by))
-        return cannotplot(box, band, st.waveplotted, "vertical", tymin, tymax);
-    if (!(txdelta > 0) || (seconds && !(st.samplerate > 0)))
-        return cannotplot(box, band, st.waveplotted, "horizontal", txmin, txmin + txdelta);
     m.ax = (m.x1 - m.x0) / txdelta;
     m.bx = m.x0 - txmin * m.ax;
     st.wavemap = m;
 
     clearview(box, band);
 
-    double xa = txmin, xb = txmin + txdelta;
-    if (seconds) {
-        xa = sampletime(txmin, st.samplerate);
-        xb = sampletime(txmin + txdelta, st.samplerate);
-    }
     plotframe(box, xa, xb, tymin, tymax, m.x0, m.x1, m.y0, m.y1, st.showgrid, scalelinear);
 
     if (!opensignal())

@@ -4,21 +4,13 @@
 #include "analyser/model/upcalls.h"
 #include "analyser/model/windows.h"
 #include "analyser/views/waveform/waveform.h"
+#include "core/plot/stretch.h"
 #include "core/text/convert.h"
 #include "platform/ui.h"
 
 void clampsegment(double nsamples)
 {
-    plat::Edit& txmin = *fpwave->txmin;
-    plat::Edit& txdelta = *fpwave->txdelta;
-    if (fieldvalue(txmin) < 1)
-        writecount(txmin, 1);
-    if (fieldvalue(txdelta) < 1)
-        writecount(txdelta, 1);
-    if (fieldvalue(txdelta) > nsamples - 1)
-        writecount(txdelta, nsamples - 1);
-    if (fieldvalue(txmin) + fieldvalue(txdelta) > nsamples)
-        writecount(txmin, nsamples - fieldvalue(txdelta));
+    clampstretch(CountField{*fpwave->txmin}, CountField{*fpwave->txdelta}, nsamples);
 }
 
 bool inseconds()

@@ -2,10 +2,8 @@
 // The waveform parameters (fpwave): the segment clamp and the time axis.
 #include "analyser/views/fields.h"
 
-// Brings the segment into the file, in this order, each test on the field's value as a double and
-// each correction written back at once: txmin below 1 becomes 1; txdelta below 1 becomes 1; txdelta
-// above nsamples - 1 becomes nsamples - 1; txmin + txdelta above nsamples moves txmin to
-// nsamples - txdelta. A file of one sample leaves txdelta 0, an empty one -1: no range to draw.
+// Brings the segment txmin, txdelta into the file (clampstretch, core/plot/stretch.h), writing each
+// correction back into its field. A file of one sample leaves txdelta 0: no range to draw.
 void clampsegment(double nsamples);
 
 // stime says "Seconds".

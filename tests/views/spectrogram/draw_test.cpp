@@ -274,6 +274,8 @@ TEST_F(SpectrogramDraw, DegenerateLimitsClearTheViewAndLogOneLine)
         {8000, 1, "0", "8000", "-1", "127", "Cannot plot: amplitude limits -1 and 127"},
         {8000, 1, "0", "8000", "4", "4", "Cannot plot: amplitude limits 4 and 4"},
         {8000, 0, "-1e308", "1e308", "0", "127", "Cannot plot: frequency limits -1e+308 and 1e+308"},
+        {8000, 0, "0", "1e-310", "0", "127", "Cannot plot: frequency limits 0 and 1e-310"},
+        {8000, 0, "0", "8000", "0", "1e-310", "Cannot plot: amplitude limits 0 and 1e-310"},
         {1, 0, "0", "8000", "0", "127", "Cannot plot: horizontal limits 1 and 1"},
     };
     for (const auto& c : cases) {

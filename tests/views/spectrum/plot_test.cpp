@@ -271,6 +271,8 @@ TEST_F(SpectrumTest, DegenerateLimitsClearTheViewAndLogOneLine)
         {"0", "4000", "0", "127", 2, "Cannot plot: amplitude limits 0 and 127"},    // ln 0, not committed
         {"0", "4000", "-1", "127", 1, "Cannot plot: amplitude limits -1 and 127"},  // root of -1
         {"0", "4000", "-1", "-2", 2, "Cannot plot: amplitude limits -1 and -2"},
+        {"0", "1e-310", "0", "127", 0, "Cannot plot: frequency limits 0 and 1e-310"},  // too close to scale
+        {"0", "4000", "-1e308", "1e308", 0, "Cannot plot: amplitude limits -1e+308 and 1e+308"},
     };
     usesignal(tone(256, 100, 1000, 8000));
     showview();

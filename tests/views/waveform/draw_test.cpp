@@ -377,6 +377,8 @@ TEST_F(WaveformPicture, DegenerateLimitsClearTheViewWithOneLogLine)
         {"seconds without a rate", 1000, "127", "-128", "1", "999", 1, 0, "Cannot plot: horizontal limits 1 and 1000"},
         {"limits too close to scale", 1000, "1e-320", "0", "1", "999", 0, 8000,
          "Cannot plot: vertical limits 0 and 9.99989e-321"},
+        {"limits too far apart to scale", 1000, "1e308", "-1e308", "1", "999", 0, 8000,
+         "Cannot plot: vertical limits -1e+308 and 1e+308"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
