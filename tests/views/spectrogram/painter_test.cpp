@@ -1,13 +1,12 @@
-// The fast painter (cells written into the image rows, segments that cover no pixel column skipped)
-// against the straightforward one: every segment read with the carry-over of the previous one, one
-// rectangle fill per cell. The two pictures must be identical pixel for pixel.
+// The spectrogram's painter against an oracle written from the description of the picture, pixel by
+// pixel, not from the painter: which segment owns each column, which bin owns each row, and the frame
+// on top. The two pictures must be identical.
 #include <QImage>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "analyser/dsp/windowing.h"
-#include "analyser/model/palette.h"
-#include "analyser/signal/samples.h"
 #include "analyser/views/plotframe.h"
 #include "core/dsp/hartley.h"
 #include "core/text/convert.h"
@@ -15,78 +14,140 @@
 
 namespace {
 
-// The drawing done the plain way, after plotspectrogram has corrected the fields and written the
-// mappings: clear, frame, one fill per cell of every segment, frame again.
-void referencepaint(plat::PaintBox& box)
+// The clamped mapping as described: a * v + b, replaced by hi when above it, else by lo when below
+// it, then truncated toward zero.
+int clampmap(double v, double a, double b, int lo, int hi)
 {
-    AnalysisState& st = state();
+    double f = a * v + b;
+    if (f > hi)
+        f = hi;
+    else if (f < lo)
+        f = lo;
+    return static_cast<int>(f);
+}
+
+// The pixels p..q that a fill from `from` toward `to` covers on one axis of `size` pixels (from
+// included, to excluded); false when it covers none.
+bool covered(int from, int to, int size, int& p, int& q)
+{
+    if (from < to)
+        p = from, q = to - 1;
+    else
+        p = to + 1, q = from;
+    if (from == to)
+        return false;
+    p = std::max(p, 0);
+    q = std::min(q, size - 1);
+    return p <= q;
+}
+
+// The picture that plotspectrogram must leave, from the fields it has corrected, the samples of the
+// signal (0 past its end) and the description:
+//   - the plot rectangle 65, 3 to width - 5, height - 15; frequency tfmin on the bottom row and tfmax
+//     on the top one; sample tsmin on x0 and tsmin + tsdelta on x1; colour index 0 at tamin and 255
+//     at tamax on the chosen scale;
+//   - segments of N samples from tsmin (truncated) on, every shift samples, while within the
+//     stretch; each windowed, transformed, turned into amplitudes |sum|/N for bin 0 and
+//     magnitude/(N/2) for the others, and scaled;
+//   - bin k lies on row R(k); where several consecutive bins share a row, a bin paints only when it
+//     is louder than every bin before it on that row; a painted bin's cell runs from its own row
+//     (the row above it when R(k + 1) is the same row) toward R(k + 1), and from the segment's first
+//     sample toward the first sample of the next segment, each as a fill that leaves out its end;
+//   - a pixel shows the last painted cell that covers it, of the last segment that covers it there;
+//     black where none does; the frame (grid, axes, labels) lies on top of everything.
+QImage oracle(plat::PaintBox& box, const std::vector<int>& signal)
+{
+    const AnalysisState& st = state();
     Tfpspectrum& p = *fpspectrum;
-    plat::Canvas& c = box.canvas();
-    const PlotMap m = st.spectrogrammap;
+    const int width = box.width(), height = box.height();
+    const int x0 = 65, y0 = 3, x1 = width - 5, y1 = height - 15;
     const double tsmin = strings::strtofloat(p.tsmin->text()), tsdelta = strings::strtofloat(p.tsdelta->text());
     const double tfmin = strings::strtofloat(p.tfmin->text()), tfmax = strings::strtofloat(p.tfmax->text());
-    const int scale = p.slog->itemIndex();
+    const double amin = strings::strtofloat(p.tamin->text()), amax = strings::strtofloat(p.tamax->text());
+    const int n = strings::strtoint(p.tfftsize->text()), shift = strings::strtoint(p.tshift->text());
+    const int scale = p.slog->itemIndex();  // 0 linear, 1 square root, 2 logarithm
+    const double rate = st.samplerate;
+
+    const double ay = (y1 - y0) / (tfmin - tfmax), by = y1 - tfmin * ay;
+    const double ax = (x1 - x0) / tsdelta, bx = x0 - tsmin * ax;
+    auto w = [&](double v) { return scale == 1 ? std::sqrt(v) : scale == 2 ? std::log(v) : v; };
+    const double levelscale = 255 / (w(amax) - w(amin)), leveloffset = -w(amin) * levelscale;
+    const int half = n / 2;
+    std::vector<int> rowof(half + 1);
+    for (int k = 0; k <= half; ++k)
+        rowof[k] = clampmap(k, ay * rate / n, by, y0, y1);
+
+    // For every segment: the columns it covers and the colour of each row it paints.
+    struct Segment {
+        int left, right;
+        std::vector<long> rowcolour;  // -1: no cell of this segment covers the row
+    };
+    std::vector<Segment> segments;
+    const auto s0 = static_cast<std::int64_t>(tsmin);
+    const std::int64_t s1 = s0 + static_cast<std::int64_t>(tsdelta);
+    std::vector<double> block(n);
+    for (std::int64_t s = s0; s <= s1; s += shift) {
+        Segment seg;
+        if (!covered(clampmap(static_cast<double>(s), ax, bx, x0, x1),
+                     clampmap(static_cast<double>(s + shift), ax, bx, x0, x1), width, seg.left, seg.right))
+            continue;
+        for (int i = 0; i < n; ++i) {
+            const std::int64_t at = s - 1 + i;
+            block[i] = at < static_cast<std::int64_t>(signal.size()) ? signal[at] : 0;
+        }
+        applywindow(block.data());
+        realspectrum(n, block.data());
+        std::vector<double> v(half);
+        v[0] = std::fabs(block[0]) / n;
+        for (int k = 1; k < half; ++k)
+            v[k] = std::sqrt(block[k] * block[k] + block[n - k] * block[n - k]) / half;
+        for (double& a : v)
+            a = scale == 1 ? std::sqrt(a) : scale == 2 ? std::log(a + 0.00001) : a;
+        seg.rowcolour.assign(height, -1);
+        double loudest = 0;  // of the bins so far on the current row
+        for (int k = 0; k < half; ++k) {
+            const bool newrow = k == 0 || rowof[k] != rowof[k - 1];
+            if (!newrow && v[k] <= loudest)
+                continue;
+            loudest = v[k];
+            const int from = rowof[k + 1] == rowof[k] ? rowof[k] - 1 : rowof[k];
+            int top, bottom;
+            if (!covered(from, rowof[k + 1], height, top, bottom))
+                continue;
+            const long colour = spectrogramtest::testcolour(clampmap(v[k], levelscale, leveloffset, 0, 255));
+            for (int y = top; y <= bottom; ++y)
+                seg.rowcolour[y] = colour;
+        }
+        segments.push_back(std::move(seg));
+    }
+
+    // The frame alone, on a colour that neither the frame nor the palette uses: what it leaves of
+    // that colour is where the cells show.
+    const plat::Colour unused = plat::rgb(1, 2, 3);
+    plat::Canvas& c = box.canvas();
+    c.setBrushColour(unused);
+    c.fillRect(0, 0, width, height);
     double xlo = tsmin, xhi = tsmin + tsdelta;
     if (fpwave->stime->itemIndex() == 1) {
-        xlo = (tsmin - 1) / st.samplerate;
-        xhi = (tsmin + tsdelta - 1) / st.samplerate;
+        xlo = (tsmin - 1) / rate;
+        xhi = (tsmin + tsdelta - 1) / rate;
     }
-    c.setBrushColour(plat::clBlack);
-    c.fillRect(0, 0, box.width(), box.height());
-    ASSERT_TRUE(opensignal());
-    const std::uint32_t s0 = static_cast<std::uint32_t>(tsmin);
-    const std::uint32_t s1 = s0 + static_cast<std::uint32_t>(tsdelta);
-    seeksample(s0);
-    const int n = fftlength();
-    const double binscale = m.ay * st.samplerate / n;
-    const int shift = strings::strtoint(p.tshift->text());
-    const int keep = n - shift;
-    plotframe(box, xlo, xhi, tfmin, tfmax, m.x0, m.x1, m.y0, m.y1, st.showgrid, scalelinear);
-    const int half = n / 2;
-    static std::int16_t raw[16384];
-    static double block[16384];
-    for (std::uint32_t s = s0; s <= s1; s += shift) {
-        for (int i = 0; i < n; ++i) {
-            std::int16_t v = 0;
-            if (s == s0 || i >= keep) {
-                if (!readsample(v))
-                    v = 0;
-            } else {
-                v = raw[i + shift];
-            }
-            raw[i] = v;
-            block[i] = v;
-        }
-        applywindow(block);
-        realspectrum(n, block);
-        block[0] = std::fabs(block[0]) / n;
-        for (int j = 1; j < half; ++j)
-            block[j] = std::sqrt(block[j] * block[j] + block[n - j] * block[n - j]) / half;
-        std::int16_t lastrow = 0;
-        double lastvalue = -1000;
-        for (int k = 0; k < half; ++k) {
-            if (scale == 1)
-                block[k] = std::sqrt(block[k]);
-            else if (scale == 2)
-                block[k] = std::log(block[k] + 0.00001);
-            const double v = block[k];
-            const std::int16_t row = static_cast<std::int16_t>(mapvalue(k, binscale, m.by, m.y0, m.y1));
-            if (row == lastrow && v <= lastvalue)
+    plotframe(box, xlo, xhi, tfmin, tfmax, static_cast<std::int16_t>(x0), static_cast<std::int16_t>(x1),
+              static_cast<std::int16_t>(y0), static_cast<std::int16_t>(y1), st.showgrid, scalelinear);
+    QImage picture = plat::paintBoxImage(box).copy();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (plat::Canvas::fromRaw(picture.pixel(x, y)) != unused)
                 continue;
-            c.setBrushColour(palettecolour(mapvalue(v, st.levelscale, st.leveloffset, 0, 255)));
-            const int left = mapvalue(s, m.ax, m.bx, m.x0, m.x1);
-            int top = row;
-            const int right = mapvalue(static_cast<double>(s + shift), m.ax, m.bx, m.x0, m.x1);
-            const int bottom = mapvalue(k + 1, binscale, m.by, m.y0, m.y1);
-            if (bottom == top)
-                top = top - 1;
-            c.fillRect(left, top, right, bottom);
-            lastrow = row;
-            lastvalue = v;
+            plat::Colour shown = plat::clBlack;
+            for (auto seg = segments.rbegin(); seg != segments.rend(); ++seg)
+                if (x >= seg->left && x <= seg->right && seg->rowcolour[y] >= 0) {
+                    shown = static_cast<plat::Colour>(seg->rowcolour[y]);
+                    break;
+                }
+            picture.setPixel(x, y, plat::Canvas::toRaw(shown));
         }
-    }
-    plotframe(box, xlo, xhi, tfmin, tfmax, m.x0, m.x1, m.y0, m.y1, st.showgrid, scalelinear);
-    closesignal();
+    return picture;
 }
 
 // Noise with a few tones and a rising sweep, so that neighbouring bins and segments differ.
@@ -107,7 +168,13 @@ std::vector<int> testsignal(int count, int amplitude, unsigned seed)
 
 class SpectrogramPainter : public spectrogramtest::SpectrogramView {
 protected:
-    // Draws with the fast painter, then the plain way, and compares.
+    void usesignal(const std::vector<int>& samples, unsigned rate, int bits = 16)
+    {
+        signal = samples;
+        SpectrogramView::usesignal(samples, rate, bits);
+    }
+
+    // Draws with the painter, then builds the oracle's picture, and compares.
     void compare(const char* what)
     {
         SCOPED_TRACE(what);
@@ -115,8 +182,7 @@ protected:
         plotspectrogram();
         ASSERT_EQ(state().spectrogramplotted, 1);
         const QImage fast = image();
-        referencepaint(box());
-        const QImage plain = image();
+        const QImage plain = oracle(box(), signal);
         ASSERT_EQ(fast.size(), plain.size());
         int differing = 0, firstx = -1, firsty = -1;
         for (int y = 0; y < fast.height(); ++y)
@@ -140,6 +206,8 @@ protected:
         ASSERT_EQ(box().width(), width);
         ASSERT_EQ(box().height(), height);
     }
+
+    std::vector<int> signal;  // the samples of the file; the files end with their data
 
     // Whether some bin shares its row with the next one (so its cell is the one row above).
     static bool hasonerowcell(int n, double samplerate)
