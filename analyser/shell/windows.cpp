@@ -252,7 +252,7 @@ Tfsound::Tfsound() : Form("fsound", "Sound", 209, 589, 526, 129)
 
 namespace {
 
-bool among(std::initializer_list<Window> which, Window w)
+bool among(const std::vector<Window>& which, Window w)
 {
     return std::find(which.begin(), which.end(), w) != which.end();
 }
@@ -274,7 +274,7 @@ void createwindows()
                    Window::spectrumparameters, Window::spectrogram, Window::filter, Window::spectrum, Window::sound});
 }
 
-void createwindows(std::initializer_list<Window> which)
+void createwindows(const std::vector<Window>& which)
 {
     plat::Application::setIcon(programicon, sizeof programicon);
     if (among(which, Window::mainwindow))

@@ -1,7 +1,7 @@
 #pragma once
 // Building the analyser's nine windows (declared in analyser/model/windows.h): their controls, their
 // handlers, and what the floors below reach through the shell (the log's sink, the upcalls).
-#include <initializer_list>
+#include <vector>
 
 // The windows, in start-up order: fwave, fmessages, fpspectrum, fpwave, fpfft, fspectrum, ffilter, ffft,
 // fsound.
@@ -23,7 +23,7 @@ void createwindows();
 
 // The same for the given windows only (tests of one view): fmessages takes the log when it is among
 // them; the tool windows and the drop need fwave.
-void createwindows(std::initializer_list<Window> which);
+void createwindows(const std::vector<Window>& which);
 
 // Deletes the windows that exist, in reverse order; the log goes back to standard error and the
 // upcalls do nothing.

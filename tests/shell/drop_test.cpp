@@ -25,7 +25,7 @@
 
 namespace {
 
-std::array<plat::Form*, 9> windows()
+std::array<plat::Form*, 9> allforms()
 {
     return {fwave, fmessages, fpspectrum, fpwave, fpfft, fspectrum, ffilter, ffft, fsound};
 }
@@ -42,7 +42,7 @@ struct Snapshot {
 Snapshot snapshot()
 {
     Snapshot s{fmessages->tty1->lines(), state().currentfile, fwave->fio->fileName(), {}};
-    for (plat::Form* f : windows()) {
+    for (plat::Form* f : allforms()) {
         const std::string form = f->name();
         s.fields[form + ".visible"] = f->visible() ? "1" : "0";
         for (auto* e : f->widget()->findChildren<QLineEdit*>())
@@ -112,7 +112,7 @@ TEST_F(DropTest, ADroppedWavFileOnAnyWindowIsReadAsCommandOneReadsIt)
     ASSERT_EQ(expected.currentfile, name);
     for (int i = 0; i < 9; ++i) {
         restart();
-        plat::Form* form = windows()[static_cast<size_t>(i)];
+        plat::Form* form = allforms()[static_cast<size_t>(i)];
         // The window's own widget, and a control inside it where it has one (the drop is the window's).
         QWidget* target = form->widget();
         if (auto edits = target->findChildren<QLineEdit*>(); !edits.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 // For the analyser's tests: a fresh analyser for each test, with the shared state at its start-up
-// values and the nine windows created (hidden), destroyed again afterwards.
+// values and the windows created (hidden), destroyed again afterwards: all nine, or those a fixture
+// names in windows().
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,10 +15,16 @@
 
 class AnalyserTest : public ::testing::Test {
 protected:
+    // The windows the test needs; none named means all nine.
+    virtual std::vector<Window> windows() const { return {}; }
+
     void SetUp() override
     {
         state() = AnalysisState{};
-        createwindows();
+        if (windows().empty())
+            createwindows();
+        else
+            createwindows(windows());
         testsupport::shownExceptions().clear();
     }
     void TearDown() override

@@ -21,6 +21,8 @@ namespace {
 // The frame drawn on the main window's paint box, cleared to black first as the views do.
 class PlotFrame : public AnalyserTest {
 protected:
+    std::vector<Window> windows() const override { return {Window::mainwindow}; }
+
     void SetUp() override
     {
         AnalyserTest::SetUp();

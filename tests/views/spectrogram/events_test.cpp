@@ -10,6 +10,14 @@ namespace {
 
 class SpectrogramEvents : public spectrogramtest::SpectrogramView {
 protected:
+    // A segment chosen here goes to the spectrum view as well.
+    std::vector<Window> windows() const override
+    {
+        std::vector<Window> w = SpectrogramView::windows();
+        w.push_back(Window::spectrum);
+        return w;
+    }
+
     // 16000 samples at 8000 Hz, shown from sample 1 over 7999 steps and 0..8000 Hz, so that
     // ax = 959/7999, bx = 65 - ax, ay = -0.041125, by = 332.
     void SetUp() override

@@ -27,6 +27,14 @@ inline unsigned testcolour(int c)
 
 class SpectrogramView : public AnalyserTest {
 protected:
+    // The spectrogram, and what reading a signal writes: the parameters of every view and the filter's
+    // stretch, and the log.
+    std::vector<Window> windows() const override
+    {
+        return {Window::messages,           Window::spectrogramparameters, Window::waveformparameters,
+                Window::spectrumparameters, Window::spectrogram,           Window::filter};
+    }
+
     void SetUp() override
     {
         AnalyserTest::SetUp();

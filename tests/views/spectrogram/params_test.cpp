@@ -17,6 +17,12 @@ namespace {
 
 class SpectrogramParams : public AnalyserTest {
 protected:
+    // "Apply" hides the parameter windows and brings up the spectrogram.
+    std::vector<Window> windows() const override
+    {
+        return {Window::messages, Window::spectrogramparameters, Window::waveformparameters, Window::spectrumparameters,
+                Window::spectrogram};
+    }
 };
 
 TEST_F(SpectrogramParams, FftLengthRoundsUpToAPowerOfTwoWithin4To16384)

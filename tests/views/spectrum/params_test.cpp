@@ -13,6 +13,12 @@ namespace {
 
 class SpectrumParams : public AnalyserTest {
 protected:
+    // "Plot" hides the parameter windows and brings up the spectrum.
+    std::vector<Window> windows() const override
+    {
+        return {Window::messages, Window::spectrogramparameters, Window::waveformparameters, Window::spectrumparameters,
+                Window::spectrum};
+    }
 };
 
 struct CommitCase {

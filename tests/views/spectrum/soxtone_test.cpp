@@ -48,7 +48,13 @@ template <class W> Oracle directpeak(const std::vector<double>& x, int first, in
     return best;
 }
 
-TEST_F(SpectrumTest, PeakOfASoxToneMatchesTheDirectSum)
+// The way a user takes: the file read from the menu, so the whole analyser is built.
+class SpectrumFromTheMenu : public SpectrumTest {
+protected:
+    std::vector<Window> windows() const override { return {}; }
+};
+
+TEST_F(SpectrumFromTheMenu, PeakOfASoxToneMatchesTheDirectSum)
 {
     const std::string name = dir.file("tone.wav");
     const std::string cmd = "sox -n -r 8000 -b 16 -c 1 " + name + " synth 0.5 sine 1234 vol 0.5";

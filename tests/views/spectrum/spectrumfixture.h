@@ -15,6 +15,14 @@
 
 class SpectrumTest : public AnalyserTest {
 protected:
+    // The spectrum, its parameters, the spectrogram's (FFT length, window, scale), the waveform's
+    // ("Plot" hides them all), and the log.
+    std::vector<Window> windows() const override
+    {
+        return {Window::messages, Window::spectrogramparameters, Window::waveformparameters, Window::spectrumparameters,
+                Window::spectrum};
+    }
+
     // Writes the samples as a WAV file and makes it the current, validated signal.
     void usesignal(const std::vector<int>& samples, unsigned rate = 8000, int bits = 16)
     {

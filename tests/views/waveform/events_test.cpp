@@ -14,6 +14,19 @@ namespace {
 
 class WaveformEvents : public WaveformView {
 protected:
+    // A segment chosen here goes to the spectrum, which the parameter windows make way for; a file read
+    // from the menu writes the filter's stretch too.
+    std::vector<Window> windows() const override
+    {
+        return {Window::mainwindow,
+                Window::messages,
+                Window::spectrogramparameters,
+                Window::waveformparameters,
+                Window::spectrumparameters,
+                Window::spectrum,
+                Window::filter};
+    }
+
     void SetUp() override
     {
         WaveformView::SetUp();

@@ -22,6 +22,12 @@
 
 class WaveformView : public AnalyserTest {
 protected:
+    // The waveform's window and parameters, and the log.
+    std::vector<Window> windows() const override
+    {
+        return {Window::mainwindow, Window::messages, Window::waveformparameters};
+    }
+
     void SetUp() override
     {
         AnalyserTest::SetUp();
