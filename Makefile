@@ -6,7 +6,7 @@ CMAKE_ARGS ?=
 LAUNCHER   := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: deps build run run-generator test test-pure install uninstall screenshots bench fuzz asan clean
+.PHONY: deps build run run-generator test test-pure format-check install uninstall screenshots bench fuzz asan clean
 
 deps:
 	@scripts/deps.sh
@@ -28,8 +28,13 @@ run-generator:
 	@$(MAKE) --no-print-directory build
 	cd $(BUILD)/run && ./vobrin
 
-test: build test-pure
+test: build test-pure format-check
 	cd $(BUILD) && ctest --output-on-failure -j2
+
+# Every tracked C and C++ source laid out as .clang-format says (CI runs it as part of make test).
+format-check: deps
+	@git ls-files '*.c' '*.cpp' '*.h' '*.inc' | xargs clang-format --dry-run -Werror
+	@echo "Every source is formatted"
 
 # The pure tier alone, configured as on a machine without Qt and SDL: the pure library and its tests
 # must build and pass there.

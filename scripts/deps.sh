@@ -5,7 +5,7 @@
 set -e
 pkgs="cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev libsdl2-dev
       libx11-dev libxtst-dev libgtest-dev libgmock-dev xvfb xauth fonts-dejavu-core fonts-dejavu-extra sox
-      desktop-file-utils man-db groff-base xdotool imagemagick"
+      desktop-file-utils man-db groff-base xdotool imagemagick clang-format git"
 if [ "$1" = "bench" ]; then
     pkgs="$pkgs libbenchmark-dev libfftw3-dev libkissfft-dev sox"
 fi

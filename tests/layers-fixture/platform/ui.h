@@ -1,4 +1,4 @@
 #pragma once
+#include "core/dsp/good.h"
 #include <QWidget>
 #include <SDL.h>
-#include "core/dsp/good.h"

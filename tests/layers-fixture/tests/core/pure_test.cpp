@@ -1,3 +1,3 @@
-#include <gtest/gtest.h>
 #include "core/dsp/good.h"
 #include "support/testsupport.h"
+#include <gtest/gtest.h>

@@ -1,3 +1,3 @@
+#include "analyser/views/first/first.h"
 #include <QImage>
 #include <cmath>
-#include "analyser/views/first/first.h"

@@ -1,3 +1,3 @@
 #pragma once
-#include "analyser/views/second/second.h"
 #include "analyser/model/log.h"
+#include "analyser/views/second/second.h"
