@@ -147,7 +147,7 @@ TEST_F(ReadSignal, RejectedFileLeavesNoUsableSignal)
     const Bytes data = chunk("data", pcm16({1, 2}));
     const Bytes whole = testsupport::makeWav({1}, 8000, 16);
     const std::vector<Case> cases = {
-        {"missing", std::nullopt, "File %s not found"},
+        {"missing", std::nullopt, "%s: No such file or directory"},  // after "File %s not found"
         {"not RIFF", notriff, "Not a RIFF format file"},
         {"stereo", riff({fmtchunk(1, 2, 8000, 16), data}), "Stereo files are not supported"},
         {"tag 3", riff({fmtchunk(3, 1, 8000, 32, {0, 0}), data}), "Unsupported format"},
@@ -177,6 +177,9 @@ TEST_F(ReadSignal, RejectedFileLeavesNoUsableSignal)
         std::string last = c.last;
         if (const auto at = last.find("%s"); at != std::string::npos)
             last.replace(at, 2, name);
+        if (!c.file) {
+            EXPECT_EQ(log().end()[-2], "File " + name + " not found");
+        }
         EXPECT_EQ(log().back(), last);
         // Nothing after the reason: the fields keep the previous file's values, no window comes up.
         EXPECT_EQ(std::count(log().begin() + static_cast<std::ptrdiff_t>(start), log().end(), last), 1);
@@ -221,22 +224,36 @@ TEST_F(ReadSignal, ReadSignalCommandReadsTheChosenFile)
     EXPECT_EQ(state().currentfile, name);
 }
 
-// "Read signal" on what is not a regular file answers at once with the line of a missing file.
-TEST_F(ReadSignal, WhatIsNotARegularFileIsNotFoundWithoutWaiting)
+// "Read signal" on what is not a regular file answers at once with the line of a missing file and
+// the system's reason; a file of the kernel's own filesystems (/proc/kmsg would wait for the kernel to
+// log something) is not read either.
+TEST_F(ReadSignal, WhatIsNotARegularFileIsNotFoundWithTheReasonWithoutWaiting)
 {
-    const std::string pipe = dir.file("pipe.wav"), folder = dir.file("folder.wav");
+    const std::string pipe = dir.file("pipe.wav"), folder = dir.file("folder.wav"), link = dir.file("link.wav");
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     std::filesystem::create_directory(folder);
+    std::filesystem::create_symlink("/proc/self/status", link);
     std::string answer;
     plat::OpenDialog::setAnswer([&](const plat::OpenDialog&) { return std::optional<std::string>(answer); });
-    for (const std::string& name : {pipe, folder, std::string("/dev/zero"), std::string("/dev/null")}) {
-        SCOPED_TRACE(name);
+    const struct {
+        std::string name;
+        const char* why;
+    } cases[] = {
+        {pipe, "not a regular file"},
+        {folder, "Is a directory"},
+        {"/dev/zero", "not a regular file"},
+        {"/dev/null", "not a regular file"},
+        {dir.file("missing.wav"), "No such file or directory"},
+        {link, "a file of a kernel pseudo-filesystem (such as /proc or /sys)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         read("good.wav", testsupport::makeWav({1, 2, 3, 4}, 8000, 16));
-        answer = name;
+        answer = c.name;
         const std::size_t start = log().size();
         EXPECT_FALSE(testsupport::waitsOnFifo(pipe, [] { fwave->clickMenuItem("Readsignal1"); }));
         EXPECT_EQ(Lines(log().begin() + static_cast<std::ptrdiff_t>(start), log().end()),
-                  Lines{"File " + name + " not found"});
+                  (Lines{"File " + c.name + " not found", c.name + ": " + c.why}));
         EXPECT_EQ(state().signalok, 0);
     }
 }
@@ -254,6 +271,7 @@ TEST_F(ReadSignal, LineFeedsInTheFileNameShowAsQuestionMarks)
     std::remove(name.c_str());
     state().currentfile = name + "x";
     readsignal();
-    EXPECT_EQ(log().back(), "File " + shown + "x not found");
-    EXPECT_EQ(log().size(), 13u);
+    EXPECT_EQ(log().end()[-2], "File " + shown + "x not found");
+    EXPECT_EQ(log().back(), shown + "x: No such file or directory");
+    EXPECT_EQ(log().size(), 14u);
 }
