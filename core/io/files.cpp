@@ -7,7 +7,6 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -32,32 +31,34 @@ bool pseudofilesystem(int fd)
     struct statfs fs;
     if (::fstatfs(fd, &fs) != 0)
         return false;
+    // The filesystems' magic numbers (linux/magic.h).
     switch (static_cast<unsigned long>(fs.f_type)) {
-    case PROC_SUPER_MAGIC:
-    case SYSFS_MAGIC:
-    case DEBUGFS_MAGIC:
-    case TRACEFS_MAGIC:
-    case SECURITYFS_MAGIC:
-    case CGROUP_SUPER_MAGIC:
-    case CGROUP2_SUPER_MAGIC:
+    case 0x9fa0:      // proc
+    case 0x62656572:  // sysfs
+    case 0x64626720:  // debugfs
+    case 0x74726163:  // tracefs
+    case 0x73636673:  // securityfs
+    case 0x27e0eb:    // cgroup
+    case 0x63677270:  // cgroup2
     case 0x62656570:  // configfs
-    case PSTOREFS_MAGIC:
-    case BPF_FS_MAGIC:
-    case EFIVARFS_MAGIC:
-    case SELINUX_MAGIC:
-    case SMACK_MAGIC:
-    case DEVPTS_SUPER_MAGIC:
-    case BINFMTFS_MAGIC:
-    case NSFS_MAGIC:
-    case RDTGROUP_SUPER_MAGIC:
-    case OPENPROM_SUPER_MAGIC:
-    case USBDEVICE_SUPER_MAGIC:
-    case BINDERFS_SUPER_MAGIC:
+    case 0x6165676c:  // pstore
+    case 0xcafe4a11:  // bpf
+    case 0xde5e81e4:  // efivarfs
+    case 0xf97cff8c:  // selinuxfs
+    case 0x43415d53:  // smackfs
+    case 0x1cd1:      // devpts
+    case 0x42494e4d:  // binfmt_misc
+    case 0x6e736673:  // nsfs
+    case 0x7655821:   // resctrl
+    case 0x9fa1:      // openprom
+    case 0x9fa2:      // usbdevfs
+    case 0x6c6f6f70:  // binderfs
     case 0x65735543:  // fusectl
-    case AAFS_MAGIC:
-    case PIPEFS_MAGIC:
-    case SOCKFS_MAGIC:
-    case ANON_INODE_FS_MAGIC: return true;
+    case 0x5a3c69f0:  // apparmorfs
+    case 0x50495045:  // pipefs
+    case 0x534f434b:  // sockfs
+    case 0x09041934:  // anon_inodefs
+        return true;
     default: return false;
     }
 }
