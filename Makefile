@@ -67,9 +67,12 @@ asan: deps
 # wavreader (default: the WAV chunk walk and the sample reader) or filterfile (the filter file parser).
 # New inputs go to fuzz-out/<target>/corpus, findings to fuzz-out/<target>/. The seed corpora and the
 # regression inputs are also replayed by `make test`. An input that runs longer than 10 seconds is
-# reported as a hang (libFuzzer's own limit, 20 minutes, would outlast the run).
+# reported as a hang (libFuzzer's own limit, 20 minutes, would outlast the run). WAV inputs reach
+# 64 KiB: the walk's chunk limit needs 8012 bytes, its line limit about 32 KiB.
 FUZZ_SECONDS ?= 1200
 FUZZ_TARGET  ?= wavreader
+fuzz_maxlen_wavreader  := 65536
+fuzz_maxlen_filterfile := 4096
 fuzz_seeds_wavreader  := $(wildcard tests/signal/fuzz-corpus tests/signal/regress)
 fuzz_seeds_filterfile := $(wildcard tests/dsp/fuzz-corpus tests/dsp/regress)
 fuzz:
@@ -78,7 +81,7 @@ fuzz:
 	@CXX=clang++ CC=clang cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIK_FUZZ=ON >/dev/null
 	@cmake --build $(BUILD)-fuzz --target $(FUZZ_TARGET)_fuzz
 	mkdir -p fuzz-out/$(FUZZ_TARGET)/corpus
-	$(BUILD)-fuzz/tests/fuzz/$(FUZZ_TARGET)_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=4096 \
+	$(BUILD)-fuzz/tests/fuzz/$(FUZZ_TARGET)_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=$(fuzz_maxlen_$(FUZZ_TARGET)) \
 	    -artifact_prefix=fuzz-out/$(FUZZ_TARGET)/ fuzz-out/$(FUZZ_TARGET)/corpus $(fuzz_seeds_$(FUZZ_TARGET))
 
 clean:

@@ -16,3 +16,13 @@ void logprintf(const char* fmt, ...)
     fmessages->tty1->appendLine(strings::printable(strings::vformat(fmt, ap)));
     va_end(ap);
 }
+
+void logreason(const std::string& name, const std::string& why)
+{
+    logprintf("%s: %s", name.c_str(), why.c_str());
+}
+
+void logchanged(const std::string& name)
+{
+    logprintf("The file %s has changed since it was read; read it again", name.c_str());
+}

@@ -1,10 +1,12 @@
 #include "views/viewevent.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/canvas.h"
 #include "platform/ui.h"
 #include "views/band.h"
+#include "views/fields.h"
 
 namespace {
 
@@ -14,11 +16,21 @@ char uppercase(char code)
     return (code >= 'a' && code <= 'z') ? static_cast<char>(code - 'a' + 'A') : code;
 }
 
+// Runs one step that may write fields (see FieldChange); true when its writes stand, false when one
+// was refused and every field is as it was before the step.
+bool step(const std::function<void()>& f)
+{
+    FieldChange change;
+    f();
+    return !change.refused();
+}
+
 void onband(const ViewEvents& view, Band& band, char code, std::int16_t px, std::int16_t py)
 {
     switch (bandevent(view.canvas(), band, code, px, py)) {
     case BandAction::zoom:
-        view.zoomtoband(band);
+        // A refused zoom leaves the fields as they were; drawing again removes the band either way.
+        step([&] { view.zoomtoband(band); });
         view.draw();
         break;
     case BandAction::redraw: view.draw(); break;
@@ -47,9 +59,11 @@ void viewevent(const ViewEvents& view, char code, int x, int y)
         st.showgrid = st.showgrid == 0 ? 1 : 0;
         view.draw();
         return;
-    default:
-        if (view.command(uppercase(code), px, py) == ViewAfter::redraw)
+    default: {
+        ViewAfter after = ViewAfter::nothing;
+        if (step([&] { after = view.command(uppercase(code), px, py); }) && after == ViewAfter::redraw)
             view.draw();
+    }
     }
 }
 

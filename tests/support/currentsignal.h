@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/io/files.h"
 #include "shell/state.h"
 #include "support/testsupport.h"
 
@@ -21,6 +22,7 @@ inline void setcurrentsignal(const std::string& path, const std::vector<int>& sa
     st.bytespersample = static_cast<std::uint16_t>(bits / 8);
     st.dataoffset = 44;
     st.nsamples = static_cast<std::uint32_t>(samples.size());
+    st.signalidentity = fileio::identity(fileio::openregular(path).get());
     st.signalok = 1;
 }
 
