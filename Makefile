@@ -31,11 +31,13 @@ run-generator:
 test: build test-pure
 	cd $(BUILD) && ctest --output-on-failure -j2
 
-# The pure tier alone, configured as on a machine without Qt and SDL: the pure library and its tests
-# must build and pass there.
+# The pure tier alone, configured as on a machine without Qt and SDL and with the transform's portable
+# path alone (as a build for another processor has it): the pure library and its tests must build
+# and pass there.
 test-pure:
 	@cmake -S . -B $(BUILD)-pure -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(LAUNCHER) \
-	    -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON $(CMAKE_ARGS) >/dev/null
+	    -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON -DTESSIK_CPU_CLONES=OFF \
+	    $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(BUILD)-pure
 	cd $(BUILD)-pure && ctest --output-on-failure -j2
 
