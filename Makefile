@@ -55,7 +55,7 @@ screenshots: build
 
 bench:
 	@scripts/deps.sh bench
-	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSIK_BENCH=ON $(LAUNCHER) >/dev/null
+	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSIK_BENCH=ON $(LAUNCHER) $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(BUILD)-bench --target tessik_bench
 	cd $(BUILD)-bench && ./bench/tessik_bench $(BENCH_ARGS)
 
