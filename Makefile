@@ -6,7 +6,7 @@ CMAKE_ARGS ?=
 LAUNCHER   := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: deps build run run-generator test test-pure install uninstall screenshots bench fuzz asan clean
+.PHONY: deps build run run-generator test test-pure test-arm64 install uninstall screenshots bench fuzz asan clean
 
 deps:
 	@scripts/deps.sh
@@ -40,6 +40,16 @@ test-pure:
 	    $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(BUILD)-pure
 	cd $(BUILD)-pure && ctest --output-on-failure -j2
+
+# The pure tier cross-built for ARM64 (Debian's crossbuild-essential-arm64, GoogleTest from its
+# sources) with the transform's portable path alone, its tests run under qemu-user.
+test-arm64:
+	@scripts/deps.sh arm64
+	@cmake -S . -B $(BUILD)-arm64 -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(LAUNCHER) \
+	    --toolchain cmake/aarch64-linux-gnu.cmake \
+	    -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(BUILD)-arm64
+	cd $(BUILD)-arm64 && ctest --output-on-failure -j2
 
 # Installs under PREFIX (default /usr/local; DESTDIR is honoured) and lists what it put in place in
 # $(BUILD)/install_manifest.txt, which `make uninstall` (with the same DESTDIR) reads back.
@@ -84,4 +94,4 @@ fuzz:
 	    -artifact_prefix=fuzz-out/$(FUZZ_TARGET)/ fuzz-out/$(FUZZ_TARGET)/corpus $(fuzz_seeds_$(FUZZ_TARGET))
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-pure $(BUILD)-asan $(BUILD)-bench $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-pure $(BUILD)-arm64 $(BUILD)-asan $(BUILD)-bench $(BUILD)-fuzz
