@@ -1,4 +1,12 @@
 # Entry points: `make run` starts the analyser, `make test` runs every test.
+# A build with clang (make test CXX=clang++) has its own folder, build-clang, and C compiler.
+ifneq ($(origin CXX),default)
+export CXX
+ifneq ($(filter clang%,$(notdir $(CXX))),)
+BUILD      ?= build-clang
+export CC  := $(subst clang++,clang,$(CXX))
+endif
+endif
 BUILD      ?= build
 PREFIX     ?= /usr/local
 BUILD_TYPE ?= RelWithDebInfo
