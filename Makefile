@@ -14,13 +14,22 @@ CMAKE_ARGS ?=
 LAUNCHER   := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: deps build run run-generator test test-pure test-arm64 install uninstall screenshots bench fuzz asan clean
+.PHONY: deps deps-test build build-tests run run-generator test test-pure test-arm64 install uninstall screenshots bench fuzz asan clean
 
 deps:
 	@scripts/deps.sh
 
+deps-test:
+	@scripts/deps.sh test
+
+# The programs and what they install, nothing else: no tests, benchmarks or fuzz targets (and no
+# GoogleTest needed). make test configures the same folder with the tests.
 build: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(LAUNCHER) $(CMAKE_ARGS) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(LAUNCHER) -DTESSIK_TESTS=OFF $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(BUILD)
+
+build-tests: deps-test
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(LAUNCHER) -DTESSIK_TESTS=ON $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(BUILD)
 
 # Without a display the programs cannot open a window: say so in one line and stop.
@@ -36,13 +45,13 @@ run-generator:
 	@$(MAKE) --no-print-directory build
 	cd $(BUILD)/run && ./vobrin
 
-test: build test-pure
+test: build-tests test-pure
 	cd $(BUILD) && ctest --output-on-failure -j2
 
 # The pure tier alone, configured as on a machine without Qt and SDL and with the transform's portable
 # path alone (as a build for another processor has it): the pure library and its tests must build
 # and pass there.
-test-pure:
+test-pure: deps-test
 	@cmake -S . -B $(BUILD)-pure -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(LAUNCHER) \
 	    -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON -DTESSIK_CPU_CLONES=OFF \
 	    $(CMAKE_ARGS) >/dev/null
@@ -68,17 +77,18 @@ uninstall:
 	@packaging/uninstall.sh $(BUILD)/install_manifest.txt
 
 # The pictures of the README, made from the built programs on a virtual display.
-screenshots: build
+screenshots: deps-test build
 	xvfb-run -a -s '-screen 0 1700x1100x24' scripts/screenshots.sh docs $(BUILD)/run
 
 bench:
 	@scripts/deps.sh bench
-	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSIK_BENCH=ON $(LAUNCHER) $(CMAKE_ARGS) >/dev/null
+	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSIK_BENCH=ON -DTESSIK_TESTS=OFF $(LAUNCHER) \
+	    $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(BUILD)-bench --target tessik_bench
 	cd $(BUILD)-bench && ./bench/tessik_bench $(BENCH_ARGS)
 
 # Whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
-asan: deps
+asan: deps-test
 	@cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSIK_SANITIZE=ON $(LAUNCHER) >/dev/null
 	@cmake --build $(BUILD)-asan
 	cd $(BUILD)-asan && ctest --output-on-failure -j2
