@@ -6,8 +6,8 @@
 
 // The entry points of each clone (see hartleykernel.inc).
 #define HARTLEY_ENTRIES                                                                                                \
-    void fasthartley(double* data, int n, bool wide);                                                                  \
-    void realspectrum(int n, double* data, bool wide);
+    void fasthartley(double* data, int n, int lanes);                                                                  \
+    void realspectrum(int n, double* data, int lanes);
 #if defined(HARTLEY_X86_CLONES)
 namespace hartley_x86v4 {
 HARTLEY_ENTRIES
@@ -16,7 +16,7 @@ namespace hartley_avx2 {
 HARTLEY_ENTRIES
 }
 #endif
-namespace hartley_baseline {
+namespace hartley_portable {
 HARTLEY_ENTRIES
 }
 #undef HARTLEY_ENTRIES
@@ -49,11 +49,20 @@ const std::vector<HartleyClone>& hartleyclones()
         std::vector<HartleyClone> c;
 #if defined(HARTLEY_X86_CLONES)
         // -march=x86-64-v4: AVX-512 (F, BW, CD, DQ, VL) on top of the AVX2 level (AVX2, FMA, BMI1/2).
-        c.push_back({"x86-64-v4", "avx2 fma bmi bmi2 avx512f avx512bw avx512cd avx512dq avx512vl", true,
+        c.push_back({"x86-64-v4", "avx2 fma bmi bmi2 avx512f avx512bw avx512cd avx512dq avx512vl", 8,
                      hartley_x86v4::fasthartley, hartley_x86v4::realspectrum});
-        c.push_back({"avx2", "avx2", false, hartley_avx2::fasthartley, hartley_avx2::realspectrum});
+        c.push_back({"avx2", "avx2", 4, hartley_avx2::fasthartley, hartley_avx2::realspectrum});
 #endif
-        c.push_back({"baseline", "", false, hartley_baseline::fasthartley, hartley_baseline::realspectrum});
+        // The width of the vectors the build's own flags give: 2 doubles (SSE2, NEON) unless the
+        // whole build targets wider ones.
+#if defined(__AVX512F__)
+        constexpr int portablelanes = 8;
+#elif defined(__AVX__)
+        constexpr int portablelanes = 4;
+#else
+        constexpr int portablelanes = 2;
+#endif
+        c.push_back({"portable", "", portablelanes, hartley_portable::fasthartley, hartley_portable::realspectrum});
         return c;
     }();
     return clones;
@@ -97,12 +106,12 @@ const HartleyClone& chosen()
 void fasthartley(double* data, int n)
 {
     const HartleyClone& c = chosen();
-    c.fasthartley(data, n, c.wide);
+    c.fasthartley(data, n, c.lanes);
 }
 
 int realspectrum(int n, double* data)
 {
     const HartleyClone& c = chosen();
-    c.realspectrum(n, data, c.wide);
+    c.realspectrum(n, data, c.lanes);
     return 0;
 }

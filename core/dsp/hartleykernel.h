@@ -1,20 +1,20 @@
 #pragma once
 // The clones of the transform, private to core/dsp and its tests. The same code is compiled once per
 // processor family the build targets; fasthartley and realspectrum run the first clone that this
-// processor can run, and a test runs every clone with both lane widths against plainhartley.
+// processor can run, and a test runs every clone with every lane width against plainhartley.
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 struct HartleyClone {
-    const char* name;   // "x86-64-v4", "avx2" or "baseline"
+    const char* name;   // "x86-64-v4", "avx2" or "portable"
     const char* needs;  // the processor features the clone may use, blank-separated; "" runs everywhere
-    bool wide;          // the lane width the transform uses with it: eight steps at a time (512-bit vectors)
-    // As fasthartley and realspectrum, with the lane width given: wide takes eight neighbouring
-    // steps per butterfly, otherwise four. Both widths give the same bits on every clone.
-    void (*fasthartley)(double* data, int n, bool wide);
-    void (*realspectrum)(int n, double* data, bool wide);
+    int lanes;          // the lane width the transform uses with it: 2, 4 or 8 doubles per vector
+    // As fasthartley and realspectrum, with the lane width given (2, 4 or 8): the number of
+    // neighbouring steps per butterfly. Every width gives the same bits on every clone.
+    void (*fasthartley)(double* data, int n, int lanes);
+    void (*realspectrum)(int n, double* data, int lanes);
 };
 
 // Answers whether a processor has a feature, named as the compiler's feature tests name it
@@ -26,7 +26,7 @@ using ProcessorHas = std::function<bool(std::string_view feature)>;
 bool thisprocessorhas(std::string_view feature);
 
 // Every clone the build contains, the one for the most capable processor first; the last one (the
-// baseline) needs nothing and runs everywhere.
+// portable path) needs nothing and runs everywhere.
 const std::vector<HartleyClone>& hartleyclones();
 
 // The features of clone.needs that the processor lacks, blank-separated in the order needed; empty

@@ -230,7 +230,7 @@ TEST(RealSpectrum, FoldsExactlyLikeThePlainTransformAndFoldLoop)
     }
 }
 
-// One clone with both lane widths on every length the views use: bit for bit the plain loop nest,
+// One clone with every lane width on every length the views use: bit for bit the plain loop nest,
 // with nothing written outside the block. A clone that the processor `has` lacks a feature for is
 // skipped, naming the clone and the features.
 void checkclone(const HartleyClone& clone, const ProcessorHas& has)
@@ -240,22 +240,21 @@ void checkclone(const HartleyClone& clone, const ProcessorHas& has)
         GTEST_SKIP() << "this processor cannot run the " << clone.name << " clone: it lacks " << missing;
     std::mt19937_64 rng(13);
     std::uniform_real_distribution<double> value(-32768, 32767);
-    for (bool wide : {false, true}) {
+    for (int lanes : {2, 4, 8}) {
         for (int n : powersoftwo(4, 16384)) {
-            SCOPED_TRACE(std::string(clone.name) + (wide ? ", eight lanes" : ", four lanes") +
-                         ", n = " + std::to_string(n));
+            SCOPED_TRACE(std::string(clone.name) + ", " + std::to_string(lanes) + " lanes, n = " + std::to_string(n));
             std::vector<double> x(n);
             for (double& v : x)
                 v = value(rng);
             std::vector<double> plain = x;
             Guarded block(n);
             std::copy(x.begin(), x.end(), block.data());
-            clone.fasthartley(block.data(), n, wide);
+            clone.fasthartley(block.data(), n, lanes);
             plainhartley(plain.data(), n);
             EXPECT_EQ(std::memcmp(block.data(), plain.data(), n * sizeof(double)), 0);
             plain = x;
             std::copy(x.begin(), x.end(), block.data());
-            clone.realspectrum(n, block.data(), wide);
+            clone.realspectrum(n, block.data(), lanes);
             plainrealspectrum(n, plain.data());
             EXPECT_EQ(std::memcmp(block.data(), plain.data(), n * sizeof(double)), 0);
             EXPECT_TRUE(block.intact());
@@ -300,10 +299,10 @@ ProcessorHas processorwith(std::vector<std::string> features)
 // reports, are checked on a processor that has none of them.
 TEST(HartleyClones, ACloneTheProcessorCannotRunIsSkippedWithItsReason)
 {
-    const HartleyClone& baseline = hartleyclones().back();
-    std::vector<HartleyClone> needy = {{"needs-everything", "avx512f no-such-feature", false,
-                                        [](double*, int, bool) { ADD_FAILURE() << "a skipped clone was run"; },
-                                        [](int, double*, bool) { ADD_FAILURE() << "a skipped clone was run"; }}};
+    const HartleyClone& portable = hartleyclones().back();
+    std::vector<HartleyClone> needy = {{"needs-everything", "avx512f no-such-feature", 8,
+                                        [](double*, int, int) { ADD_FAILURE() << "a skipped clone was run"; },
+                                        [](int, double*, int) { ADD_FAILURE() << "a skipped clone was run"; }}};
     for (const HartleyClone& c : hartleyclones())
         if (*c.needs)
             needy.push_back(c);
@@ -322,20 +321,20 @@ TEST(HartleyClones, ACloneTheProcessorCannotRunIsSkippedWithItsReason)
         EXPECT_NE(message.find(std::string("cannot run the ") + c.name + " clone"), std::string::npos) << message;
         EXPECT_NE(message.find(std::string("it lacks ") + c.needs), std::string::npos) << message;
     }
-    // Nothing is missing for the baseline, whatever the processor lacks.
-    EXPECT_EQ(hartleymissing(baseline, processorwith({})), "");
+    // Nothing is missing for the portable path, whatever the processor lacks.
+    EXPECT_EQ(hartleymissing(portable, processorwith({})), "");
 }
 
-// The transform runs the first clone that the processor lacks nothing for; the baseline, last, is
+// The transform runs the first clone that the processor lacks nothing for; the portable path, last, is
 // the answer for a processor that has nothing the others need.
 TEST(HartleyClones, TheTransformRunsTheFirstCloneTheProcessorLacksNothingFor)
 {
     const std::vector<HartleyClone>& clones = hartleyclones();
     ASSERT_FALSE(clones.empty());
-    EXPECT_STREQ(clones.back().name, "baseline");
+    EXPECT_STREQ(clones.back().name, "portable");
     EXPECT_STREQ(clones.back().needs, "");
-    EXPECT_STREQ(hartleychoose(clones, processorwith({})).name, "baseline");
-    EXPECT_STREQ(hartleychoose(clones, processorwith({"sse2", "avx512f"})).name, "baseline");
+    EXPECT_STREQ(hartleychoose(clones, processorwith({})).name, "portable");
+    EXPECT_STREQ(hartleychoose(clones, processorwith({"sse2", "avx512f"})).name, "portable");
     for (const HartleyClone& c : clones) {
         // A processor with exactly this clone's features runs it, and one lacking only the last of
         // them runs a later clone.
