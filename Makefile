@@ -1,4 +1,12 @@
 # Entry points: `make run` starts the analyser, `make test` runs every test.
+# A build with clang (make test CXX=clang++) has its own folder, build-clang, and C compiler.
+ifneq ($(origin CXX),default)
+export CXX
+ifneq ($(filter clang%,$(notdir $(CXX))),)
+BUILD      ?= build-clang
+export CC  := $(subst clang++,clang,$(CXX))
+endif
+endif
 BUILD      ?= build
 PREFIX     ?= /usr/local
 BUILD_TYPE ?= RelWithDebInfo
@@ -6,13 +14,22 @@ CMAKE_ARGS ?=
 LAUNCHER   := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: deps build run run-generator test test-pure format-check install uninstall screenshots bench fuzz asan clean
+.PHONY: deps deps-test build build-tests run run-generator test test-pure test-arm64 format-check install uninstall screenshots bench fuzz asan clean
 
 deps:
 	@scripts/deps.sh
 
+deps-test:
+	@scripts/deps.sh test
+
+# The programs and what they install, nothing else: no tests, benchmarks or fuzz targets (and no
+# GoogleTest needed). make test configures the same folder with the tests.
 build: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(LAUNCHER) $(CMAKE_ARGS) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(LAUNCHER) -DTESSIK_TESTS=OFF $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(BUILD)
+
+build-tests: deps-test
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(LAUNCHER) -DTESSIK_TESTS=ON $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(BUILD)
 
 # Without a display the programs cannot open a window: say so in one line and stop.
@@ -28,21 +45,33 @@ run-generator:
 	@$(MAKE) --no-print-directory build
 	cd $(BUILD)/run && ./vobrin
 
-test: build test-pure format-check
+test: build-tests test-pure format-check
 	cd $(BUILD) && ctest --output-on-failure -j2
 
 # Every tracked C and C++ source laid out as .clang-format says (CI runs it as part of make test).
-format-check: deps
+format-check: deps-test
 	@git ls-files '*.c' '*.cpp' '*.h' '*.inc' | xargs clang-format --dry-run -Werror
 	@echo "Every source is formatted"
 
-# The pure tier alone, configured as on a machine without Qt and SDL: the pure library and its tests
-# must build and pass there.
-test-pure:
+# The pure tier alone, configured as on a machine without Qt and SDL and with the transform's portable
+# path alone (as a build for another processor has it): the pure library and its tests must build
+# and pass there.
+test-pure: deps-test
 	@cmake -S . -B $(BUILD)-pure -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(LAUNCHER) \
-	    -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON $(CMAKE_ARGS) >/dev/null
+	    -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON -DTESSIK_CPU_CLONES=OFF \
+	    $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(BUILD)-pure
 	cd $(BUILD)-pure && ctest --output-on-failure -j2
+
+# The pure tier cross-built for ARM64 (Debian's crossbuild-essential-arm64, GoogleTest from its
+# sources) with the transform's portable path alone, its tests run under qemu-user.
+test-arm64:
+	@scripts/deps.sh arm64
+	@cmake -S . -B $(BUILD)-arm64 -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(LAUNCHER) \
+	    --toolchain cmake/aarch64-linux-gnu.cmake \
+	    -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(BUILD)-arm64
+	cd $(BUILD)-arm64 && ctest --output-on-failure -j2
 
 # Installs under PREFIX (default /usr/local; DESTDIR is honoured) and lists what it put in place in
 # $(BUILD)/install_manifest.txt, which `make uninstall` (with the same DESTDIR) reads back.
@@ -53,17 +82,18 @@ uninstall:
 	@packaging/uninstall.sh $(BUILD)/install_manifest.txt
 
 # The pictures of the README, made from the built programs on a virtual display.
-screenshots: build
+screenshots: deps-test build
 	xvfb-run -a -s '-screen 0 1700x1100x24' scripts/screenshots.sh docs $(BUILD)/run
 
 bench:
 	@scripts/deps.sh bench
-	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSIK_BENCH=ON $(LAUNCHER) >/dev/null
+	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSIK_BENCH=ON -DTESSIK_TESTS=OFF $(LAUNCHER) \
+	    $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(BUILD)-bench --target tessik_bench
 	cd $(BUILD)-bench && ./bench/tessik_bench $(BENCH_ARGS)
 
 # Whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
-asan: deps
+asan: deps-test
 	@cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSIK_SANITIZE=ON $(LAUNCHER) >/dev/null
 	@cmake --build $(BUILD)-asan
 	cd $(BUILD)-asan && ctest --output-on-failure -j2
@@ -72,9 +102,12 @@ asan: deps
 # wavreader (default: the WAV chunk walk and the sample reader) or filterfile (the filter file parser).
 # New inputs go to fuzz-out/<target>/corpus, findings to fuzz-out/<target>/. The seed corpora and the
 # regression inputs are also replayed by `make test`. An input that runs longer than 10 seconds is
-# reported as a hang (libFuzzer's own limit, 20 minutes, would outlast the run).
+# reported as a hang (libFuzzer's own limit, 20 minutes, would outlast the run). WAV inputs reach
+# 64 KiB: the walk's chunk limit needs 8012 bytes, its line limit about 32 KiB.
 FUZZ_SECONDS ?= 1200
 FUZZ_TARGET  ?= wavreader
+fuzz_maxlen_wavreader  := 65536
+fuzz_maxlen_filterfile := 4096
 fuzz_seeds_wavreader  := $(wildcard tests/core/wav/fuzz-corpus tests/core/wav/regress)
 fuzz_seeds_filterfile := $(wildcard tests/core/dsp/fuzz-corpus tests/core/dsp/regress)
 fuzz:
@@ -83,8 +116,8 @@ fuzz:
 	@CXX=clang++ CC=clang cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIK_FUZZ=ON >/dev/null
 	@cmake --build $(BUILD)-fuzz --target $(FUZZ_TARGET)_fuzz
 	mkdir -p fuzz-out/$(FUZZ_TARGET)/corpus
-	$(BUILD)-fuzz/tests/fuzz/$(FUZZ_TARGET)_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=4096 \
+	$(BUILD)-fuzz/tests/fuzz/$(FUZZ_TARGET)_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=$(fuzz_maxlen_$(FUZZ_TARGET)) \
 	    -artifact_prefix=fuzz-out/$(FUZZ_TARGET)/ fuzz-out/$(FUZZ_TARGET)/corpus $(fuzz_seeds_$(FUZZ_TARGET))
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-pure $(BUILD)-asan $(BUILD)-bench $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-pure $(BUILD)-arm64 $(BUILD)-asan $(BUILD)-bench $(BUILD)-fuzz

@@ -16,9 +16,11 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "benchsizes.h"
+#include "core/dsp/hartleykernel.h"
 #include "platform/app.h"
 
 namespace {
@@ -134,12 +136,21 @@ std::string sizeof_(const char* view)
 // when `strict`), or against a fixed limit in seconds, or alone. Paired: the figure and its peer
 // are the two sides of one alternating case, and the ratio is the median of the repetitions' ratios.
 struct Row {
+    Row(std::string label_, std::string key_, std::string peerlabel_ = "", std::string peerkey_ = "", double limit_ = 0,
+        double most_ = 1, bool strict_ = false, bool paired_ = false)
+        : label(std::move(label_)), key(std::move(key_)), peerlabel(std::move(peerlabel_)),
+          peerkey(std::move(peerkey_)), limit(limit_), most(most_), strict(strict_), paired(paired_)
+    {
+    }
     std::string label, key;
     std::string peerlabel, peerkey;  // empty: compared with `limit`
-    double limit = 0;                // seconds, when there is no peer
-    double most = 1;                 // the ratio allowed
-    bool strict = false;             // the ratio must be strictly below `most`
-    bool paired = false;
+    double limit;                    // seconds, when there is no peer
+    double most;                     // the ratio allowed
+    bool strict;                     // the ratio must be strictly below `most`
+    bool paired;
+    bool target = true;                        // false: the ratio is shown, nothing is judged
+    std::string ours = "ours", peer = "peer";  // paired: the counters <ours>_wall_s and <peer>_wall_s
+    std::string note;                          // not empty: the row says only this
 };
 
 // Medians of one row: figure and peer (wall and CPU) and the two ratios; negative when missing.
@@ -169,6 +180,34 @@ void printtable(const std::map<std::string, Figure>& figures, const std::string&
         rows.push_back({label, std::string("BM_versus_fftw_dht/") + n, "FFTW DHT", "", 0, 1, true, true});
         rows.push_back({label, std::string("BM_versus_kissfftr/") + n, "KissFFT real (float)", "", 0, 1, true, true});
     }
+    // Every path of the transform the build contains, against the plain loop nest (at least twice
+    // as fast), FFTW r2c, and for a clone the portable path (more than 5 % faster, or it is not
+    // worth its code).
+    for (const char* n : {"256", "1024", "4096", "16384"}) {
+        const std::string key = std::string("BM_paths/") + n;
+        for (const HartleyClone& c : hartleyclones()) {
+            const std::string label = std::string(c.name) + " path n=" + n;
+            const std::string missing = hartleymissing(c);
+            if (!missing.empty()) {
+                Row r{label, key};
+                r.note = "not run: this processor lacks " + missing;
+                rows.push_back(r);
+                continue;
+            }
+            Row plain{label, key, "plain loop nest", "", 0, 0.5, false, true};
+            plain.ours = c.name, plain.peer = "plain";
+            rows.push_back(plain);
+            Row fftw{label, key, "FFTW r2c", "", 0, 1, false, true};
+            fftw.target = false;
+            fftw.ours = c.name, fftw.peer = "fftw_r2c";
+            rows.push_back(fftw);
+            if (*c.needs) {
+                Row portable{label, key, "portable path", "", 0, 0.95, true, true};
+                portable.ours = c.name, portable.peer = "portable";
+                rows.push_back(portable);
+            }
+        }
+    }
     rows.push_back({"spectrogram 10 min, defaults" + sizeof_("spectrogram"), "BM_spectrogram10min", "sox",
                     "BM_sox10min/manual_time", 0, 0.5, false, false});
     rows.push_back({"spectrogram 10 min, N=4096", "BM_spectrogram10minN4096", "", "", 0, 1, false, false});
@@ -192,6 +231,10 @@ void printtable(const std::map<std::string, Figure>& figures, const std::string&
     bool allmet = true;
     int unmeasured = 0;
     for (const Row& row : rows) {
+        if (!row.note.empty()) {
+            std::printf("%-44s %s\n", row.label.c_str(), row.note.c_str());
+            continue;
+        }
         const Figure* f = find(row.key);
         if (!f) {
             std::printf("%-44s %11s\n", row.label.c_str(), figures.count(row.key) ? "failed" : "not run");
@@ -205,8 +248,8 @@ void printtable(const std::map<std::string, Figure>& figures, const std::string&
                 const auto it = f->counters.find(name);
                 return it == f->counters.end() ? std::vector<double>{} : it->second;
             };
-            const auto ow = counter("ours_wall_s"), oc = counter("ours_cpu_s");
-            const auto pw = counter("peer_wall_s"), pc = counter("peer_cpu_s");
+            const auto ow = counter((row.ours + "_wall_s").c_str()), oc = counter((row.ours + "_cpu_s").c_str());
+            const auto pw = counter((row.peer + "_wall_s").c_str()), pc = counter((row.peer + "_cpu_s").c_str());
             m = {median(ow), median(oc), median(pw), median(pc), median(ratios(ow, pw)), median(ratios(oc, pc))};
             against = row.peerlabel;
         } else {
@@ -224,7 +267,7 @@ void printtable(const std::map<std::string, Figure>& figures, const std::string&
             }
         }
         std::string target = "-", met;
-        if (row.paired || !row.peerkey.empty() || row.limit > 0) {
+        if (row.target && (row.paired || !row.peerkey.empty() || row.limit > 0)) {
             char t[16];
             std::snprintf(t, sizeof t, "%s %g", row.strict ? "<" : "<=", row.most);
             target = t;

@@ -7,6 +7,11 @@
 // counters give the time per transform of each side (wall and thread CPU) and their ratio.
 // Every transform copies the same block into its work array first, so the copy costs them alike and
 // no transform runs on its own output.
+//
+// BM_paths/n times every path of the transform that the build contains (each clone and the portable
+// path, at the lane width the transform uses with it), the plain loop nest and FFTW r2c, in
+// alternating batches; its counters <side>_wall_s and <side>_cpu_s give each side's time per
+// transform. A clone this processor cannot run is left out, and the counter <clone>_lacks names why.
 #include <benchmark/benchmark.h>
 
 #include <fftw3.h>
@@ -15,10 +20,14 @@
 #include <time.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "core/dsp/hartley.h"
+#include "core/dsp/hartleykernel.h"
+#include "core/dsp/hartleyplain.h"
 
 namespace {
 
@@ -167,9 +176,64 @@ void BM_versus_kissfftr(benchmark::State& s)
     versus<KissReal>(s);
 }
 
+// One side of BM_paths: a transform of the block, as realspectrum's layout or as FFTW's r2c output.
+struct Side {
+    std::string name;
+    std::function<void(double*)> transform;
+};
+
+void BM_paths(benchmark::State& s)
+{
+    const int n = static_cast<int>(s.range(0));
+    const int batch = n >= 16384 ? 4 : 65536 / n;
+    const std::vector<double> in = testblock(n);
+    double* work = fftw_alloc_real(n);
+    FftwR2c fftw(n);
+    std::vector<Side> sides;
+    for (const HartleyClone& c : hartleyclones()) {
+        const std::string missing = hartleymissing(c);
+        if (!missing.empty()) {
+            s.SetLabel(std::string(c.name) + " not run: this processor lacks " + missing);
+            continue;
+        }
+        sides.push_back({c.name, [&c, n](double* x) { c.realspectrum(n, x, c.lanes); }});
+    }
+    sides.push_back({"plain", [n](double* x) { plainrealspectrum(n, x); }});
+    std::vector<double> wall(sides.size() + 1), cpu(sides.size() + 1);
+    auto runside = [&](std::size_t k) {
+        if (k == sides.size()) {
+            fftw.run();
+            return;
+        }
+        std::memcpy(work, in.data(), n * sizeof(double));
+        sides[k].transform(work);
+        benchmark::DoNotOptimize(work);
+        benchmark::ClobberMemory();
+    };
+    for (std::size_t k = 0; k <= sides.size(); ++k)  // all warm before the timing
+        runside(k);
+    for (auto _ : s) {
+        for (std::size_t k = 0; k <= sides.size(); ++k) {
+            const double w0 = now(CLOCK_MONOTONIC), c0 = now(CLOCK_THREAD_CPUTIME_ID);
+            for (int b = 0; b < batch; ++b)
+                runside(k);
+            wall[k] += now(CLOCK_MONOTONIC) - w0;
+            cpu[k] += now(CLOCK_THREAD_CPUTIME_ID) - c0;
+        }
+    }
+    const double count = static_cast<double>(s.iterations()) * batch;
+    for (std::size_t k = 0; k <= sides.size(); ++k) {
+        const std::string name = k == sides.size() ? "fftw_r2c" : sides[k].name;
+        s.counters[name + "_wall_s"] = wall[k] / count;
+        s.counters[name + "_cpu_s"] = cpu[k] / count;
+    }
+    fftw_free(work);
+}
+
 #define TRANSFORM_SIZES ->Arg(256)->Arg(1024)->Arg(4096)->Arg(16384)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_versus_fftw_r2c) TRANSFORM_SIZES;
 BENCHMARK(BM_versus_fftw_dht) TRANSFORM_SIZES;
 BENCHMARK(BM_versus_kissfftr) TRANSFORM_SIZES;
+BENCHMARK(BM_paths) TRANSFORM_SIZES;
 
 }  // namespace

@@ -8,12 +8,13 @@
 
 namespace vobrin {
 
-bool writesignal(const std::string& name, const SynthParams& p, GeneratorState& st, std::string* failure)
+bool writesignal(const std::string& name, const SynthParams& p, GeneratorState& st, std::vector<std::string>* failure)
 {
     fileio::SaveFile f;
-    if (!f.open(name)) {
+    std::string why;
+    if (!f.open(name, &why)) {
         if (failure)
-            *failure = "Impossible to write output file";
+            *failure = {"Impossible to write output file", name + ": " + why};
         return false;
     }
     const std::int64_t n = samplecount(p);
@@ -35,7 +36,7 @@ bool writesignal(const std::string& name, const SynthParams& p, GeneratorState& 
     if (ok && f.commit())
         return true;
     if (failure)
-        *failure = strings::format("Impossible to write file %s: %s", name.c_str(), f.error().c_str());
+        *failure = {strings::format("Impossible to write file %s: %s", name.c_str(), f.error().c_str())};
     return false;
 }
 

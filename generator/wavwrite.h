@@ -2,6 +2,7 @@
 // The generator's output file: the plain 44-byte PCM WAV header followed by 16-bit mono samples.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/synth/synthesis.h"
 
@@ -9,11 +10,14 @@ namespace vobrin {
 
 // Writes the header and the N samples of the settings as the file `name`, advancing `st`. The bytes
 // go to a temporary file beside it that replaces `name` only when all of them are written (see
-// fileio::SaveFile), so a failure leaves no partial file and an existing file as it was. Returns false
-// on failure, with the line to show in `failure` when given: "Impossible to write output file" when
-// the file cannot be created (a folder, a pipe or a device of that name, a missing folder; `st` is
-// then untouched), "Impossible to write file <name>: <reason>" when a write fails (synthesis stops at
-// the first failed write). The settings must be ones that refusal() accepts.
-bool writesignal(const std::string& name, const SynthParams& p, GeneratorState& st, std::string* failure = nullptr);
+// fileio::SaveFile), so a failure or a signal that ends the program leaves no partial file and an
+// existing file as it was. Returns false on failure, with the lines to show in `failure` when given:
+// "Impossible to write output file" and "<name>: <reason>" when the file
+// cannot be created (a folder, a pipe or a device of that name, a missing folder, a link or a file the
+// user's kernel would not let them write through or over; `st` is then untouched), "Impossible to
+// write file <name>: <reason>" when a write fails (synthesis stops at the first failed write). The
+// settings must be ones that refusal() accepts.
+bool writesignal(const std::string& name, const SynthParams& p, GeneratorState& st,
+                 std::vector<std::string>* failure = nullptr);
 
 }  // namespace vobrin

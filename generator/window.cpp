@@ -144,9 +144,10 @@ void Tfmain::bwriteClick()
         say(why);
         return;
     }
-    std::string failure;
+    std::vector<std::string> failure;
     if (!vobrin::writesignal(name, p, vobrin::generatorstate(), &failure)) {
-        say(failure);
+        for (const std::string& line : failure)
+            say(line);
         return;
     }
     say(strings::format("File %s written.", name.c_str()));
@@ -166,7 +167,13 @@ void Tfmain::bquitClick()
 void Tfmain::mediaplayerClick(plat::MediaButton button)
 {
     switch (button) {
-    case plat::MediaButton::Play: plat::playsound(tname->text().c_str()); break;
+    case plat::MediaButton::Play: {
+        const std::string name = tname->text();
+        std::string why;
+        if (!plat::playsound(name.c_str(), &why))
+            say(strings::format("Cannot play %s: %s", name.c_str(), why.c_str()));
+        break;
+    }
     case plat::MediaButton::Stop: plat::playsound(nullptr); break;
     }
 }

@@ -2,6 +2,7 @@
 #   bin/                                 tessikw, vobrin and their launcher tessik-start
 #   share/tessik/                        the palette and the example filters, which the launcher copies
 #                                        into the per-user working folder
+#   share/doc/tessik/                    LICENSE (GPL-3.0-or-later)
 #   share/doc/tessik/filters/            the example filters' documents
 #   share/applications/                  desktop entries, which start the programs through the launcher
 #   share/icons/hicolor/scalable/apps/   their icons
@@ -15,6 +16,7 @@ install(TARGETS tessikw vobrin RUNTIME DESTINATION bin COMPONENT tessik)
 file(GLOB tessik_filters CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.mul)
 file(GLOB tessik_filter_documents CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.md)
 install(FILES ${CMAKE_SOURCE_DIR}/data/tessik.xpl ${tessik_filters} DESTINATION share/tessik COMPONENT tessik)
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION share/doc/tessik COMPONENT tessik)
 install(FILES ${tessik_filter_documents} DESTINATION share/doc/tessik/filters COMPONENT tessik)
 install(FILES ${tessik_packaging}/tessikw.svg ${tessik_packaging}/vobrin.svg
         DESTINATION share/icons/hicolor/scalable/apps COMPONENT tessik)

@@ -2,25 +2,32 @@
 //
 // Threads: playsound and soundplaying run on the window's thread; each device's callback runs on that
 // device's own audio thread. They share only the small records below, under one mutex that neither
-// side holds while it reads a file or waits for the device. The window's thread never calls anything
-// that waits for an audio thread (closing a device joins its thread, and pausing one still writes a
-// buffer of silence every period, so neither is done): it hands a sound over, or takes it back, and
-// returns at once.
+// side holds while it reads a file or waits for the device. Stop, replacing a sound and a sound's end
+// never wait for an audio thread (pausing a device still writes a buffer of silence every period, so
+// it is never done): the window's thread hands a sound over, or takes it back, and returns at once.
+// Only the close of a device kept longest unused, for a format beyond the kept ones, waits.
 //
-// A device is opened once for each format (rate, sample type, channels) and kept. When its sound ends
-// or is stopped, its callback waits inside the device's thread until the next sound of that format,
-// so nothing more at all goes to the output: the last buffer a sound fills ends with its last sample,
-// since the silence that makes up whole buffers goes before its first sample instead of after its last.
+// A device is opened for each format (rate, sample type, channels) and kept for the next sound of that
+// format. When its sound ends or is stopped, its callback waits inside the device's thread until the
+// next sound of that format, so nothing more at all goes to the output: the last buffer a sound fills
+// ends with its last sample, since the silence that makes up whole buffers goes before its first
+// sample instead of after its last. At most maxdevices are kept: a sound of yet another format first
+// closes the device used longest ago (its callback is woken and returns a last buffer of silence, and
+// the close waits for its thread, at most one buffer: 1/20 s at rates of 20 Hz and above). So any
+// number of formats in a row plays, where a device kept for every format would run out at SDL's limit
+// of sixteen.
 #include "platform/sound.h"
 
 #include <SDL.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "core/io/files.h"
@@ -39,7 +46,8 @@ class Sound {
 public:
     SDL_AudioSpec spec{};  // what the device is to play: freq, format, channels
 
-    static std::unique_ptr<Sound> open(const char* name);
+    // The sound of the file `name`, ready to play; nullptr with the reason in `why` when it cannot be.
+    static std::unique_ptr<Sound> open(const char* name, std::string& why);
     ~Sound()
     {
         if (decoded_)
@@ -76,18 +84,30 @@ SDL_AudioFormat deviceformat(const WavLayout& l, int bytes)
     }
 }
 
-std::unique_ptr<Sound> Sound::open(const char* name)
+std::unique_ptr<Sound> Sound::open(const char* name, std::string& why)
 {
-    fileio::File f = fileio::openregular(name);
+    fileio::File f = fileio::openregular(name, &why);
     struct stat st;
-    if (!f || ::fstat(::fileno(f.get()), &st) != 0)
+    if (!f)
         return nullptr;
+    if (::fstat(::fileno(f.get()), &st) != 0) {
+        why = std::strerror(errno);
+        return nullptr;
+    }
     const auto filesize = static_cast<std::uint64_t>(st.st_size);
     const WavLayout l = wavlayout(f.get(), filesize);
+    if (l.coding == WavCoding::none) {
+        why = "not a WAV file with a format chunk and a data chunk";
+        return nullptr;
+    }
     auto s = std::make_unique<Sound>();
-    if (const int bytes = streambytes(l); bytes > 0) {
-        if (::fseeko(f.get(), static_cast<off_t>(l.dataoffset), SEEK_SET) != 0)
+    const char* unplayable = whyunplayable(l);
+    if (!unplayable) {
+        const int bytes = l.bits / 8;
+        if (::fseeko(f.get(), static_cast<off_t>(l.dataoffset), SEEK_SET) != 0) {
+            why = std::strerror(errno);
             return nullptr;
+        }
         s->spec.freq = static_cast<int>(std::min<std::uint32_t>(l.rate, INT32_MAX));
         s->spec.format = deviceformat(l, bytes);
         s->spec.channels = static_cast<Uint8>(l.channels);
@@ -95,19 +115,32 @@ std::unique_ptr<Sound> Sound::open(const char* name)
         s->outbytes_ = bytes == 3 ? 4 : bytes;
         s->fileleft_ = l.databytes - l.databytes % l.blockalign;
         s->file_ = std::move(f);
-    } else {
-        // Anything else is left to SDL's own reader, from memory, if the file is small enough.
-        if (filesize > decodelimit)
+    } else if (l.blockalign != 0) {
+        // Anything else (a compressed coding above all) is left to SDL's own reader, from memory, if
+        // the file is small enough.
+        if (filesize > decodelimit) {
+            why = std::string(unplayable) + ", in a file larger than the 4 MiB decoded in memory";
             return nullptr;
+        }
         std::vector<Uint8> whole(filesize);
-        if (std::fseek(f.get(), 0, SEEK_SET) != 0 || std::fread(whole.data(), 1, whole.size(), f.get()) != whole.size())
+        if (std::fseek(f.get(), 0, SEEK_SET) != 0 ||
+            std::fread(whole.data(), 1, whole.size(), f.get()) != whole.size()) {
+            why = std::ferror(f.get()) ? std::strerror(errno) : "the file ended while it was read";
             return nullptr;
+        }
         SDL_RWops* rw = SDL_RWFromConstMem(whole.data(), static_cast<int>(whole.size()));
-        if (!rw || !SDL_LoadWAV_RW(rw, 1, &s->spec, &s->decoded_, &s->decodedleft_))
+        if (!rw || !SDL_LoadWAV_RW(rw, 1, &s->spec, &s->decoded_, &s->decodedleft_)) {
+            why = std::string(unplayable) + ", which the sound library cannot play: " + SDL_GetError();
             return nullptr;
-    }
-    if (s->left() == 0)
+        }
+    } else {
+        why = unplayable;
         return nullptr;
+    }
+    if (s->left() == 0) {
+        why = "no samples";
+        return nullptr;
+    }
     return s;
 }
 
@@ -176,14 +209,20 @@ struct Device {
     std::unique_ptr<Sound> pending;  // handed over by playsound, taken by the next callback
     bool cancel = false;             // the callback drops the sound it plays
     bool busy = false;               // a sound is pending, or its samples are not all through the device
+    bool closing = false;            // the callback returns at once: the device is being closed
+    unsigned long long lastuse = 0;  // when it last got a sound (Player::uses); the window's thread only
     // Only the device's own thread touches this one:
     std::unique_ptr<Sound> current;
 };
 
+// The devices kept open at most.
+constexpr std::size_t maxdevices = 8;
+
 struct Player {
     std::mutex mutex;
     std::condition_variable wake;                  // a device's callback waits on it while there is nothing to play
-    std::vector<std::unique_ptr<Device>> devices;  // added to by the window's thread only
+    std::vector<std::unique_ptr<Device>> devices;  // changed by the window's thread only
+    unsigned long long uses = 0;                   // counts the sounds handed to devices
 };
 
 // Never destroyed: the audio threads may still run while the program ends.
@@ -201,6 +240,11 @@ void SDLCALL feed(void* userdata, Uint8* out, int len)
     {
         std::unique_lock<std::mutex> lock(p.mutex);
         for (;;) {
+            if (dev.closing) {
+                dev.current.reset();
+                std::memset(out, dev.silence, static_cast<std::size_t>(len));
+                return;
+            }
             if (dev.cancel) {
                 dev.current.reset();
                 dev.cancel = false;
@@ -228,12 +272,36 @@ Uint16 bufferframes(int freq)
     return n;
 }
 
-Device* deviceFor(const SDL_AudioSpec& spec)
+// Closes the device used longest ago. Its callback is woken and told to return, so that SDL's close,
+// which waits for the device's thread, waits at most for the buffer being played.
+void closeoldest()
+{
+    Player& p = player();
+    const auto oldest = std::min_element(p.devices.begin(), p.devices.end(),
+                                         [](const auto& a, const auto& b) { return a->lastuse < b->lastuse; });
+    if (oldest == p.devices.end())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        (*oldest)->closing = true;
+        (*oldest)->pending.reset();
+        (*oldest)->busy = false;
+    }
+    p.wake.notify_all();
+    SDL_CloseAudioDevice((*oldest)->id);
+    p.devices.erase(oldest);
+}
+
+// The device for sounds of this format: the one kept for it, or a new one. nullptr, with SDL's
+// reason in `why`, when none can be opened.
+Device* deviceFor(const SDL_AudioSpec& spec, std::string& why)
 {
     Player& p = player();
     for (auto& d : p.devices)
         if (d->freq == spec.freq && d->format == spec.format && d->channels == spec.channels)
             return d.get();
+    if (p.devices.size() >= maxdevices)
+        closeoldest();
     auto d = std::make_unique<Device>();
     SDL_AudioSpec want{};
     want.freq = spec.freq;
@@ -245,8 +313,14 @@ Device* deviceFor(const SDL_AudioSpec& spec)
     SDL_AudioSpec have{};
     // The device takes the file's own format, so the output receives the file's samples as they are.
     d->id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (d->id == 0)
+    if (d->id == 0 && !p.devices.empty()) {
+        closeoldest();  // the system may allow fewer devices than are kept: one more try
+        d->id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    }
+    if (d->id == 0) {
+        why = std::string("the sound output cannot be opened: ") + SDL_GetError();
         return nullptr;
+    }
     d->freq = spec.freq;
     d->format = spec.format;
     d->channels = spec.channels;
@@ -270,6 +344,8 @@ bool audioready()
 void handover(Device* target, std::unique_ptr<Sound> next)
 {
     Player& p = player();
+    if (target)
+        target->lastuse = ++p.uses;
     {
         std::lock_guard<std::mutex> lock(p.mutex);
         for (auto& d : p.devices) {
@@ -287,37 +363,43 @@ void handover(Device* target, std::unique_ptr<Sound> next)
 
 }  // namespace
 
-void playsound(const char* name)
+bool playsound(const char* name, std::string* why)
 {
-    if (!audioready())
-        return;
-    if (name == nullptr) {
-        handover(nullptr, nullptr);
-        return;
-    }
-    auto sound = Sound::open(name);
-    if (!sound)
-        return;
-    Device* dev = deviceFor(sound->spec);
-    if (!dev)
-        return;
-    handover(dev, std::move(sound));
-    // Pausing takes the device's lock, which its callback holds while it waits: a device is unpaused
-    // once, while its callback has never run, and never paused again.
-    if (!dev->started) {
-        dev->started = true;
-        SDL_PauseAudioDevice(dev->id, 0);
-    }
+    std::string reason;
+    const bool ok = [&] {
+        if (!audioready()) {
+            reason = std::string("no sound output: ") + SDL_GetError();
+            return false;
+        }
+        if (name == nullptr) {
+            handover(nullptr, nullptr);
+            return true;
+        }
+        auto sound = Sound::open(name, reason);
+        if (!sound)
+            return false;
+        Device* dev = deviceFor(sound->spec, reason);
+        if (!dev)
+            return false;
+        handover(dev, std::move(sound));
+        // Pausing takes the device's lock, which its callback holds while it waits: a device is
+        // unpaused once, while its callback has never run, and never paused again.
+        if (!dev->started) {
+            dev->started = true;
+            SDL_PauseAudioDevice(dev->id, 0);
+        }
+        return true;
+    }();
+    if (why)
+        *why = ok ? std::string() : reason;
+    return ok;
 }
 
 bool soundplaying()
 {
     Player& p = player();
     std::lock_guard<std::mutex> lock(p.mutex);
-    for (auto& d : p.devices)
-        if (d->busy)
-            return true;
-    return false;
+    return std::any_of(p.devices.begin(), p.devices.end(), [](const auto& d) { return d->busy; });
 }
 
 }  // namespace plat

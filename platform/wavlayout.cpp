@@ -1,13 +1,17 @@
 #include "platform/wavlayout.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sys/types.h>
+
+#include "core/wav/chunkpad.h"
 
 namespace plat {
 
 namespace {
 
-constexpr int maxchunks = 10000;  // a walk through chunk headers ends after this many
+// The walk meets this many chunks at most, as the reader's walk logs no more before it ends.
+constexpr int maxchunks = 1000;
 
 std::uint16_t u16(const unsigned char* p)
 {
@@ -19,9 +23,12 @@ std::uint32_t u32(const unsigned char* p)
     return static_cast<std::uint32_t>(u16(p)) | (static_cast<std::uint32_t>(u16(p + 2)) << 16);
 }
 
-bool readat(std::FILE* f, std::uint64_t offset, unsigned char* to, std::size_t n)
+// Reads up to n bytes at offset; returns how many were read.
+std::size_t readat(std::FILE* f, std::uint64_t offset, unsigned char* to, std::size_t n)
 {
-    return ::fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0 && std::fread(to, 1, n, f) == n;
+    if (::fseeko(f, static_cast<off_t>(offset), SEEK_SET) != 0)
+        return 0;
+    return std::fread(to, 1, n, f);
 }
 
 WavCoding codingof(std::uint16_t tag)
@@ -35,21 +42,29 @@ WavCoding codingof(std::uint16_t tag)
 
 // The format chunk's payload of `size` bytes at `offset`: coding, channels, rate, block alignment,
 // bits, and for the extensible format the sub-format's tag in the first two bytes of its GUID.
-bool readformat(std::FILE* f, std::uint64_t offset, std::uint32_t size, WavLayout& l)
+// Fields the payload does not hold read as 0, as the reader reads them.
+void readformat(std::FILE* f, std::uint64_t offset, std::uint32_t size, WavLayout& l)
 {
     unsigned char b[40] = {};
-    const std::size_t n = size < sizeof b ? size : sizeof b;
-    if (n < 16 || !readat(f, offset, b, n))
-        return false;
+    const std::size_t n = readat(f, offset, b, std::min<std::size_t>(size, sizeof b));
     std::uint16_t tag = u16(b);
     if (tag == 0xFFFE)
         tag = n >= 26 ? u16(b + 24) : 0;
-    l.coding = codingof(tag);
-    l.channels = u16(b + 2);
-    l.rate = u32(b + 4);
-    l.blockalign = u16(b + 12);
-    l.bits = u16(b + 14);
-    return true;
+    l.coding = n >= 2 ? codingof(tag) : WavCoding::other;
+    l.channels = n >= 4 ? u16(b + 2) : 0;
+    l.rate = n >= 8 ? u32(b + 4) : 0;
+    l.blockalign = n >= 14 ? u16(b + 12) : 0;
+    l.bits = n >= 16 ? u16(b + 14) : 0;
+}
+
+// Where the chunk after one of `size` bytes from `payload` starts: the reader's rule (chunkpad).
+std::uint64_t nextchunk(std::FILE* f, std::uint64_t payload, std::uint32_t size)
+{
+    const std::uint64_t end = payload + size;
+    if ((size & 1) == 0)
+        return end;
+    unsigned char b[4] = {};
+    return end + chunkpad(size, b, readat(f, end, b, 4));
 }
 
 }  // namespace
@@ -58,39 +73,65 @@ WavLayout wavlayout(std::FILE* f, std::uint64_t filesize)
 {
     WavLayout l;
     unsigned char h[12];
-    if (filesize < 12 || !readat(f, 0, h, 12) || std::memcmp(h, "RIFF", 4) != 0 || std::memcmp(h + 8, "WAVE", 4) != 0)
+    if (filesize < 12 || readat(f, 0, h, 12) != 12 || std::memcmp(h, "RIFF", 4) != 0 ||
+        std::memcmp(h + 8, "WAVE", 4) != 0)
         return l;
-    bool format = false;
+    // The reader looks no further than 8 + the RIFF size; the player does the same, and only where
+    // that finds no data (a streaming writer that could not know the size left 0 there) reads on to
+    // the end of the file.
+    const std::uint64_t riffend = 8 + static_cast<std::uint64_t>(u32(h + 4));
+    bool format = false, data = false;
     std::uint64_t pos = 12;
-    for (int chunk = 0; chunk < maxchunks && pos + 8 <= filesize; ++chunk) {
-        if (!readat(f, pos, h, 8))
+    for (int chunk = 0; chunk < maxchunks && pos + 8 <= filesize && (pos < riffend || !data); ++chunk) {
+        if (readat(f, pos, h, 8) != 8)
             break;
         const std::uint32_t size = u32(h + 4);
         const std::uint64_t payload = pos + 8;
         if (std::memcmp(h, "fmt ", 4) == 0) {
-            format = readformat(f, payload, size, l);
+            readformat(f, payload, size, l);  // the last format chunk met decides, as for the reader
+            format = true;
         } else if (std::memcmp(h, "data", 4) == 0) {
-            if (!format)
-                break;
+            if (!format || payload > 0xFFFFFFFFu)
+                return WavLayout{};  // the reader refuses these files
+            // The last data chunk is the one read, cut at the end of the file; FFFFFFFFh (a length
+            // its writer did not know) runs to the end.
             l.dataoffset = payload;
-            l.databytes = size < filesize - payload ? size : filesize - payload;
-            return l;
+            const std::uint64_t held = filesize > payload ? filesize - payload : 0;
+            l.databytes = size == 0xFFFFFFFFu ? held : std::min<std::uint64_t>(size, held);
+            data = true;
         }
-        pos = payload + size + (size & 1);
+        pos = nextchunk(f, payload, size);
     }
-    return WavLayout{};
+    if (!format || !data)
+        return WavLayout{};
+    return l;
 }
 
 int streambytes(const WavLayout& l)
 {
+    return whyunplayable(l) == nullptr ? l.bits / 8 : 0;
+}
+
+const char* whyunplayable(const WavLayout& l)
+{
     const int bytes = l.bits / 8;
-    if (l.bits % 8 != 0 || l.rate == 0 || l.channels < 1 || l.channels > 8 || l.blockalign != l.channels * bytes)
-        return 0;
+    if (l.coding == WavCoding::none)
+        return "no format chunk before a data chunk";
+    if (l.rate == 0)
+        return "a sampling rate of 0";
+    if (l.channels < 1 || l.channels > 8)
+        return "not 1 to 8 channels";
+    if (l.blockalign == 0)
+        return "a block align of 0";
+    if (l.coding == WavCoding::other)
+        return "a compressed coding";
+    if (l.bits % 8 != 0 || l.blockalign != l.channels * bytes)
+        return "a block align that does not fit the channels and bits per sample";
     if (l.coding == WavCoding::pcm && bytes >= 1 && bytes <= 4)
-        return bytes;
+        return nullptr;
     if (l.coding == WavCoding::ieeefloat && bytes == 4)
-        return bytes;
-    return 0;
+        return nullptr;
+    return "a sample size that cannot be played";
 }
 
 }  // namespace plat

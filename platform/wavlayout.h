@@ -24,16 +24,24 @@ struct WavLayout {
     std::uint64_t databytes = 0;   // bytes of the data chunk that lie within the file
 };
 
-// Walks the chunks of the open file `f` of `filesize` bytes from its start: a "RIFF"/"WAVE" header,
-// then chunks of an id, a 32-bit size and an even-padded payload, until the data chunk. The walk never
-// reads past the file and ends after a bounded number of chunks. The RIFF size field is not trusted
-// (writers of streams leave it wrong); a data chunk that claims more than the file holds is cut at the
-// end of the file. A file that is no WAV file gives coding none.
+// Walks the chunks of the open file `f` of `filesize` bytes from its start by the analyser's reader's
+// rules, so that both take the same samples of a file: a "RIFF"/"WAVE" header, then chunks of an id,
+// a 32-bit size and a payload, up to 8 + the RIFF size (beyond it only when no data chunk lies
+// before it: streaming writers leave that size wrong) and at most 1000 chunks; the chunk after an
+// odd-sized one starts after its pad byte, or right after it where the writer left the pad out
+// (core/wav/chunkpad.h); the last format chunk and the last data chunk met count; a data chunk before
+// any format chunk or starting beyond 4 GiB gives no layout. A data chunk that claims more than the
+// file holds is cut at the end of the file, and the size FFFFFFFFh runs to it. A file that is no WAV
+// file, or has no data chunk, gives coding none.
 WavLayout wavlayout(std::FILE* f, std::uint64_t filesize);
 
 // Bytes per sample in the file for a layout that can be streamed as it is (or with 24-bit samples
 // widened to 32 bits): PCM of 8, 16, 24 or 32 bits or 32-bit float, 1 to 8 channels, a rate above 0
 // and frames packed without gaps (blockalign = channels * bytes per sample). 0 for any other layout.
 int streambytes(const WavLayout& l);
+
+// Why a layout cannot be streamed as it is, in a few words ("a block align of 0", ...), or nullptr
+// when it can.
+const char* whyunplayable(const WavLayout& l);
 
 }  // namespace plat

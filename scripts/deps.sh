@@ -1,17 +1,29 @@
 #!/bin/sh
-# Installs the Debian packages the build and the tests need, when they are missing.
+# Installs the Debian packages that building and running the programs need, when they are missing,
+# and with an argument those of a development task as well.
 # As root it runs apt-get itself; otherwise it prints the command to run.
-# Usage: scripts/deps.sh [bench]
+# Usage: scripts/deps.sh [test | bench | fuzz | arm64]
+#   (none)  building and running tessikw and vobrin (make run, make install)
+#   test    also the tests (make test, make asan, make screenshots)
+#   bench   also the benchmarks' peers (make bench)
+#   fuzz    also clang and its fuzzing runtime (make fuzz)
+#   arm64   only the ARM64 cross build of the pure tier and its tests under qemu-user (make test-arm64)
 set -e
-pkgs="cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev libsdl2-dev
-      libx11-dev libxtst-dev libgtest-dev libgmock-dev xvfb xauth fonts-dejavu-core fonts-dejavu-extra sox
-      desktop-file-utils man-db groff-base xdotool imagemagick clang-format git"
-if [ "$1" = "bench" ]; then
-    pkgs="$pkgs libbenchmark-dev libfftw3-dev libkissfft-dev sox"
-fi
-if [ "$1" = "fuzz" ]; then
-    pkgs="$pkgs clang libclang-rt-14-dev"
-fi
+pkgs="cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev libsdl2-dev fonts-dejavu-core fonts-dejavu-extra"
+case "$1" in
+"") ;;
+test)
+    pkgs="$pkgs libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb xauth sox desktop-file-utils man-db
+          groff-base xdotool imagemagick qemu-user clang-format git" ;;
+bench) pkgs="$pkgs libbenchmark-dev libfftw3-dev libkissfft-dev sox" ;;
+fuzz) pkgs="$pkgs clang libclang-rt-14-dev" ;;
+arm64)
+    # GoogleTest is built from the sources libgtest-dev ships, with the cross compiler.
+    pkgs="cmake ninja-build make crossbuild-essential-arm64 qemu-user libgtest-dev" ;;
+*)
+    echo "usage: scripts/deps.sh [test | bench | fuzz | arm64]" >&2
+    exit 2 ;;
+esac
 missing=""
 for p in $pkgs; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

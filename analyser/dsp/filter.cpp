@@ -24,16 +24,19 @@ namespace {
 // The largest filter file read: 30 sections take a few KB, so anything bigger is not a filter file.
 constexpr std::size_t maxfiltersize = 64 * 1024;
 
-// Reads the filter file whole into `text`, or logs the one line that says why it cannot: a file that
-// cannot be opened or is not a regular file is "File %s not found", like a missing one.
+// Reads the filter file whole into `text`, or logs why it cannot: a file that cannot be opened or is
+// not a regular file is "File %s not found", like a missing one, followed by the system's reason.
 bool readfilterfile(const std::string& name, std::string& text)
 {
-    const fileio::File f = fileio::openregular(name);
+    std::string why;
+    const fileio::File f = fileio::openregular(name, &why);
     if (!f) {
         logprintf("File %s not found", name.c_str());
+        logreason(name, why);
         return false;
     }
     text.resize(maxfiltersize + 1);  // one byte more tells a file that is too large
+    errno = 0;
     const std::size_t got = std::fread(text.data(), 1, text.size(), f.get());
     if (std::ferror(f.get())) {
         logprintf("Impossible to read file %s: %s", name.c_str(), std::strerror(errno));
@@ -73,6 +76,32 @@ private:
     bool ok_ = true;
     std::vector<std::uint8_t> buffer_;
 };
+
+// Whether the open input holds every sample of the stretch first..last, else logs why not. The file
+// the reader read (the current signal under any name) must still be that file, as the views check;
+// another file is read with the current signal's layout and must reach the stretch's last sample.
+bool inputholds(const SampleReader& input, const std::string& infile, std::int64_t first, std::int64_t last)
+{
+    const AnalysisState& st = state();
+    const fileio::FileIdentity id = input.identity();
+    const bool current = fileio::samefile(infile, st.currentfile) ||
+        (id.device == st.signalidentity.device && id.inode == st.signalidentity.inode);
+    if (current) {
+        if (id == st.signalidentity)
+            return true;
+        logchanged(infile);
+        return false;
+    }
+    const std::int64_t b = st.bytespersample;
+    const std::int64_t held = id.size > st.dataoffset ? (id.size - st.dataoffset) / b : 0;
+    if (last <= held)
+        return true;
+    logprintf("Samples %s to %s lie outside the file %s (samples 1 to %s)",
+              strings::fmtcount(static_cast<double>(first)).c_str(),
+              strings::fmtcount(static_cast<double>(last)).c_str(), infile.c_str(),
+              strings::fmtcount(static_cast<double>(held)).c_str());
+    return false;
+}
 
 }  // namespace
 
@@ -126,14 +155,19 @@ void bapplyfilterClick()
     const std::int64_t last = static_cast<std::int64_t>(lastvalue);
 
     SampleReader input(st.bytespersample, st.dataoffset);
-    if (!input.open(infile)) {
+    std::string why;
+    if (!input.open(infile, &why)) {
         logprintf("File %s not found", infile.c_str());
+        logreason(infile, why);
         return;
     }
+    if (!inputholds(input, infile, first, last))
+        return;
     // The output is written to a temporary file and takes the name only when all of it is written.
     fileio::SaveFile output;
-    if (!output.open(outfile)) {
+    if (!output.open(outfile, &why)) {
         logprintf("Impossible to open file %s", outfile.c_str());
+        logreason(outfile, why);
         return;
     }
 
@@ -148,13 +182,24 @@ void bapplyfilterClick()
     BiquadCascade cascade(filter.sections);
     cascade.reset();
     SampleWriter writer(output, b);
-    int previous = 0;  // the last sample written, as read back; fed in past the end of the file
+    // Every sample of the stretch lies in the file (inputholds): one that cannot be read means the
+    // file was cut meanwhile or a read failed, and nothing is written rather than a padded output.
+    std::int64_t missing = 0;  // the first sample that could not be read
     for (std::int64_t k = first; ok && k <= last; ++k) {
         std::int16_t s;
-        const double x = input.read(s) ? s : previous;
-        const int w = outputsample(cascade.run(x), b);
-        ok = writer.put(w);
-        previous = writtenvalue(w, b);
+        if (!input.read(s)) {
+            missing = k;
+            break;
+        }
+        ok = writer.put(outputsample(cascade.run(s), b));
+    }
+    if (missing != 0) {
+        if (input.error() != 0)
+            logprintf("Impossible to read file %s: %s", infile.c_str(), std::strerror(input.error()));
+        else
+            logprintf("Impossible to read file %s: it ended before sample %s", infile.c_str(),
+                      strings::fmtcount(static_cast<double>(missing)).c_str());
+        return;  // the output is discarded with its temporary file
     }
     input.close();
     if (!ok || !writer.flush() || !output.commit()) {

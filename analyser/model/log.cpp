@@ -35,3 +35,13 @@ void logprintf(const char* fmt, ...)
     else
         std::fprintf(stderr, "%s\n", line.c_str());
 }
+
+void logreason(const std::string& name, const std::string& why)
+{
+    logprintf("%s: %s", name.c_str(), why.c_str());
+}
+
+void logchanged(const std::string& name)
+{
+    logprintf("The file %s has changed since it was read; read it again", name.c_str());
+}

@@ -9,6 +9,13 @@
 // call is always exactly one line.
 void logprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// The line that follows a failed open, read or write: the file's name and the system's reason, as
+// in "test.wav: Permission denied".
+void logreason(const std::string& name, const std::string& why);
+
+// The line that asks for a new read when the current file is no longer the one read.
+void logchanged(const std::string& name);
+
 // Where the lines go from now on; an empty sink restores standard error.
 using LogSink = std::function<void(const std::string& line)>;
 void setlogsink(LogSink sink);

@@ -1,6 +1,9 @@
 #include "analyser/model/palette.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "analyser/model/log.h"
 #include "analyser/model/state.h"
@@ -17,15 +20,26 @@ void loadpalette()
             palette[i] = palette[256 + i] = palette[512 + i] = static_cast<std::uint8_t>(i);
         return;
     }
-    // Only a regular file is read: a folder, a pipe or a device of that name is not waited on.
-    const fileio::File f = fileio::openregular(palettefile);
+    // Only a regular file is read: a folder, a pipe, a device or a kernel pseudo-file of that name is
+    // not waited on. The reason follows the line for a missing file.
+    std::string why;
+    const fileio::File f = fileio::openregular(palettefile, &why);
     if (!f) {
         logprintf("Palette file %s not found", palettefile);
+        logreason(palettefile, why);
         return;
     }
-    // One block read; bytes past the end of a short file keep their values.
-    const size_t got = std::fread(palette, 1, 768, f.get());
-    (void)got;
+    // One block read, taken only if the read did not fail; bytes past the end of a short file keep
+    // their values.
+    std::uint8_t bytes[768];
+    errno = 0;
+    const std::size_t got = std::fread(bytes, 1, sizeof bytes, f.get());
+    if (std::ferror(f.get())) {
+        logprintf("Palette file %s not found", palettefile);
+        logreason(palettefile, std::strerror(errno != 0 ? errno : EIO));
+        return;
+    }
+    std::memcpy(palette, bytes, got);
     logprintf("Color palette read from file %s", palettefile);
 }
 

@@ -6,7 +6,9 @@ extern const char* const palettefile;
 
 // Rebuilds the palette for the choice of the "Palette" group: "B&W" gives the grey ramp; "Color" reads
 // the first 768 bytes of the palette file (a shorter file leaves the bytes it does not reach as they
-// were) and logs which of the two happened.
+// were) and logs which of the two happened. A file that cannot be opened or read (missing, a folder, a
+// pipe, a kernel pseudo-file, a read that would wait) leaves the palette as it was and logs "Palette
+// file tessik.xpl not found" and the system's reason.
 void loadpalette();
 
 // Colour of index c (0..255) as 0xBBGGRR.

@@ -23,9 +23,10 @@ struct AnalysisState {
     // Signal descriptor, written only by the reader.
     double samplerate = 0;  // Hz
     std::uint16_t nchannels = 0;
-    std::uint16_t bytespersample = 0;  // bits per sample / 8
-    std::uint32_t dataoffset = 0;      // file offset of the first sample (32 bits: data may start anywhere)
-    std::uint32_t nsamples = 0;        // data size / bytespersample
+    std::uint16_t bytespersample = 0;     // bits per sample / 8
+    std::uint32_t dataoffset = 0;         // file offset of the first sample (32 bits: data may start anywhere)
+    std::uint32_t nsamples = 0;           // samples of the data chunk that the file holds
+    fileio::FileIdentity signalidentity;  // the file as the reader saw it; a later reading must see the same
 
     std::int16_t signalok = 0;            // the descriptor describes currentfile
     std::int16_t waveplotted = 0;         // the waveform view holds a complete drawing matching wavemap

@@ -35,12 +35,17 @@ void readsignal()
 {
     AnalysisState& st = state();
     st.signalok = 0;
-    // Only a regular file is read: a folder, a pipe or a device is refused at once.
-    const fileio::File file = fileio::openregular(st.currentfile);
+    // Only a regular file is read: a folder, a pipe, a device or a kernel pseudo-file is refused at
+    // once, with the system's reason after the line for a file that cannot be opened.
+    std::string why;
+    const fileio::File file = fileio::openregular(st.currentfile, &why);
     if (!file) {
         logprintf("File %s not found", st.currentfile.c_str());
+        logreason(st.currentfile, why);
         return;
     }
+    // What the walk reads: every later reading checks that the file is still this one.
+    st.signalidentity = fileio::identity(file.get());
 
     // The walk writes the descriptor as it meets the chunks, also for a file it then rejects.
     SignalDescriptor d{st.samplerate, st.nchannels, st.bytespersample, st.dataoffset, st.nsamples};

@@ -2,7 +2,10 @@
 
 #include "analyser/model/log.h"
 #include "analyser/model/state.h"
+
 #include "core/wav/samplereader.h"
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -17,10 +20,20 @@ bool opensignal()
 {
     const AnalysisState& st = state();
     signalfile().reset(st.bytespersample, st.dataoffset);
-    if (signalfile().open(st.currentfile))
-        return true;
-    logprintf("File %s not found", st.currentfile.c_str());
-    return false;
+    std::string why;
+    if (!signalfile().open(st.currentfile, &why)) {
+        logprintf("File %s not found", st.currentfile.c_str());
+        logreason(st.currentfile, why);
+        return false;
+    }
+    // A file replaced, cut, grown or rewritten since the reader saw it would be read with a layout
+    // that is not its own (zeros past a new end, another format's bytes as samples).
+    if (signalfile().identity() != st.signalidentity) {
+        signalfile().close();
+        logchanged(st.currentfile);
+        return false;
+    }
+    return true;
 }
 
 void seeksample(std::int64_t n)
@@ -40,5 +53,8 @@ std::size_t readsamples(std::int16_t* s, std::size_t n, std::int16_t missing)
 
 void closesignal()
 {
+    if (signalfile().isopen() && signalfile().error() != 0)
+        logprintf("The file %s could not be read: %s", state().currentfile.c_str(),
+                  std::strerror(signalfile().error()));
     signalfile().close();
 }

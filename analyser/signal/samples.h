@@ -6,7 +6,10 @@
 #include <cstdint>
 
 // Opens currentfile with the current descriptor (bytespersample, dataoffset) at sample 1.
-// When it cannot be opened, logs "File <currentfile> not found" and returns false.
+// When it cannot be opened, logs "File <currentfile> not found" and a line with the system's reason,
+// and returns false. When it is no longer the file the reader read (another file under the name, or
+// the file cut, grown or rewritten: device, inode, size or modification time differ), logs one line
+// asking to read it again and returns false. Nothing is drawn or written from it then.
 bool opensignal();
 
 // Positions at sample n, numbered from 1 (see SampleReader::seek for n below 1).
@@ -20,7 +23,8 @@ bool readsample(std::int16_t& s);
 // would fail, read a block at a time. Returns how many were read.
 std::size_t readsamples(std::int16_t* s, std::size_t n, std::int16_t missing);
 
-// Closes the file; harmless when it is not open.
+// Closes the file; harmless when it is not open. A read that failed rather than met the end of the
+// file (one that would have waited) is reported in one line then.
 void closesignal();
 
 // Closes the signal file when the scope ends, on every path (a conversion error included).

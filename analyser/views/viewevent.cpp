@@ -1,18 +1,30 @@
 #include "analyser/views/viewevent.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "analyser/views/band.h"
+#include "analyser/views/fields.h"
 #include "platform/canvas.h"
 #include "platform/ui.h"
 
 namespace {
 
+// Runs one step that may write fields (see FieldChange); true when its writes stand, false when one
+// was refused and every field is as it was before the step.
+bool step(const std::function<void()>& f)
+{
+    FieldChange change;
+    f();
+    return !change.refused();
+}
+
 void onband(const ViewEvents& view, Band& band, EventCode code, std::int16_t px, std::int16_t py)
 {
     switch (bandevent(view.canvas(), band, code, px, py)) {
     case BandAction::zoom:
-        view.zoomtoband(band);
+        // A refused zoom leaves the fields as they were; drawing again removes the band either way.
+        step([&] { view.zoomtoband(band); });
         view.draw();
         break;
     case BandAction::redraw: view.draw(); break;
@@ -41,9 +53,11 @@ void viewevent(const ViewEvents& view, EventCode code, int x, int y)
         st.showgrid = st.showgrid == 0 ? 1 : 0;
         view.draw();
         return;
-    default:
-        if (view.command(uppercase(code), px, py) == ViewAfter::redraw)
+    default: {
+        ViewAfter after = ViewAfter::nothing;
+        if (step([&] { after = view.command(uppercase(code), px, py); }) && after == ViewAfter::redraw)
             view.draw();
+    }
     }
 }
 

@@ -13,7 +13,8 @@ int outputsample(double y, int b);
 // The sample value of a written integer, read back the way the input is read: byte - 128 for b = 1.
 int writtenvalue(int written, int b);
 
-// Whether two file names denote the same file: the same text in any letter case, the same file on
-// disk (also through links), or the same absolute path once ".", ".." and links are resolved,
-// compared in any letter case.
+// Whether two file names denote the same file: the same text, the same file on disk (device and
+// inode, also through links and other spellings), or for an output that does not exist yet the same
+// name in the same folder once ".", ".." and links are resolved. Letter case counts, as it does for
+// the system: "a.wav" and "A.wav" are two files unless the filesystem makes them one.
 bool samefile(const std::string& a, const std::string& b);

@@ -1,70 +1,221 @@
 #include "core/io/files.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fileio {
 
+const char* const pseudofilereason = "a file of a kernel pseudo-filesystem (such as /proc or /sys)";
+
 namespace {
 
-File refuse(std::string* why, const char* reason)
-{
-    if (why)
-        *why = reason;
-    return nullptr;
-}
-
 constexpr const char* notregular = "not a regular file";
+constexpr const char* protectedlink =
+    "Permission denied: a link in a shared folder that belongs to another user is not followed";
+constexpr const char* otherowner = "Permission denied: the file belongs to another user";
 
-// The folder part of a path ("." for a bare name) and the name within it.
-std::string folderof(const std::string& path)
+// The kernel's own filesystems: their files are views of kernel state (a read may wait for events, or
+// never end) or of this very process (/proc/self/fd/1 is the program's own output), never a user's
+// document. A regular file on any of them is neither read nor written.
+bool pseudofilesystem(int fd)
 {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameof(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Follows `path` through symbolic links to the file they lead to, which may be absent. Returns 0
-// with `real` and, when the file exists, its status in `st` (`exists` set); otherwise an errno value.
-int followlinks(const std::string& path, std::string& real, struct stat& st, bool& exists)
-{
-    real = path;
-    exists = false;
-    for (int hops = 0;; ++hops) {
-        if (::lstat(real.c_str(), &st) != 0)
-            return errno == ENOENT ? 0 : errno;
-        if (!S_ISLNK(st.st_mode)) {
-            exists = true;
-            return 0;
-        }
-        if (hops == 40)
-            return ELOOP;
-        char target[PATH_MAX];
-        const ssize_t n = ::readlink(real.c_str(), target, sizeof target);
-        if (n < 0)
-            return errno;
-        if (static_cast<std::size_t>(n) == sizeof target)
-            return ENAMETOOLONG;
-        const std::string link(target, static_cast<std::size_t>(n));
-        real = !link.empty() && link.front() == '/' ? link : folderof(real) + "/" + link;
+    struct statfs fs;
+    if (::fstatfs(fd, &fs) != 0)
+        return false;
+    // The filesystems' magic numbers (linux/magic.h).
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x9fa0:      // proc
+    case 0x62656572:  // sysfs
+    case 0x64626720:  // debugfs
+    case 0x74726163:  // tracefs
+    case 0x73636673:  // securityfs
+    case 0x27e0eb:    // cgroup
+    case 0x63677270:  // cgroup2
+    case 0x62656570:  // configfs
+    case 0x6165676c:  // pstore
+    case 0xcafe4a11:  // bpf
+    case 0xde5e81e4:  // efivarfs
+    case 0xf97cff8c:  // selinuxfs
+    case 0x43415d53:  // smackfs
+    case 0x1cd1:      // devpts
+    case 0x42494e4d:  // binfmt_misc
+    case 0x6e736673:  // nsfs
+    case 0x7655821:   // resctrl
+    case 0x9fa1:      // openprom
+    case 0x9fa2:      // usbdevfs
+    case 0x6c6f6f70:  // binderfs
+    case 0x65735543:  // fusectl
+    case 0x5a3c69f0:  // apparmorfs
+    case 0x50495045:  // pipefs
+    case 0x534f434b:  // sockfs
+    case 0x09041934:  // anon_inodefs
+        return true;
+    default: return false;
     }
 }
 
+// An open folder (or any file descriptor) closed with its owner.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) { }
+    Fd(Fd&& o) noexcept : fd_(o.release()) { }
+    Fd& operator=(Fd&& o) noexcept
+    {
+        reset(o.release());
+        return *this;
+    }
+    ~Fd() { reset(); }
+    int get() const { return fd_; }
+    int release()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    void reset(int fd = -1)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// Where a name leads: its final folder, open, and the name within it; the file's status if it exists.
+struct Place {
+    Fd folder;
+    std::string name;
+    bool exists = false;
+    struct stat st { };
+};
+
+// The parts of a path between slashes, empty ones dropped; a trailing slash adds "." (the name then
+// stands for a folder).
+std::vector<std::string> components(const std::string& path)
+{
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    while (at < path.size()) {
+        const std::size_t slash = path.find('/', at);
+        const std::size_t end = slash == std::string::npos ? path.size() : slash;
+        if (end > at)
+            parts.push_back(path.substr(at, end - at));
+        at = end + 1;
+    }
+    if (!path.empty() && path.back() == '/')
+        parts.push_back(".");
+    return parts;
+}
+
+// Whether the kernel, with fs.protected_symlinks set, lets this user follow a link of status `link`
+// that lies in the folder `folder`: outside a sticky world-writable folder always; inside one only a
+// link owned by the user or by the folder's owner.
+bool mayfollow(int folder, const struct stat& link)
+{
+    struct stat d;
+    if (::fstat(folder, &d) != 0)
+        return false;
+    if ((d.st_mode & S_ISVTX) == 0 || (d.st_mode & S_IWOTH) == 0)
+        return true;
+    return link.st_uid == ::geteuid() || link.st_uid == d.st_uid;
+}
+
+// Resolves `path` to the place a save of it writes: every folder is opened by the kernel relative to
+// the one before it, with O_NOFOLLOW, so that each link met (in the folders or at the end) is seen
+// and followed only as the kernel would follow it for this user (mayfollow), and "..", taken by the
+// kernel from the open folder, is the real parent. Returns "" with `p` filled, or the reason.
+std::string resolve(const std::string& path, Place& p)
+{
+    if (path.empty())
+        return std::strerror(ENOENT);
+    Fd dir(::open(path.front() == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0)
+        return std::strerror(errno);
+    std::vector<std::string> todo = components(path);  // in reverse: the next part is at the back
+    std::reverse(todo.begin(), todo.end());
+    if (todo.empty())
+        return std::strerror(EISDIR);  // "/" itself
+    for (int links = 0; !todo.empty();) {
+        const std::string part = todo.back();
+        todo.pop_back();
+        const bool last = todo.empty();
+        if (!last && part == ".")
+            continue;
+        if (last && (part == "." || part == ".."))
+            return std::strerror(EISDIR);
+        if (!last) {
+            Fd next(::openat(dir.get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (next.get() >= 0) {
+                dir = std::move(next);
+                continue;
+            }
+            if (errno != ENOTDIR && errno != ELOOP)
+                return std::strerror(errno);
+        }
+        struct stat st;
+        if (::fstatat(dir.get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (last && errno == ENOENT) {
+                p.name = part;
+                p.exists = false;
+                break;
+            }
+            return std::strerror(errno);
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            if (!last)
+                return std::strerror(ENOTDIR);
+            p.name = part;
+            p.exists = true;
+            p.st = st;
+            break;
+        }
+        // A link: followed only where the kernel would follow it, never out of a pseudo-filesystem
+        // (the links of /proc/self/fd lead to whatever the process has open).
+        if (pseudofilesystem(dir.get()))
+            return pseudofilereason;
+        if (!mayfollow(dir.get(), st))
+            return protectedlink;
+        if (++links > 40)
+            return std::strerror(ELOOP);
+        std::vector<char> target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 2);
+        const ssize_t n = ::readlinkat(dir.get(), part.c_str(), target.data(), target.size());
+        if (n < 0)
+            return std::strerror(errno);
+        if (static_cast<std::size_t>(n) >= target.size())
+            return std::strerror(ENAMETOOLONG);  // the link grew while it was read
+        const std::string text(target.data(), static_cast<std::size_t>(n));
+        if (text.empty())
+            return std::strerror(ENOENT);
+        if (text.front() == '/') {
+            dir.reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (dir.get() < 0)
+                return std::strerror(errno);
+        }
+        std::vector<std::string> more = components(text);
+        if (more.empty())
+            more.push_back(".");  // the link names "/"
+        todo.insert(todo.end(), more.rbegin(), more.rend());
+    }
+    if (pseudofilesystem(dir.get()))
+        return pseudofilereason;
+    p.folder = std::move(dir);
+    return "";
+}
+
 // A name for the temporary file that is unlikely to be taken: the target's name with a suffix made
-// from the process, a counter and the clock.
+// from the process, a counter and the clock, hidden, within the usual limit of 255 bytes.
 std::string tempname(const std::string& target, unsigned attempt)
 {
     static std::atomic<unsigned> counter{0};
@@ -73,32 +224,125 @@ std::string tempname(const std::string& target, unsigned attempt)
         (counter++ * 0x85EBCA6Bu) ^ attempt;
     char suffix[24];
     std::snprintf(suffix, sizeof suffix, ".%08llx.tmp", mix & 0xFFFFFFFFull);
-    // Keep the whole name within the usual limit of 255 bytes.
-    return folderof(target) + "/." + nameof(target).substr(0, 200) + suffix;
+    return "." + target.substr(0, 200) + suffix;
+}
+
+// The temporary files being written, for the handler of the signals that end the program: it removes
+// each one (unlinkat is async-signal-safe) and ends the program as the signal's default action would.
+struct CleanupSlot {
+    std::atomic<int> state{0};  // free, reserved (being filled), or live: remove on a signal
+    int folder = -1;
+    char name[256] = {};
+};
+enum : int { slotfree = 0, slotreserved = 1, slotlive = 2 };
+CleanupSlot cleanupslots[16];
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void removetemporaries(int sig)
+{
+    const int saved = errno;
+    for (CleanupSlot& s : cleanupslots)
+        if (s.state.load(std::memory_order_acquire) == slotlive)
+            ::unlinkat(s.folder, s.name, 0);
+    struct sigaction dfl { };
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    ::sigaction(sig, &dfl, nullptr);
+    ::raise(sig);  // delivered with the default action once the handler returns
+    errno = saved;
+}
+
+// Installs the handler for each ending signal that still has its default action: one the program
+// ignores (SIGHUP under nohup) or handles itself stays as it is.
+void guardsignals()
+{
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction old { };
+        if (::sigaction(sig, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL)
+            continue;
+        struct sigaction act { };
+        act.sa_handler = removetemporaries;
+        sigemptyset(&act.sa_mask);
+        ::sigaction(sig, &act, nullptr);
+    }
+}
+
+int reserveslot(int folder, const std::string& name)
+{
+    if (name.size() >= sizeof cleanupslots[0].name)
+        return -1;
+    for (int i = 0; i < static_cast<int>(std::size(cleanupslots)); ++i) {
+        int expected = slotfree;
+        if (cleanupslots[i].state.compare_exchange_strong(expected, slotreserved)) {
+            cleanupslots[i].folder = folder;
+            std::memcpy(cleanupslots[i].name, name.c_str(), name.size() + 1);
+            return i;
+        }
+    }
+    return -1;
 }
 
 }  // namespace
 
 File openregular(const std::string& name, std::string* why)
 {
+    const auto refuse = [why](const char* reason) {
+        if (why)
+            *why = reason;
+        return File();
+    };
     const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return refuse(why, std::strerror(errno));
+        return refuse(std::strerror(errno));
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const bool folder = S_ISDIR(st.st_mode);
         ::close(fd);
-        return refuse(why, folder ? std::strerror(EISDIR) : "not a regular file");
+        return refuse(folder ? std::strerror(EISDIR) : notregular);
     }
-    // Reads of a regular file never wait; clearing the flag keeps stdio's behaviour plain.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (pseudofilesystem(fd)) {
+        ::close(fd);
+        return refuse(pseudofilereason);
+    }
+    // The descriptor stays non-blocking: a read that would wait (a file whose filesystem cannot
+    // deliver at once) fails with EAGAIN instead of holding the window.
     std::FILE* f = ::fdopen(fd, "rb");
     if (!f) {
         const int err = errno;
         ::close(fd);
-        return refuse(why, std::strerror(err));
+        return refuse(std::strerror(err));
     }
     return File(f);
+}
+
+FileIdentity identity(std::FILE* f)
+{
+    FileIdentity id;
+    struct stat st;
+    if (!f || ::fstat(::fileno(f), &st) != 0)
+        return id;
+    id.device = static_cast<std::uint64_t>(st.st_dev);
+    id.inode = static_cast<std::uint64_t>(st.st_ino);
+    id.size = static_cast<std::int64_t>(st.st_size);
+    id.mtimesec = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+    id.mtimensec = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    return id;
+}
+
+bool samefile(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return true;
+    Place pa, pb;
+    if (!resolve(b, pb).empty())
+        return false;  // no save can be made there either
+    if (pb.exists) {
+        struct stat sa;
+        return ::stat(a.c_str(), &sa) == 0 && sa.st_dev == pb.st.st_dev && sa.st_ino == pb.st.st_ino;
+    }
+    struct stat fa, fb;
+    return resolve(a, pa).empty() && pa.name == pb.name && ::fstat(pa.folder.get(), &fa) == 0 &&
+        ::fstat(pb.folder.get(), &fb) == 0 && fa.st_dev == fb.st_dev && fa.st_ino == fb.st_ino;
 }
 
 SaveFile::~SaveFile()
@@ -118,23 +362,39 @@ bool SaveFile::open(const std::string& name, std::string* why)
 
 bool SaveFile::create(const std::string& name)
 {
-    struct stat st;
-    bool exists = false;
-    if (const int err = name.empty() ? ENOENT : followlinks(name, target_, st, exists))
-        return fail(err);
-    if (exists && S_ISDIR(st.st_mode))
-        return fail(EISDIR);
-    if (exists && !S_ISREG(st.st_mode)) {
-        error_ = notregular;
+    Place p;
+    if (const std::string why = resolve(name, p); !why.empty()) {
+        error_ = why;
         return false;
     }
+    const struct stat& st = p.st;
+    if (p.exists && S_ISDIR(st.st_mode))
+        return fail(EISDIR);
+    if (p.exists && !S_ISREG(st.st_mode))
+        return refuse(notregular);
+    const uid_t user = ::geteuid();
+    if (p.exists && st.st_uid != user && user != 0)
+        return refuse(otherowner);
     // A file the user may not write is not replaced either.
-    if (exists && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0)
+    if (p.exists && ::faccessat(p.folder.get(), p.name.c_str(), W_OK, AT_EACCESS) != 0)
         return fail(errno);
+    dirfd_ = p.folder.release();
+    name_ = p.name;
+
+    guardsignals();
     // A new file gets 0666 less the umask from the system itself.
     for (unsigned attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        temp_ = tempname(target_, attempt);
-        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        temp_ = tempname(name_, attempt);
+        slot_ = reserveslot(dirfd_, temp_);
+        fd_ = ::openat(dirfd_, temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int err = errno;
+        if (fd_ >= 0 && slot_ >= 0)
+            cleanupslots[slot_].state.store(slotlive, std::memory_order_release);
+        if (fd_ < 0 && slot_ >= 0)
+            cleanupslots[slot_].state.store(slotfree, std::memory_order_release);
+        if (fd_ < 0)
+            slot_ = -1;
+        errno = err;
         if (fd_ < 0 && errno != EEXIST)
             break;
     }
@@ -143,9 +403,12 @@ bool SaveFile::create(const std::string& name)
         temp_.clear();  // not created: nothing to remove
         return fail(err);
     }
-    if (exists) {
-        // The replacement takes the old file's owner (where allowed) and mode.
-        (void)!::fchown(fd_, st.st_uid, st.st_gid);
+    if (p.exists) {
+        // The replacement takes the old file's group (where allowed), owner (only root may give one
+        // other than its own, and only root gets this far with another's file) and mode.
+        (void)!::fchown(fd_, static_cast<uid_t>(-1), st.st_gid);
+        if (st.st_uid != user && ::fchown(fd_, st.st_uid, static_cast<gid_t>(-1)) != 0)
+            return refuse(otherowner);
         (void)!::fchmod(fd_, st.st_mode & 07777);
     }
     return true;
@@ -179,10 +442,13 @@ bool SaveFile::commit(std::string* why)
         if (::close(fd) != 0)
             ok = fail(errno);
     }
-    if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0)
+    // The rename replaces the name in the folder found at open(), whatever has become of the path.
+    if (ok && ::renameat(dirfd_, temp_.c_str(), dirfd_, name_.c_str()) != 0)
         ok = fail(errno);
-    if (ok)
+    if (ok) {
         temp_.clear();
+        discard();
+    }
     if (!ok && error_.empty())
         error_ = std::strerror(EBADF);  // nothing was opened
     if (why && !ok)
@@ -192,8 +458,13 @@ bool SaveFile::commit(std::string* why)
 
 bool SaveFile::fail(int err)
 {
+    return refuse(std::strerror(err));
+}
+
+bool SaveFile::refuse(const char* reason)
+{
     if (error_.empty())
-        error_ = std::strerror(err);
+        error_ = reason;
     discard();
     return false;
 }
@@ -204,8 +475,14 @@ void SaveFile::discard()
         ::close(fd_);
     fd_ = -1;
     if (!temp_.empty())
-        ::unlink(temp_.c_str());
+        ::unlinkat(dirfd_, temp_.c_str(), 0);
     temp_.clear();
+    if (slot_ >= 0)
+        cleanupslots[slot_].state.store(slotfree, std::memory_order_release);
+    slot_ = -1;
+    if (dirfd_ >= 0)
+        ::close(dirfd_);
+    dirfd_ = -1;
 }
 
 }  // namespace fileio

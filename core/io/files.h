@@ -1,10 +1,11 @@
 #pragma once
 // Opening files by name without ever waiting on them, and writing them so that nothing of a user's
 // file is lost. Plain POSIX, no toolkit: every path of both programs that reads a file by name (a
-// signal, a filter file, a sound, the palette) goes through openregular, so that a pipe, a folder or a
-// device named by the user is refused at once instead of blocking the window inside open() or being
-// read as endless bytes; every file they write goes through SaveFile.
+// signal, a filter file, a sound, the palette) goes through openregular, so that a pipe, a folder, a
+// device or a file of the kernel's own filesystems named by the user is refused at once instead of
+// blocking the window inside open() or read(); every file they write goes through SaveFile.
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -17,22 +18,51 @@ struct FileCloser {
 // An open stream closed when the owner goes out of scope.
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// Opens `name` for binary reading. The open itself never blocks (it is non-blocking, so a FIFO
-// without a writer opens at once), and the result is kept only if it is a regular file. Returns
-// nullptr on failure and, when `why` is given, the reason: the system's own words for the open's
-// error ("No such file or directory", "Permission denied", "Is a directory") or "not a regular file"
-// for a pipe, a device or a socket.
+// Opens `name` for binary reading. The open never blocks and the stream stays non-blocking, so a
+// read that would wait fails instead (ferror set, errno EAGAIN). The result is kept only if it is a
+// regular file outside the kernel's pseudo-filesystems (proc, sys, debugfs, cgroup...), whose
+// "files" may block or never end. Returns nullptr on failure and, when `why` is given, the reason:
+// the system's own words for the open's error ("No such file or directory", "Permission denied",
+// "Is a directory"), "not a regular file" for a pipe, a device or a socket, or pseudofilereason.
 File openregular(const std::string& name, std::string* why = nullptr);
+
+// The reason openregular and SaveFile give for a file of a kernel pseudo-filesystem.
+extern const char* const pseudofilereason;
+
+// What a reader saw of a file: which file it was (device and inode) and its size and modification
+// time. A later reader compares its own with it to tell whether the file is still the one read.
+struct FileIdentity {
+    std::uint64_t device = 0, inode = 0;
+    std::int64_t size = -1;  // -1: nothing identified
+    std::int64_t mtimesec = 0, mtimensec = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of an open stream; size -1 when the system cannot tell.
+FileIdentity identity(std::FILE* f);
+
+// Whether two names denote the same file: the same text; for an existing second file, the same
+// device and inode as the first (through any link or spelling); for an absent one, the same name in
+// the same folder once links and "." and ".." are resolved. Letter case is never ignored.
+bool samefile(const std::string& a, const std::string& b);
 
 // Writes a file by name so that the name holds either its old content or the whole new one, never
 // a part of it. The bytes go to a temporary file in the target's folder; commit() moves it over the
-// target only when every write, the flush to disk and the close succeeded. On any failure, and when
-// the object goes away without a commit, the temporary file is removed and the target is untouched.
+// target only when every write, the flush to disk and the close succeeded. On any failure, when the
+// object goes away without a commit, and when the program is ended by SIGTERM, SIGINT or SIGHUP
+// meanwhile (where those still have their default action), the temporary file is removed and the
+// target is untouched.
 //
-// The target must be a regular file or absent: a folder, a pipe or a device is refused by open()
-// before anything is created. A symbolic link is followed, and the real file is replaced in its own
-// folder, so the link stays a link. A new file gets the usual mode 0666 less the umask; an existing
-// file keeps its mode (and, where the system allows, its owner and group).
+// The name is resolved with the kernel's checks, relative to open folders: a symbolic link is
+// followed only where the kernel's protection of links in shared folders (fs.protected_symlinks)
+// would follow it for this user (in a sticky world-writable folder, only a link owned by the user or
+// by the folder's owner), never through or into a kernel pseudo-filesystem such as /proc or /sys.
+// The real file is then replaced in its own folder, so a link stays a link.
+//
+// The target must be a regular file or absent: a folder, a pipe or a device is refused before
+// anything is created. A file owned by another user is not replaced (the replacement could not
+// keep its owner), except by a user who may give it that owner (root). A new file gets the usual
+// mode 0666 less the umask; an existing file keeps its mode and, where the system allows, its group.
 class SaveFile {
 public:
     SaveFile() = default;
@@ -41,8 +71,8 @@ public:
     ~SaveFile();
 
     // Checks the target and creates the temporary file. False, with the reason in `why` when given
-    // ("Is a directory", "not a regular file", "Permission denied", "No such file or directory"...),
-    // when the file cannot be written.
+    // ("Is a directory", "not a regular file", "Permission denied", "No such file or directory", a
+    // refused link or owner...), when the file cannot be written.
     bool open(const std::string& name, std::string* why = nullptr);
 
     // Appends n bytes. False once any write has failed (the system's reason is in error()); nothing
@@ -59,11 +89,14 @@ public:
 private:
     bool create(const std::string& name);
     bool fail(int err);
+    bool refuse(const char* reason);
     void discard();
 
-    int fd_ = -1;
-    std::string temp_;    // the temporary file, "" when there is none
-    std::string target_;  // the real file it replaces (links followed)
+    int dirfd_ = -1;    // the real target's folder, once resolved
+    std::string name_;  // the target's name in that folder
+    int fd_ = -1;       // the temporary file
+    std::string temp_;  // its name in the folder, "" when there is none
+    int slot_ = -1;     // its entry in the list that the signal handler removes
     std::string error_;
 };
 

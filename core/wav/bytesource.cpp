@@ -1,7 +1,9 @@
 #include "core/wav/bytesource.h"
 
+#include <cerrno>
 #include <cstring>
 #include <limits>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 bool FileSource::seek(std::uint64_t pos)
@@ -13,7 +15,19 @@ bool FileSource::seek(std::uint64_t pos)
 
 std::size_t FileSource::read(void* dst, std::size_t n)
 {
-    return std::fread(dst, 1, n, file_);
+    errno = 0;
+    const std::size_t got = std::fread(dst, 1, n, file_);
+    if (got < n && std::ferror(file_) && error_ == 0)
+        error_ = errno != 0 ? errno : EIO;
+    return got;
+}
+
+std::uint64_t FileSource::size() const
+{
+    struct stat st;
+    if (::fstat(::fileno(file_), &st) != 0 || st.st_size < 0)
+        return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(st.st_size);
 }
 
 bool MemorySource::seek(std::uint64_t pos)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <sys/types.h>
 
@@ -28,10 +29,10 @@ void SampleReader::reset(std::uint16_t bytespersample, std::uint32_t dataoffset)
     position_ = dataoffset;
 }
 
-bool SampleReader::open(const std::string& name)
+bool SampleReader::open(const std::string& name, std::string* why)
 {
     close();
-    file_ = fileio::openregular(name);
+    file_ = fileio::openregular(name, why);
     if (!file_)
         return false;
     if (buffer_.size() != blocksize)
@@ -45,6 +46,7 @@ void SampleReader::close()
     file_.reset();
     buflen_ = 0;
     bufend_ = false;
+    error_ = 0;
 }
 
 void SampleReader::seek(std::int64_t n)
@@ -61,8 +63,17 @@ bool SampleReader::fill(std::int64_t at)
     bufend_ = true;
     if (fseeko(file_.get(), static_cast<off_t>(at), SEEK_SET) != 0)
         return false;
+    errno = 0;
     buflen_ = std::fread(buffer_.data(), 1, buffer_.size(), file_.get());
     bufend_ = buflen_ < buffer_.size();
+    if (bufend_ && std::ferror(file_.get())) {
+        // A failed read is not the end of the file: it is remembered, and the block is tried again
+        // at the next sample outside it.
+        if (error_ == 0)
+            error_ = errno != 0 ? errno : EIO;
+        std::clearerr(file_.get());
+        bufend_ = false;
+    }
     return buflen_ > 0;
 }
 

@@ -19,9 +19,10 @@ public:
     void reset(std::uint16_t bytespersample, std::uint32_t dataoffset);
 
     // Opens the file for binary reading (closing any file open before) and positions at sample 1.
-    // False when it cannot be opened or is not a regular file (a folder, a pipe or a device is
-    // refused at once, without waiting on it).
-    bool open(const std::string& name);
+    // False, with the reason in `why` when given, when it cannot be opened or is not a regular file
+    // (see fileio::openregular: a folder, a pipe, a device or a kernel pseudo-file is refused at once,
+    // without waiting on it).
+    bool open(const std::string& name, std::string* why = nullptr);
     bool isopen() const { return file_ != nullptr; }
 
     // Positions at sample n (1-based): byte dataoffset + bytespersample * (n - 1), in 64 bits.
@@ -41,6 +42,13 @@ public:
 
     void close();
 
+    // What the open file is (device, inode, size, modification time); size -1 when none is open.
+    fileio::FileIdentity identity() const { return fileio::identity(file_.get()); }
+
+    // The system's error number of the first read of this file that failed rather than met the end
+    // (a read that would have waited, say); 0 while there is none.
+    int error() const { return error_; }
+
 private:
     bool fill(std::int64_t at);
 
@@ -52,4 +60,5 @@ private:
     std::size_t buflen_ = 0;
     bool bufend_ = false;        // the buffer reaches the end of the file
     std::int64_t position_ = 0;  // byte position of the next sample; may be negative
+    int error_ = 0;              // errno of the first failed read of the open file
 };

@@ -1,17 +1,28 @@
 #include "core/wav/wavwalk.h"
 
-#include <cstdarg>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <vector>
 
 #include "core/text/format.h"
+#include "core/wav/chunkpad.h"
 
 namespace {
 
 // The walk logs this many chunks at most; the rest are only counted.
 constexpr int maxchunks = 1000;
+
+// The lines one walk logs at most (the lines that end it, a verdict above all, come on top).
+constexpr std::size_t maxlines = 10000;
+
+// The coefficient pairs of an ADPCM format chunk that are shown; the rest are counted in one line.
+constexpr unsigned maxpairs = 64;
+
+// Counting the chunks beyond the last one logged reads at most this many bytes.
+constexpr std::uint64_t maxcountbytes = 8u << 20;
 
 std::uint32_t le32(const std::uint8_t* b)
 {
@@ -60,9 +71,48 @@ public:
         return take(b, 4) ? le32(b) : 0;
     }
 
+    std::uint32_t left() const { return left_; }
+
 private:
     ByteSource& in_;
     std::uint32_t left_;  // payload bytes not yet read
+};
+
+// The walk's log: at most maxlines lines of the chunks and their fields; past that they are only
+// counted. The lines that must be seen (a verdict, a skipped count, a cut data size) always are,
+// preceded once by the number of lines left out before them.
+class BoundedLog {
+public:
+    explicit BoundedLog(const LogSink& sink) : sink_(sink) { }
+    void operator()(const std::string& line)
+    {
+        if (shown_ < maxlines) {
+            sink_(line);
+            ++shown_;
+        } else {
+            ++left_;
+        }
+    }
+    void must(const std::string& line)
+    {
+        if (left_ > 0)
+            sink_(strings::format("%llu further lines of this file are not shown", left_));
+        left_ = 0;
+        sink_(line);
+    }
+    // Before a walk that ends without a line of its own (an accepted file): the count of the lines
+    // left out, if any.
+    void end()
+    {
+        if (left_ > 0)
+            sink_(strings::format("%llu further lines of this file are not shown", left_));
+        left_ = 0;
+    }
+
+private:
+    const LogSink& sink_;
+    std::size_t shown_ = 0;
+    unsigned long long left_ = 0;
 };
 
 // A chunk id as the log shows it: the text up to the first zero byte, every other byte outside
@@ -76,19 +126,23 @@ std::string idtext(const std::uint8_t* id)
 }
 
 // The tag-specific fields that follow the extra size of a non-PCM format chunk.
-void readextra(ChunkFields& in, std::uint16_t tag, const LogSink& log)
+void readextra(ChunkFields& in, std::uint16_t tag, BoundedLog& log)
 {
     switch (tag) {
     case 0x0002: {
         log(strings::format("  %u samples per block", in.u16()));
         const unsigned count = in.u16();
         log(strings::format("  %u coefficients:", count));
-        for (unsigned i = 0; i < count; ++i) {
+        // The pairs the payload holds whole; past the first maxpairs they are counted, not read.
+        const unsigned held = std::min<unsigned>(count, in.left() / 4);
+        for (unsigned i = 0; i < held && i < maxpairs; ++i) {
             std::uint8_t b[4];
             if (!in.take(b, 4))
-                return;  // the payload ends: no more pairs to show
+                return;  // the input ends: no more pairs to show
             log(strings::format("    %u  %u", b[0] | (b[1] << 8), b[2] | (b[3] << 8)));
         }
+        if (held > maxpairs)
+            log(strings::format("    ... %u further coefficient pairs not shown", held - maxpairs));
         return;
     }
     case 0x0011:
@@ -101,7 +155,7 @@ void readextra(ChunkFields& in, std::uint16_t tag, const LogSink& log)
 
 // Reads the format chunk's fields in file order, logging each; returns the format tag and the
 // bits per sample.
-std::uint16_t readformat(ChunkFields& in, const LogSink& log, SignalDescriptor& d, std::uint16_t& bits)
+std::uint16_t readformat(ChunkFields& in, BoundedLog& log, SignalDescriptor& d, std::uint16_t& bits)
 {
     const std::uint16_t tag = in.u16();
     log(strings::format("  Format tag %04Xh:  ", tag));
@@ -130,30 +184,96 @@ bool readheader(ByteSource& in, std::uint64_t position, std::uint8_t header[8])
     return in.seek(position) && in.read(header, 8) == 8;
 }
 
-// The number of chunks from `position` on that the walk would still meet before `filesize`, found
-// from their headers alone. The input is read in blocks, so that a stretch of tiny chunks (a run of
-// zero bytes is one empty chunk per 8 bytes) is counted at the speed of reading it.
-std::uint64_t countchunks(ByteSource& in, std::uint64_t position, std::uint64_t filesize)
+// Where the chunk after the one of `size` payload bytes from `payload` starts (see chunkpad).
+std::uint64_t nextchunk(ByteSource& in, std::uint64_t payload, std::uint32_t size)
+{
+    const std::uint64_t end = payload + size;
+    if ((size & 1) == 0)
+        return end;
+    std::uint8_t b[4] = {0, 0, 0, 0};
+    const std::size_t n = in.seek(end) ? in.read(b, 4) : 0;
+    return end + chunkpad(size, b, n);
+}
+
+// The chunks from `position` on that the walk would still meet before `filesize`, found from their
+// headers alone. The input is read in blocks, so that a stretch of tiny chunks (a run of zero bytes is
+// one empty chunk per 8 bytes) is counted at the speed of reading it, and at most maxcountbytes of it
+// are read: `complete` tells whether the count reached the end.
+std::uint64_t countchunks(ByteSource& in, std::uint64_t position, std::uint64_t filesize, bool& complete)
 {
     std::vector<std::uint8_t> block(64 * 1024);
     std::uint64_t blockstart = 0;
     std::size_t blocklen = 0;  // bytes of the input held in block, from blockstart
+    std::uint64_t budget = maxcountbytes;
+    // The n bytes at `at` (fewer at the end of the input), loading a block there when needed.
+    const auto bytesat = [&](std::uint64_t at, std::size_t n, std::size_t& got) -> const std::uint8_t* {
+        if (at < blockstart || at + n > blockstart + blocklen) {
+            if (budget < block.size())
+                return nullptr;
+            budget -= block.size();
+            blockstart = at;
+            blocklen = in.seek(at) ? in.read(block.data(), block.size()) : 0;
+        }
+        const std::uint64_t inside = blockstart + blocklen > at ? blockstart + blocklen - at : 0;
+        got = static_cast<std::size_t>(std::min<std::uint64_t>(n, inside));
+        return block.data() + (at - blockstart);
+    };
+    complete = false;
     std::uint64_t n = 0;
     for (; position < filesize; ++n) {
-        if (position < blockstart || position + 8 > blockstart + blocklen) {
-            blockstart = position;
-            blocklen = in.seek(position) ? in.read(block.data(), block.size()) : 0;
-            if (blocklen < 8)
-                break;  // no whole chunk header here: the input ends
+        std::size_t got = 0;
+        const std::uint8_t* header = bytesat(position, 8, got);
+        if (!header)
+            return n;  // the reading budget is spent
+        if (got < 8)
+            break;  // no whole chunk header here: the input ends
+        const std::uint32_t size = le32(header + 4);
+        const std::uint64_t end = position + 8 + size;
+        unsigned pad = 0;
+        if (size & 1) {
+            const std::uint8_t* following = bytesat(end, 4, got);
+            if (!following)
+                return n + 1;
+            pad = chunkpad(size, following, got);
         }
-        position += 8 + static_cast<std::uint64_t>(le32(block.data() + (position - blockstart) + 4));
+        position = end + pad;
     }
+    complete = true;
     return n;
 }
 
-WavVerdict reject(const LogSink& log, WavVerdict v, const std::string& why)
+// The samples of a data chunk of `size` bytes from `payload` that the file really holds: the declared
+// size, but no more than the input holds from there (an interrupted recording or download), and all of
+// it for the size 0xFFFFFFFF that streaming writers put when they cannot know the length. A count that
+// differs from the declared one is told in one line.
+std::uint32_t datasamples(std::uint64_t inputsize, std::uint64_t payload, std::uint32_t size, std::uint16_t bps,
+                          BoundedLog& log)
 {
-    log(why);
+    if (bps == 0)
+        return 0;
+    const std::uint64_t held = inputsize > payload ? inputsize - payload : 0;
+    const bool unknown = size == 0xFFFFFFFFu;
+    const std::uint64_t bytes = unknown ? held : std::min<std::uint64_t>(size, held);
+    const auto samples = static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes / bps, 0xFFFFFFFFu));
+    if (unknown)
+        log.must(strings::format("The data chunk gives no size (FFFFFFFFh): its samples run to the end of the "
+                                 "file, %lu of them",
+                                 static_cast<unsigned long>(samples)));
+    else if (size / bps != samples)
+        log.must(strings::format("The data chunk declares %lu samples; the file holds %lu",
+                                 static_cast<unsigned long>(size / bps), static_cast<unsigned long>(samples)));
+    return samples;
+}
+
+// Ends the walk with its one line; a read that failed on the way (and so cut the walk short) is
+// what is reported then, whatever the walk would have concluded.
+WavVerdict reject(ByteSource& in, BoundedLog& log, WavVerdict v, const std::string& why)
+{
+    if (in.error() != 0) {
+        log.must(strings::format("The file could not be read: %s", std::strerror(in.error())));
+        return WavVerdict::ReadError;
+    }
+    log.must(why);
     return v;
 }
 
@@ -184,18 +304,19 @@ const char* formattagname(std::uint16_t tag)
     }
 }
 
-WavVerdict walkwav(ByteSource& in, const std::string& name, const LogSink& log, SignalDescriptor& d)
+WavVerdict walkwav(ByteSource& in, const std::string& name, const LogSink& sink, SignalDescriptor& d)
 {
+    BoundedLog log(sink);
     log(strings::format("Reading file %s:", name.c_str()));
     in.seek(0);
     if (!readtag(in, "RIFF"))
-        return reject(log, WavVerdict::NotRiff, "Not a RIFF format file");
+        return reject(in, log, WavVerdict::NotRiff, "Not a RIFF format file");
     // The file size is 8 + RIFF size, kept in 64 bits so that a RIFF size near 4 GiB (as written by
     // streaming recorders that do not know the length) does not wrap to a tiny size.
     const std::uint64_t filesize = 8 + static_cast<std::uint64_t>(readu32(in));
     log(strings::format("File size: %llu bytes", static_cast<unsigned long long>(filesize)));
     if (!readtag(in, "WAVE"))
-        return reject(log, WavVerdict::NotWave, "Not a WAVE file");
+        return reject(in, log, WavVerdict::NotWave, "Not a WAVE file");
 
     std::uint16_t formattag = 0;  // 0 until a format chunk is read
     std::uint16_t bits = 0;       // bits per sample of the last format chunk
@@ -206,13 +327,14 @@ WavVerdict walkwav(ByteSource& in, const std::string& name, const LogSink& log, 
         if (!readheader(in, position, header))
             break;  // no whole chunk header here: the file ends early
         if (chunks == maxchunks) {
-            log(strings::format("Skipped %llu further chunks",
-                                static_cast<unsigned long long>(countchunks(in, position, filesize))));
+            bool complete = false;
+            const auto n = static_cast<unsigned long long>(countchunks(in, position, filesize, complete));
+            log.must(complete ? strings::format("Skipped %llu further chunks", n)
+                              : strings::format("Skipped at least %llu further chunks", n));
             break;
         }
         const std::uint64_t payload = position + 8;
         const std::uint32_t size = le32(header + 4);
-        position = payload + size;  // at most 2^33: no wrap, always forward
         log(strings::format("Chunk ID: %s; Size %lu", idtext(header).c_str(), static_cast<unsigned long>(size)));
 
         if (std::memcmp(header, "fmt ", 4) == 0) {
@@ -220,29 +342,33 @@ WavVerdict walkwav(ByteSource& in, const std::string& name, const LogSink& log, 
             formattag = readformat(fields, log, d, bits);
         } else if (std::memcmp(header, "data", 4) == 0) {
             if (formattag == 0)
-                return reject(log, WavVerdict::DataBeforeFormat, "Format chunk not defined before data chunk");
+                return reject(in, log, WavVerdict::DataBeforeFormat, "Format chunk not defined before data chunk");
             if (payload > std::numeric_limits<std::uint32_t>::max()) {
                 havedata = false;  // samples beyond 4 GiB cannot be addressed by a 32-bit offset
                 break;
             }
             d.dataoffset = static_cast<std::uint32_t>(payload);
-            d.nsamples = d.bytespersample ? size / d.bytespersample : 0;
+            d.nsamples = datasamples(in.size(), payload, size, d.bytespersample, log);
             havedata = true;
         } else {
             log("Warning: Unknown chunk");
         }
+        position = nextchunk(in, payload, size);  // at most 2^33 + 1: no wrap, always forward
     }
 
     if (formattag != 1)
-        return reject(log, WavVerdict::UnsupportedFormat, "Unsupported format");
+        return reject(in, log, WavVerdict::UnsupportedFormat, "Unsupported format");
     if (d.nchannels != 1)
-        return reject(log, WavVerdict::Stereo, "Stereo files are not supported");
+        return reject(in, log, WavVerdict::Stereo, "Stereo files are not supported");
     if (bits != 8 && bits != 16)
-        return reject(log, WavVerdict::UnsupportedSampleSize,
+        return reject(in, log, WavVerdict::UnsupportedSampleSize,
                       strings::format("Unsupported sample size: %u bits per sample", bits));
     if (!havedata)
-        return reject(log, WavVerdict::NoData, "No data chunk found");
+        return reject(in, log, WavVerdict::NoData, "No data chunk found");
     if (d.nsamples == 0)
-        return reject(log, WavVerdict::EmptyData, "The data chunk holds no samples");
+        return reject(in, log, WavVerdict::EmptyData, "The data chunk holds no samples");
+    if (in.error() != 0)
+        return reject(in, log, WavVerdict::ReadError, "");
+    log.end();
     return WavVerdict::Valid;
 }

@@ -15,7 +15,7 @@ struct SignalDescriptor {
     std::uint16_t nchannels = 0;       // from the format chunk
     std::uint16_t bytespersample = 0;  // bits per sample / 8, rounded down
     std::uint32_t dataoffset = 0;      // file offset of the first sample
-    std::uint32_t nsamples = 0;        // data chunk size / bytespersample (0 when that is 0)
+    std::uint32_t nsamples = 0;        // samples the data chunk holds within the file (0 when bytespersample is 0)
 };
 
 enum class WavVerdict {
@@ -28,6 +28,7 @@ enum class WavVerdict {
     UnsupportedSampleSize,  // "Unsupported sample size: %u bits per sample": not 8 or 16
     NoData,                 // "No data chunk found"
     EmptyData,              // "The data chunk holds no samples"
+    ReadError,              // "The file could not be read: <reason>": a read failed (one that would wait, say)
 };
 
 // Receives one log line per call, without a line end.
@@ -39,11 +40,20 @@ using LogSink = std::function<void(const std::string&)>;
 // accepted file adds no line of its own, so the caller announces it after its own work.
 //
 // The walk always ends: positions are 64-bit and only grow, a chunk whose 8-byte header cannot be
-// read whole ends the walk, and no chunk past 8 + RIFF size is looked at. Chunk sizes are followed
-// exactly, without pad bytes. A chunk's fields are read only within its payload: a format field the
-// payload (or the input) does not hold whole reads as 0, and an ADPCM coefficient list stops where
-// the payload ends. The log is bounded: after 1000 chunks the walk writes one line with the number of
-// further chunks, "Skipped <n> further chunks", and ends as at the end of the file.
+// read whole ends the walk, and no chunk past 8 + RIFF size is looked at. The chunk after an odd-sized
+// one starts after its pad byte, or right after its payload where a writer left the pad out (the rule
+// of chunkpad.h, which the player's walk follows too). A chunk's fields are read only within its
+// payload: a format field the payload (or the input) does not hold whole reads as 0. The data chunk's
+// sample count is what the input really holds of it: no more than declared, no more than the input
+// has from its start, all of it for the size FFFFFFFFh; a count that differs from the declared one
+// adds one line.
+//
+// The log is bounded: an ADPCM coefficient list shows its first 64 pairs and one line with the number
+// of the rest; after 10000 lines further ones are only counted, and one line gives their number before
+// the line that ends the walk; after 1000 chunks the walk writes one line with the number of further
+// chunks, "Skipped <n> further chunks" ("Skipped at least <n> further chunks" when counting them
+// would read more than 8 MiB), and ends as at the end of the file. A read that fails ends the walk
+// with "The file could not be read: <reason>".
 WavVerdict walkwav(ByteSource& in, const std::string& name, const LogSink& log, SignalDescriptor& d);
 
 // The log name of a format tag, e.g. "WAVE_FORMAT_PCM"; "WAVE_FORMAT_UNKNOWN" for tags not known.

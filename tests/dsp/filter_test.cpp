@@ -142,58 +142,80 @@ TEST_F(Filter, FilterFileHeaderWordAndRate)
     }
 }
 
-// Every refusal is one line (after the filter's own lines where it has been read), and leaves no
-// output file: neither a new one nor a truncated old one.
+// Every refusal is one line (after the filter's own lines where it has been read; a file that cannot
+// be opened adds the system's reason), and leaves no output file: neither a new one nor a truncated
+// old one.
 TEST_F(Filter, RefusalsLeaveNoOutput)
 {
     const std::string good = sections(1);
     struct Case {
         const char* what;
         std::function<void(Filter&)> arrange;
-        std::function<std::string(Filter&)> line;
+        std::function<Lines(Filter&)> last;  // the lines that end the log
     };
     const std::vector<Case> cases = {
         {"no signal", [](Filter&) { state().signalok = 0; },
-         [](Filter&) { return "Read the input file first, for verification"; }},
-        {"same name in another case", [](Filter& f) { f.outinothercase(); },
-         [](Filter&) { return "The input and output files must be different"; }},
+         [](Filter&) { return Lines{"Read the input file first, for verification"}; }},
         {"same file through another path",
          [](Filter& f) { ffilter->toutfile->setText(f.dir.path() + "/./sub/../in.wav"); },
-         [](Filter&) { return "The input and output files must be different"; }},
+         [](Filter&) { return Lines{"The input and output files must be different"}; }},
         {"filter file missing", [](Filter& f) { ffilter->tfilter->setText(f.dir.file("none.mul")); },
-         [](Filter& f) { return "File " + f.dir.file("none.mul") + " not found"; }},
+         [](Filter& f) {
+             return Lines{"File " + f.dir.file("none.mul") + " not found",
+                          f.dir.file("none.mul") + ": No such file or directory"};
+         }},
         {"count missing", [](Filter& f) { f.filtertext("SR=11025 Biquads"); },
-         [](Filter&) { return "Invalid filter file: no valid number of biquads"; }},
+         [](Filter&) { return Lines{"Invalid filter file: no valid number of biquads"}; }},
         {"coefficient missing", [](Filter& f) { f.filtertext("SR=11025 n 1 A 0 C 0 F 0 L 0 B 0 H"); },
-         [](Filter&) { return "Invalid filter file: biquad 1 has no coefficient H"; }},
+         [](Filter&) { return Lines{"Invalid filter file: biquad 1 has no coefficient H"}; }},
         {"first sample 0", [](Filter&) { ffilter->tfxmin->setText("0"); },
-         [](Filter&) { return "Samples 0 to 3 lie outside the signal (samples 1 to 4)"; }},
+         [](Filter&) { return Lines{"Samples 0 to 3 lie outside the signal (samples 1 to 4)"}; }},
         {"past the last sample", [](Filter&) { ffilter->tfxmin->setText("2.9"); },
-         [](Filter&) { return "Samples 2 to 5 lie outside the signal (samples 1 to 4)"; }},
+         [](Filter&) { return Lines{"Samples 2 to 5 lie outside the signal (samples 1 to 4)"}; }},
         {"negative segments", [](Filter&) { ffilter->tfxdelta->setText("-1"); },
-         [](Filter&) { return "Segments must not be negative"; }},
+         [](Filter&) { return Lines{"Segments must not be negative"}; }},
         {"input missing", [](Filter& f) { ffilter->tinfile->setText(f.dir.file("gone.wav")); },
-         [](Filter& f) { return "File " + f.dir.file("gone.wav") + " not found"; }},
+         [](Filter& f) {
+             return Lines{"File " + f.dir.file("gone.wav") + " not found",
+                          f.dir.file("gone.wav") + ": No such file or directory"};
+         }},
         {"output cannot be opened", [](Filter& f) { ffilter->toutfile->setText(f.dir.file("sub")); },
-         [](Filter& f) { return "Impossible to open file " + f.dir.file("sub"); }},
+         [](Filter& f) {
+             return Lines{"Impossible to open file " + f.dir.file("sub"), f.dir.file("sub") + ": Is a directory"};
+         }},
+        {"input changed since it was read",
+         [](Filter& f) {
+             testsupport::writeFile(f.in, testsupport::makeWav({10, 20, 30}, 8000, 16));
+         },
+         [](Filter& f) { return Lines{"The file " + f.in + " has changed since it was read; read it again"}; }},
+        {"another input that ends before the stretch",
+         [](Filter& f) {
+             testsupport::writeFile(f.dir.file("short.wav"), testsupport::makeWav({10, 20, 30}, 8000, 16));
+             ffilter->tinfile->setText(f.dir.file("short.wav"));
+         },
+         [](Filter& f) {
+             return Lines{"Samples 1 to 4 lie outside the file " + f.dir.file("short.wav") + " (samples 1 to 3)"};
+         }},
     };
     std::filesystem::create_directory(dir.file("sub"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         signal({10, 20, 30, 40}, 16);
         filtertext(good);
-        const Bytes input = testsupport::readFile(in);
         c.arrange(*this);
+        const Bytes input = testsupport::readFile(in);
         for (bool existing : {false, true}) {
             if (existing)
                 testsupport::writeFile(out, {1, 2, 3});
             else
                 std::filesystem::remove(out);
             const Lines lines = apply();
-            ASSERT_FALSE(lines.empty());
-            EXPECT_EQ(lines.back(), c.line(*this));
-            EXPECT_EQ(std::count(lines.begin(), lines.end(), c.line(*this)), 1);
-            EXPECT_EQ(lines.size() == 1 || lines.size() == 4 || lines.size() == 6 || lines.size() == 7, true);
+            const Lines last = c.last(*this);
+            ASSERT_GE(lines.size(), last.size());
+            EXPECT_EQ(Lines(lines.end() - static_cast<long>(last.size()), lines.end()), last);
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), last.front()), 1);
+            const std::size_t own = lines.size() - last.size();  // the filter file's lines before them
+            EXPECT_TRUE(own == 0 || own == 3 || own == 5 || own == 6) << own;
             if (existing)
                 EXPECT_EQ(testsupport::readFile(out), (Bytes{1, 2, 3}));
             else
@@ -218,20 +240,18 @@ TEST_F(Filter, UnreadableStretchFieldsRaiseTheConversionErrorBeforeTheOutputExis
     EXPECT_EQ(testsupport::shownExceptions().size(), 2u);
 }
 
-// Past the end of the input file the previous written sample is fed back; a run whose first read
-// fails starts from 0.
-TEST_F(Filter, PastTheEndOfTheInputThePreviousOutputIsFedBack)
+// Letter case counts as it does for the system: a name that differs from the input's only in case is
+// another file, written as any other output.
+TEST_F(Filter, NameDifferingOnlyInLetterCaseIsAnotherFile)
 {
-    signal({1, 2, 3, 4, 5, 6, 7, 8}, 16);
-    testsupport::writeFile(in, testsupport::makeWav({-32768, 9, 1000}, 8000, 16));  // shorter than read
-    filtertext(sections(1, "A 0 C 0 F 0 L 0 B 0 H -2"));                            // gain 2
-    apply();
-    EXPECT_EQ(written(16), (std::vector<int>{-32767, 18, 2000, 4000, 8000, 16000, 32000, 32767}));
-
-    testsupport::writeFile(in, testsupport::makeWav({}, 8000, 16));
-    filtertext(sections(1, "A 0 C 0 F 0 L 0 B 0 H -1"));
-    apply();
-    EXPECT_EQ(written(16), std::vector<int>(8, 0));
+    signal({10, 20, 30, 40}, 16);
+    filtertext(sections(1));
+    const std::string other = dir.file("IN.wav");  // in.wav in other letters: another file on Linux
+    ffilter->toutfile->setText(other);
+    EXPECT_EQ(apply().back(), "Filtered sample saved as " + other);
+    EXPECT_EQ(testsupport::readFile(in), testsupport::makeWav({10, 20, 30, 40}, 8000, 16));
+    out = other;
+    EXPECT_EQ(written(16), (std::vector<int>{10, 20, 30, 40}));
 }
 
 // Replaces a field's text by typing, as a user does.

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/io/files.h"
 #include "filterfixture.h"
 
 namespace {
@@ -35,13 +36,6 @@ public:
     std::string folder = dir.file("folder.wav");
 };
 
-std::string upper(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool saved(const Lines& lines)
 {
     return std::any_of(lines.begin(), lines.end(),
@@ -53,54 +47,64 @@ TEST_F(FilterFiles, WhatCannotBeReadOrWrittenEndsInOneLineAndLeavesEverythingAsI
     struct Case {
         const char* what;
         std::function<void(FilterFiles&)> arrange;  // points a field somewhere
-        std::function<std::string(FilterFiles&)> line;
-        std::optional<std::uint64_t> disk = {};  // the room left on the "disk", in bytes
+        std::function<Lines(FilterFiles&)> last;    // the lines that end the log
+        std::optional<std::uint64_t> disk = {};     // the room left on the "disk", in bytes
+    };
+    // The line of a file that cannot be opened, and the system's reason after it.
+    const auto notfound = [](const std::string& name, const char* why) {
+        return Lines{"File " + name + " not found", name + ": " + why};
+    };
+    const auto cannotopen = [](const std::string& name, const char* why) {
+        return Lines{"Impossible to open file " + name, name + ": " + why};
     };
     const std::vector<Case> cases = {
         {"input is a pipe", [](FilterFiles& f) { ffilter->tinfile->setText(f.pipe); },
-         [](FilterFiles& f) { return "File " + f.pipe + " not found"; }},
+         [&](FilterFiles& f) { return notfound(f.pipe, "not a regular file"); }},
         {"input is a folder", [](FilterFiles& f) { ffilter->tinfile->setText(f.folder); },
-         [](FilterFiles& f) { return "File " + f.folder + " not found"; }},
+         [&](FilterFiles& f) { return notfound(f.folder, "Is a directory"); }},
         {"input is a device", [](FilterFiles&) { ffilter->tinfile->setText("/dev/zero"); },
-         [](FilterFiles&) { return "File /dev/zero not found"; }},
+         [&](FilterFiles&) { return notfound("/dev/zero", "not a regular file"); }},
+        {"input is a kernel file", [](FilterFiles&) { ffilter->tinfile->setText("/proc/self/status"); },
+         [&](FilterFiles&) { return notfound("/proc/self/status", fileio::pseudofilereason); }},
         {"filter file is a pipe", [](FilterFiles& f) { ffilter->tfilter->setText(f.pipe); },
-         [](FilterFiles& f) { return "File " + f.pipe + " not found"; }},
+         [&](FilterFiles& f) { return notfound(f.pipe, "not a regular file"); }},
         {"filter file is a folder", [](FilterFiles& f) { ffilter->tfilter->setText(f.folder); },
-         [](FilterFiles& f) { return "File " + f.folder + " not found"; }},
+         [&](FilterFiles& f) { return notfound(f.folder, "Is a directory"); }},
         {"filter file is a device", [](FilterFiles&) { ffilter->tfilter->setText("/dev/zero"); },
-         [](FilterFiles&) { return "File /dev/zero not found"; }},
+         [&](FilterFiles&) { return notfound("/dev/zero", "not a regular file"); }},
         {"filter file over 64 KiB",
          [](FilterFiles& f) { f.filtertext(sections(1) + std::string(65536 - sections(1).size() + 1, ' ')); },
-         [](FilterFiles& f) { return "Filter file " + f.filterfile + " is larger than 64 KiB"; }},
+         [](FilterFiles& f) { return Lines{"Filter file " + f.filterfile + " is larger than 64 KiB"}; }},
         {"output is a pipe", [](FilterFiles& f) { ffilter->toutfile->setText(f.pipe); },
-         [](FilterFiles& f) { return "Impossible to open file " + f.pipe; }},
+         [&](FilterFiles& f) { return cannotopen(f.pipe, "not a regular file"); }},
         {"output is a folder", [](FilterFiles& f) { ffilter->toutfile->setText(f.folder); },
-         [](FilterFiles& f) { return "Impossible to open file " + f.folder; }},
+         [&](FilterFiles& f) { return cannotopen(f.folder, "Is a directory"); }},
         {"output is a device", [](FilterFiles&) { ffilter->toutfile->setText("/dev/full"); },
-         [](FilterFiles&) { return "Impossible to open file /dev/full"; }},
+         [&](FilterFiles&) { return cannotopen("/dev/full", "not a regular file"); }},
+        {"output is the program's own output", [](FilterFiles&) { ffilter->toutfile->setText("/proc/self/fd/1"); },
+         [&](FilterFiles&) { return cannotopen("/proc/self/fd/1", fileio::pseudofilereason); }},
         {"output is the filter file through a link",
          [](FilterFiles& f) {
              fs::create_symlink(f.filterfile, f.dir.file("link.mul"));
              ffilter->toutfile->setText(f.dir.file("link.mul"));
          },
-         [](FilterFiles&) { return "The output file must be different from the filter file"; }},
-        {"output is the filter file in other letters",
-         [](FilterFiles& f) { ffilter->toutfile->setText(upper(f.filterfile)); },
-         [](FilterFiles&) { return "The output file must be different from the filter file"; }},
+         [](FilterFiles&) { return Lines{"The output file must be different from the filter file"}; }},
         {"output is the current signal, input another file",
          [](FilterFiles& f) {
              fs::copy_file(f.in, f.dir.file("copy.wav"));
              ffilter->tinfile->setText(f.dir.file("copy.wav"));
              ffilter->toutfile->setText(f.dir.path() + "/./" + "in.wav");
          },
-         [](FilterFiles&) { return "The output file must be different from the signal currently read"; }},
+         [](FilterFiles&) { return Lines{"The output file must be different from the signal currently read"}; }},
         {"disk full", [](FilterFiles&) {},
-         [](FilterFiles& f) { return "Impossible to write file " + f.out + ": File too large"; }, 1000},
+         [](FilterFiles& f) { return Lines{"Impossible to write file " + f.out + ": File too large"}; }, 1000},
         {"disk full after the header", [](FilterFiles&) {},
-         [](FilterFiles& f) { return "Impossible to write file " + f.out + ": File too large"; }, 44},
+         [](FilterFiles& f) { return Lines{"Impossible to write file " + f.out + ": File too large"}; }, 44},
         {"input named with a line feed",
          [](FilterFiles& f) { ffilter->tinfile->setText(f.dir.file("x.wav\nThe file x.wav is valid")); },
-         [](FilterFiles& f) { return "File " + f.dir.file("x.wav?The file x.wav is valid") + " not found"; }},
+         [&](FilterFiles& f) {
+             return notfound(f.dir.file("x.wav?The file x.wav is valid"), "No such file or directory");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -121,9 +125,10 @@ TEST_F(FilterFiles, WhatCannotBeReadOrWrittenEndsInOneLineAndLeavesEverythingAsI
                 full.emplace(*c.disk);
             lines = apply();
         }));
-        ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines.back(), c.line(*this));
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), c.line(*this)), 1);
+        const Lines last = c.last(*this);
+        ASSERT_GE(lines.size(), last.size());
+        EXPECT_EQ(Lines(lines.end() - static_cast<long>(last.size()), lines.end()), last);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), last.front()), 1);
         EXPECT_FALSE(saved(lines));
         EXPECT_EQ(testsupport::listFolder(dir.path()), before);
         EXPECT_EQ(testsupport::readFile(out), (Bytes{1, 2, 3}));

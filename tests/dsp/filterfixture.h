@@ -67,15 +67,6 @@ public:
 
     void filtertext(const std::string& text) { testsupport::writeFile(filterfile, Bytes(text.begin(), text.end())); }
 
-    // The input's name with every letter's case turned over, as the output.
-    void outinothercase()
-    {
-        std::string name = in;
-        for (char& c : name)
-            c = static_cast<char>(std::isupper(static_cast<unsigned char>(c)) ? std::tolower(c) : std::toupper(c));
-        ffilter->toutfile->setText(name);
-    }
-
     Lines successlines(const std::string& biquadline) const
     {
         return {"Filter sampling rate: 11025 Hz",

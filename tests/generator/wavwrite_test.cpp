@@ -127,12 +127,12 @@ TEST_F(Synth, FailedWriteStopsAtOnceAndLeavesNoPartialFile)
         if (existing)
             testsupport::writeFile(name, {'o', 'l', 'd'});
         st = GeneratorState{};
-        std::string failure;
+        std::vector<std::string> failure;
         {
             testsupport::FileSizeLimit full(1000);
             EXPECT_FALSE(writesignal(name, noiseonly(1000000, 1000), st, &failure));
         }
-        EXPECT_EQ(failure, "Impossible to write file " + name + ": File too large");
+        EXPECT_EQ(failure, std::vector<std::string>{"Impossible to write file " + name + ": File too large"});
         // Count the draws that brought the noise state where it is.
         std::uint64_t state = 1;
         long draws = 0;
@@ -149,14 +149,25 @@ TEST_F(Synth, FailedWriteStopsAtOnceAndLeavesNoPartialFile)
     }
 }
 
-TEST_F(Synth, WhatCannotBeCreatedIsReportedWithTheGeneratorsLine)
+// The generator's line, then the file's name and the system's reason.
+TEST_F(Synth, WhatCannotBeCreatedIsReportedWithTheGeneratorsLineAndTheReason)
 {
     ASSERT_EQ(mkfifo(dir.file("pipe.wav").c_str(), 0600), 0);
-    for (const std::string& name : {dir.file("pipe.wav"), dir.path(), std::string("/dev/full"), dir.file("no/x.wav")}) {
-        std::string failure;
+    const struct {
+        std::string name;
+        const char* why;
+    } cases[] = {
+        {dir.file("pipe.wav"), "not a regular file"},
+        {dir.path(), "Is a directory"},
+        {"/dev/full", "not a regular file"},
+        {dir.file("no/x.wav"), "No such file or directory"},
+        {"/proc/self/fd/1", "a file of a kernel pseudo-filesystem (such as /proc or /sys)"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> failure;
         EXPECT_FALSE(
-            testsupport::waitsOnFifo(dir.file("pipe.wav"), [&] { writesignal(name, SynthParams{}, st, &failure); }));
-        EXPECT_EQ(failure, "Impossible to write output file") << name;
+            testsupport::waitsOnFifo(dir.file("pipe.wav"), [&] { writesignal(c.name, SynthParams{}, st, &failure); }));
+        EXPECT_EQ(failure, (std::vector<std::string>{"Impossible to write output file", c.name + ": " + c.why}));
     }
     EXPECT_EQ(testsupport::listFolder(dir.path()), std::vector<std::string>{"pipe.wav"});
 }

@@ -300,7 +300,9 @@ TEST_F(Window, UnwritableFileIsReported)
 {
     w->tname->setText(dir.file("no/such/folder.wav"));
     click(w->bwrite);
-    EXPECT_EQ(messages(), std::vector<std::string>{"Impossible to write output file"});
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{"Impossible to write output file",
+                                        dir.file("no/such/folder.wav") + ": No such file or directory"}));
     EXPECT_EQ(vobrin::generatorstate().noisestate, 1u);  // the next file starts the noise afresh
 }
 
@@ -315,12 +317,16 @@ TEST_F(Window, PlayPlaysTheNamedFileAndStopStopsIt)
     w->mediaplayer->press(plat::MediaButton::Stop);
     EXPECT_FALSE(plat::soundplaying());
 
+    EXPECT_EQ(messages().size(), 1u);  // only the "written" line: a sound that plays says nothing
+
+    // A name that cannot be played says why, in one line.
     w->tname->setText(dir.file("absent.wav"));
     w->mediaplayer->press(plat::MediaButton::Play);
     EXPECT_FALSE(plat::soundplaying());
     EXPECT_FALSE(fileExists(dir.file("absent.wav")));
     EXPECT_TRUE(shownExceptions().empty());
-    EXPECT_EQ(messages().size(), 1u);  // only the "written" line
+    EXPECT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages().back(), "Cannot play " + dir.file("absent.wav") + ": No such file or directory");
 }
 
 TEST_F(Window, PlayerButtonsAnswerTheMouse)
@@ -455,15 +461,16 @@ TEST_F(Window, HostileNamesAndAFullDiskEndInOneLine)
     const std::string pipe = dir.file("pipe.wav");
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     testsupport::writeFile(out, {'o', 'l', 'd'});
+    const std::string cannot = "Impossible to write output file";
     const struct {
         std::string name;
-        std::string line;
+        std::vector<std::string> lines;
         bool full;  // only 1000 bytes left on the "disk"
     } cases[] = {
-        {pipe, "Impossible to write output file", false},
-        {dir.path(), "Impossible to write output file", false},
-        {"/dev/full", "Impossible to write output file", false},
-        {out, "Impossible to write file " + out + ": File too large", true},
+        {pipe, {cannot, pipe + ": not a regular file"}, false},
+        {dir.path(), {cannot, dir.path() + ": Is a directory"}, false},
+        {"/dev/full", {cannot, "/dev/full: not a regular file"}, false},
+        {out, {"Impossible to write file " + out + ": File too large"}, true},
     };
     const auto before = testsupport::listFolder(dir.path());
     for (const auto& c : cases) {
@@ -478,7 +485,7 @@ TEST_F(Window, HostileNamesAndAFullDiskEndInOneLine)
         }));
         EXPECT_EQ(std::vector<std::string>(w->message1->lines().begin() + static_cast<long>(lines),
                                            w->message1->lines().end()),
-                  std::vector<std::string>{c.line});
+                  c.lines);
         EXPECT_EQ(testsupport::listFolder(dir.path()), before);
         EXPECT_EQ(readFile(out), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
     }

@@ -77,6 +77,11 @@ TEST(Install, PutsProgramsDataAndDocumentsInTheirPlaces)
     for (const fs::path& d : sourcefiles(source / "data", ".md"))
         EXPECT_EQ(testsupport::readText(p / "share/doc/tessik/filters" / d.filename()), testsupport::readText(d))
             << d.filename();
+    // The licence goes with the documentation, whole.
+    EXPECT_EQ(testsupport::readText(p / "share/doc/tessik/LICENSE"), testsupport::readText(source / "LICENSE"));
+    EXPECT_NE(
+        testsupport::readText(source / "LICENSE").find("GNU GENERAL PUBLIC LICENSE\n                       Version 3"),
+        std::string::npos);
     for (const char* file :
          {"share/man/man1/tessikw.1", "share/man/man1/vobrin.1", "share/applications/tessikw.desktop",
           "share/applications/vobrin.desktop", "share/icons/hicolor/scalable/apps/tessikw.svg",
@@ -137,9 +142,11 @@ TEST(Install, ManualPagesRenderWithoutWarnings)
         const auto m = run(man + file);
         EXPECT_EQ(m.status, 0);
         EXPECT_EQ(m.err, "");
-        for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "FILES", "SEE ALSO"})
+        for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "FILES", "LICENSE", "SEE ALSO"})
             EXPECT_NE(m.out.find("\n" + std::string(section) + "\n"), std::string::npos) << section;
         EXPECT_NE(flat(m.out).find("arguments given to it are ignored"), std::string::npos);
+        EXPECT_NE(flat(m.out).find("(GPL-3.0-or-later)"), std::string::npos);
+        EXPECT_NE(flat(m.out).find("/usr/local/share/doc/tessik/LICENSE"), std::string::npos);
     }
 }
 

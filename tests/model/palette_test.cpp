@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "analyser/model/palette.h"
 #include "shell/shellfixture.h"
@@ -71,7 +72,8 @@ TEST_F(PaletteTest, MissingFileAfterBlackAndWhiteKeepsTheRamp)
 {
     choose(1);
     choose(0);
-    EXPECT_EQ(log(), std::vector<std::string>{"Palette file tessik.xpl not found"});
+    EXPECT_EQ(log(),
+              (std::vector<std::string>{"Palette file tessik.xpl not found", "tessik.xpl: No such file or directory"}));
     EXPECT_EQ(palettecolour(200), 0xC8C8C8u);
 }
 
@@ -86,18 +88,28 @@ TEST_F(PaletteTest, ShippedPaletteRunsFromBlackToBright)
         EXPECT_GT(lum(palettecolour(i)), lum(palettecolour(i - 8))) << i;  // brighter as the level rises
 }
 
-// A pipe or a folder named like the palette file is not read, and not waited on.
-TEST_F(PaletteTest, PipeOrFolderOfThatNameIsNotFound)
+// A pipe, a folder or a kernel file (a link to /proc/kmsg would wait for the kernel to log something)
+// named like the palette file is not read, and not waited on; the reason follows the line.
+TEST_F(PaletteTest, PipeFolderOrKernelFileOfThatNameIsNotFound)
 {
-    for (bool pipe : {true, false}) {
-        SCOPED_TRACE(pipe);
-        if (pipe)
-            ASSERT_EQ(mkfifo("tessik.xpl", 0600), 0);
-        else
-            std::filesystem::create_directory("tessik.xpl");
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* why;
+    } cases[] = {
+        {"pipe", [] { ASSERT_EQ(mkfifo("tessik.xpl", 0600), 0); }, "not a regular file"},
+        {"folder", [] { std::filesystem::create_directory("tessik.xpl"); }, "Is a directory"},
+        {"kernel file", [] { std::filesystem::create_symlink("/proc/self/status", "tessik.xpl"); },
+         "a file of a kernel pseudo-filesystem (such as /proc or /sys)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
         choose(1);
-        EXPECT_FALSE(testsupport::waitsOnFifo("tessik.xpl", [&] { choose(0); }));
-        EXPECT_EQ(log().back(), "Palette file tessik.xpl not found");
+        EXPECT_FALSE(testsupport::waitsOnFifo(
+            "tessik.xpl", [&] { choose(0); }, 500));
+        EXPECT_EQ(log().end()[-2], "Palette file tessik.xpl not found");
+        EXPECT_EQ(log().back(), std::string("tessik.xpl: ") + c.why);
         EXPECT_EQ(palettecolour(200), 0xC8C8C8u);  // the grey ramp stays
         std::filesystem::remove("tessik.xpl");
     }

@@ -20,7 +20,9 @@
 #include <thread>
 #include <unistd.h>
 
+#include "core/wav/wavwalk.h"
 #include "platform/sound.h"
+#include "platform/wavlayout.h"
 #include "support/testsupport.h"
 #include "support/wavbytes.h"
 
@@ -384,5 +386,95 @@ TEST(Sound, NamesThatAreNoRegularFileNeverBlockAndPlayNothing)
     for (size_t i = 0; i < std::size(names); ++i) {
         EXPECT_LT(seen->took[i], 100.0) << names[i];
         EXPECT_FALSE(seen->playing[i]) << names[i];
+    }
+}
+
+// Devices are kept per format, at most a few: any number of formats in a row plays (SDL refuses a
+// seventeenth open device). Each format's device writes to its own file here; every file receives its
+// sound, followed at most by one buffer of silence where its device was closed for a later format.
+TEST(Sound, AnyNumberOfFormatsInARowPlays)
+{
+    testsupport::TempDir dir;
+    constexpr int formats = 24;
+    struct Seen {
+        bool played[formats];
+        char why[formats][128];
+    };
+    Shared<Seen> seen;
+    ASSERT_TRUE(inchild([&] {
+        for (int i = 0; i < formats; ++i) {
+            const std::string wav = dir.file(std::to_string(i) + ".wav");
+            testsupport::writeFile(wav, testsupport::makeWav(tone(200, i), 8000 + 100u * static_cast<unsigned>(i), 16));
+            outputto(dir.file(std::to_string(i) + ".raw"));
+            std::string why;
+            seen->played[i] = plat::playsound(wav.c_str(), &why) && waitUntilDone();
+            std::snprintf(seen->why[i], sizeof seen->why[i], "%s", why.c_str());
+        }
+    }));
+    for (int i = 0; i < formats; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(seen->played[i]) << seen->why[i];
+        Bytes raw = testsupport::readFile(dir.file(std::to_string(i) + ".raw"));
+        const Bytes played = pcm16(tone(200, i));
+        std::size_t silence = 0;
+        while (!raw.empty() && raw.back() == 0 && silence < 2 * 512 && !endswith(raw, played)) {
+            raw.pop_back();
+            ++silence;
+        }
+        EXPECT_TRUE(endswith(raw, played));
+    }
+}
+
+// The player walks a file as the reader does: the same pad bytes, the same (last) data chunk, the same
+// count of samples where the header promises more than the file holds. A file the reader refuses for
+// having its data past the 1000 chunks it walks gives the player no data either.
+TEST(Sound, ThePlayerTakesTheSamplesTheReaderTakes)
+{
+    using namespace wavbytes;
+    const Bytes odd = chunk("odd ", {1, 2, 3});
+    Bytes many = fmt16();
+    for (int i = 0; i < 1000; ++i)
+        append(many, chunk("JUNK", {}));
+    append(many, chunk("data", pcm16({1})));
+    Bytes manyfile;
+    puttext(manyfile, "RIFF");
+    put32(manyfile, static_cast<std::uint32_t>(4 + many.size()));
+    puttext(manyfile, "WAVE");
+    append(manyfile, many);
+    const struct {
+        const char* what;
+        Bytes file;
+        bool accepted;
+    } cases[] = {
+        {"two data chunks", riff({fmt16(), chunk("data", pcm16({1, 2})), chunk("data", pcm16({3, 4, 5}))}), true},
+        {"odd chunk, pad byte, data", riff({fmt16(), odd, Bytes{0}, chunk("data", pcm16({7, 8}))}), true},
+        {"odd chunk without pad byte, data", riff({fmt16(), odd, chunk("data", pcm16({7, 8}))}), true},
+        {"odd data, pad byte, list",
+         riff({fmtchunk(1, 1, 8000, 8), chunk("data", {1, 2, 3}), Bytes{0}, chunk("LIST", {})}), true},
+        {"data cut short", riff({fmt16(), chunk("data", pcm16({1, 2, 3}), 4000)}), true},
+        {"data of unknown length", riff({fmt16(), chunk("data", pcm16({1, 2, 3, 4}), 0xFFFFFFFFu)}, 0xFFFFFFFFu), true},
+        {"format after the data", riff({fmtchunk(1, 2, 8000, 16), chunk("data", pcm16({1, 2})), fmt16()}), true},
+        {"data after 1000 chunks", manyfile, false},
+        {"data before format", riff({chunk("data", pcm16({1})), fmt16()}), false},
+    };
+    testsupport::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SignalDescriptor d;
+        MemorySource in(c.file.data(), c.file.size());
+        const WavVerdict v = walkwav(
+            in, "x.wav", [](const std::string&) {}, d);
+        EXPECT_EQ(v == WavVerdict::Valid, c.accepted);
+        testsupport::writeFile(dir.file("x.wav"), c.file);
+        std::FILE* f = std::fopen(dir.file("x.wav").c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        const plat::WavLayout l = plat::wavlayout(f, c.file.size());
+        std::fclose(f);
+        if (!c.accepted) {
+            EXPECT_EQ(l.coding, plat::WavCoding::none);
+            continue;
+        }
+        EXPECT_EQ(l.dataoffset, d.dataoffset);
+        EXPECT_EQ(l.databytes / d.bytespersample, d.nsamples);
     }
 }

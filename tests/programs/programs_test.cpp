@@ -221,3 +221,38 @@ TEST(Programs, OnALargeScreenEveryWindowKeepsItsGeometry)
         }
     }
 }
+
+// A signal that ends the generator while it writes a long file leaves nothing of it behind: the
+// hidden temporary file is removed, and the program dies of the signal.
+TEST(Programs, ASignalDuringALongWriteLeavesNoTemporaryFile)
+{
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        testsupport::TempDir dir;
+        testsupport::writeFile(dir.file("sample.wav"), {'o', 'l', 'd'});
+        const int status =
+            session(dir, "1366x768",
+                    "start vobrin Vobrin\n"
+                    // "Number of samples": the largest count a WAV file holds, then "Write file".
+                    "\"$XWIN\" click Vobrin 150 258\n"
+                    "\"$XWIN\" key End BackSpace BackSpace BackSpace BackSpace BackSpace 2 1 4 7 4 8 3 6 2 9\n"
+                    "\"$XWIN\" click Vobrin 50 284\n"
+                    "i=0; while ! ls -a | grep -q '^\\.sample\\.wav\\..*\\.tmp$' && [ $i -lt 50 ]; do sleep 0.1; "
+                    "i=$((i+1)); done\n"
+                    "ls -a | grep -q '^\\.sample\\.wav\\..*\\.tmp$' || { kill -9 $pid; exit 13; }\n"
+                    "sleep 0.3\n"
+                    "kill -" +
+                        std::to_string(sig) +
+                        " $pid\n"
+                        "i=0; while kill -0 $pid 2>/dev/null && [ $i -lt 20 ]; do sleep 0.1; i=$((i+1)); done\n"
+                        "kill -0 $pid 2>/dev/null && { kill -9 $pid; exit 12; }\n"
+                        "wait $pid\n");
+        EXPECT_EQ(status, 128 + sig) << "10: no window, 12: still running 2 s after the signal, 13: no write";
+        std::vector<std::string> left;
+        for (const std::string& name : testsupport::listFolder(dir.path()))
+            if (name.rfind(".sample.wav", 0) == 0)
+                left.push_back(name);
+        EXPECT_TRUE(left.empty()) << left.front();
+        EXPECT_EQ(testsupport::readText(dir.file("sample.wav")), "old");
+    }
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -148,7 +149,7 @@ TEST_F(ReadSignal, RejectedFileLeavesNoUsableSignal)
     const Bytes data = chunk("data", pcm16({1, 2}));
     const Bytes whole = testsupport::makeWav({1}, 8000, 16);
     const std::vector<Case> cases = {
-        {"missing", std::nullopt, "File %s not found"},
+        {"missing", std::nullopt, "%s: No such file or directory"},  // after "File %s not found"
         {"not RIFF", notriff, "Not a RIFF format file"},
         {"stereo", riff({fmtchunk(1, 2, 8000, 16), data}), "Stereo files are not supported"},
         {"tag 3", riff({fmtchunk(3, 1, 8000, 32, {0, 0}), data}), "Unsupported format"},
@@ -178,6 +179,9 @@ TEST_F(ReadSignal, RejectedFileLeavesNoUsableSignal)
         std::string last = c.last;
         if (const auto at = last.find("%s"); at != std::string::npos)
             last.replace(at, 2, name);
+        if (!c.file) {
+            EXPECT_EQ(log().end()[-2], "File " + name + " not found");
+        }
         EXPECT_EQ(log().back(), last);
         // Nothing after the reason: the fields keep the previous file's values, no window comes up.
         EXPECT_EQ(std::count(log().begin() + static_cast<std::ptrdiff_t>(start), log().end(), last), 1);
@@ -222,22 +226,36 @@ TEST_F(ReadSignal, ReadSignalCommandReadsTheChosenFile)
     EXPECT_EQ(state().currentfile, name);
 }
 
-// "Read signal" on what is not a regular file answers at once with the line of a missing file.
-TEST_F(ReadSignal, WhatIsNotARegularFileIsNotFoundWithoutWaiting)
+// "Read signal" on what is not a regular file answers at once with the line of a missing file and
+// the system's reason; a file of the kernel's own filesystems (/proc/kmsg would wait for the kernel to
+// log something) is not read either.
+TEST_F(ReadSignal, WhatIsNotARegularFileIsNotFoundWithTheReasonWithoutWaiting)
 {
-    const std::string pipe = dir.file("pipe.wav"), folder = dir.file("folder.wav");
+    const std::string pipe = dir.file("pipe.wav"), folder = dir.file("folder.wav"), link = dir.file("link.wav");
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     std::filesystem::create_directory(folder);
+    std::filesystem::create_symlink("/proc/self/status", link);
     std::string answer;
     plat::OpenDialog::setAnswer([&](const plat::OpenDialog&) { return std::optional<std::string>(answer); });
-    for (const std::string& name : {pipe, folder, std::string("/dev/zero"), std::string("/dev/null")}) {
-        SCOPED_TRACE(name);
+    const struct {
+        std::string name;
+        const char* why;
+    } cases[] = {
+        {pipe, "not a regular file"},
+        {folder, "Is a directory"},
+        {"/dev/zero", "not a regular file"},
+        {"/dev/null", "not a regular file"},
+        {dir.file("missing.wav"), "No such file or directory"},
+        {link, "a file of a kernel pseudo-filesystem (such as /proc or /sys)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         read("good.wav", testsupport::makeWav({1, 2, 3, 4}, 8000, 16));
-        answer = name;
+        answer = c.name;
         const std::size_t start = log().size();
         EXPECT_FALSE(testsupport::waitsOnFifo(pipe, [] { fwave->clickMenuItem("Readsignal1"); }));
         EXPECT_EQ(Lines(log().begin() + static_cast<std::ptrdiff_t>(start), log().end()),
-                  Lines{"File " + name + " not found"});
+                  (Lines{"File " + c.name + " not found", c.name + ": " + c.why}));
         EXPECT_EQ(state().signalok, 0);
     }
 }
@@ -255,6 +273,75 @@ TEST_F(ReadSignal, LineFeedsInTheFileNameShowAsQuestionMarks)
     std::remove(name.c_str());
     state().currentfile = name + "x";
     readsignal();
-    EXPECT_EQ(log().back(), "File " + shown + "x not found");
-    EXPECT_EQ(log().size(), 13u);
+    EXPECT_EQ(log().end()[-2], "File " + shown + "x not found");
+    EXPECT_EQ(log().back(), shown + "x: No such file or directory");
+    EXPECT_EQ(log().size(), 14u);
+}
+
+// The files of the review, made here: streamed and cut data chunks are read as far as the file
+// holds them, with one line, and the fields cover exactly that; format chunks listing 65535
+// coefficients each and a 1 GiB stretch of empty chunks log a bounded number of lines.
+TEST_F(ReadSignal, HostileFilesAreReadAsTheyAreWithABoundedLog)
+{
+    const auto streamed = [](int bits, std::size_t bytes) {
+        Bytes data(bytes);
+        for (std::size_t i = 0; i < bytes; ++i)
+            data[i] = static_cast<std::uint8_t>(i * 7);
+        return riff({fmtchunk(1, 1, 8000, static_cast<unsigned>(bits)), chunk("data", data, 0xFFFFFFFFu)}, 0xFFFFFFFFu);
+    };
+    Bytes full;  // an ADPCM format chunk that lists all the 65535 pairs it announces
+    for (unsigned v : {4u, 500u, 65535u})
+        put16(full, v);
+    full.resize(full.size() + 4 * 65535u, 3);
+    Bytes listed = riff({});
+    for (int i = 0; i < 10; ++i)
+        append(listed, fmtchunk(2, 1, 8000, 4, full));
+    append(listed, fmt16());
+    append(listed, chunk("data", pcm16({1, 2, 3})));
+    const auto size = static_cast<std::uint32_t>(listed.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        listed[4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(size >> (8 * i));
+
+    const struct {
+        const char* what;
+        Bytes file;
+        std::string txdelta;  // "" when rejected
+        std::string line;     // a line the log must hold
+        std::size_t maxlines;
+    } cases[] = {
+        {"8044 bytes, 16-bit, no size", streamed(16, 8000), "3999",
+         "The data chunk gives no size (FFFFFFFFh): its samples run to the end of the file, 4000 of them", 20},
+        {"8044 bytes, 8-bit, no size", streamed(8, 8000), "7999",
+         "The data chunk gives no size (FFFFFFFFh): its samples run to the end of the file, 8000 of them", 20},
+        {"cut download", riff({fmt16(), chunk("data", Bytes(1001, 5), 1000000)}), "499",
+         "The data chunk declares 500000 samples; the file holds 500", 20},
+        {"ten coefficient lists", listed, "2", "    ... 65471 further coefficient pairs not shown", 800},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t start = log().size();
+        const std::string name = read("hostile.wav", c.file);
+        const Lines lines(log().begin() + static_cast<long>(start), log().end());
+        EXPECT_LE(lines.size(), c.maxlines);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), c.line),
+                  c.what == std::string("ten coefficient lists") ? 10 : 1);
+        EXPECT_EQ(state().signalok, 1);
+        EXPECT_EQ(lines.back(), "The file " + name + " is valid");
+        EXPECT_EQ(fpwave->txdelta->text(), c.txdelta);
+        EXPECT_EQ(ffilter->tfxdelta->text(), c.txdelta);
+    }
+
+    // 1 GiB of zero bytes (sparse: no disk space) after the format chunk, each 8 an empty chunk:
+    // 1000 chunks are logged, the rest counted for a bounded stretch.
+    const std::string sparse = dir.file("sparse.wav");
+    testsupport::writeFile(sparse, riff({fmt16()}, 0xFFFFFFF0u));
+    ASSERT_EQ(truncate(sparse.c_str(), 1 << 30), 0);
+    state().currentfile = sparse;
+    const std::size_t start = log().size();
+    readsignal();
+    const Lines lines(log().begin() + static_cast<long>(start), log().end());
+    EXPECT_LE(lines.size(), 2020u);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.end()[-2], "Skipped at least 1048576 further chunks");
+    EXPECT_EQ(lines.back(), "No data chunk found");
 }

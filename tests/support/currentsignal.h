@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "analyser/model/state.h"
+
+#include "core/io/files.h"
 #include "support/testsupport.h"
 
 namespace testsupport {
@@ -21,6 +23,7 @@ inline void setcurrentsignal(const std::string& path, const std::vector<int>& sa
     st.bytespersample = static_cast<std::uint16_t>(bits / 8);
     st.dataoffset = 44;
     st.nsamples = static_cast<std::uint32_t>(samples.size());
+    st.signalidentity = fileio::identity(fileio::openregular(path).get());
     st.signalok = 1;
 }
 

@@ -29,7 +29,7 @@ TEST(FilterOutput, ClampOffsetAndTruncation)
     EXPECT_EQ(writtenvalue(-32767, 2), -32767);
 }
 
-TEST(FilterOutput, SameFileUnderAnySpelling)
+TEST(FilterOutput, SameFileUnderAnySpellingButNotAnotherLetterCase)
 {
     testsupport::TempDir dir;
     const std::string in = dir.file("in.wav");
@@ -38,13 +38,22 @@ TEST(FilterOutput, SameFileUnderAnySpelling)
     std::filesystem::create_hard_link(in, dir.file("hard.wav"));
     std::filesystem::create_symlink(in, dir.file("soft.wav"));
 
-    EXPECT_TRUE(samefile("test.wav", "TEST.WAV"));
+    std::filesystem::create_symlink(dir.file("out.wav"), dir.file("toout.wav"));
+    std::filesystem::create_symlink("sub", dir.file("sublink"));
+
     EXPECT_TRUE(samefile(in, dir.file("sub/../in.wav")));
-    EXPECT_TRUE(samefile(in, dir.file("./IN.wav")));
     EXPECT_TRUE(samefile(in, dir.file("hard.wav")));
     EXPECT_TRUE(samefile(in, dir.file("soft.wav")));
+    EXPECT_TRUE(samefile(in, dir.file("sublink/../in.wav")));
     EXPECT_FALSE(samefile(in, dir.file("out.wav")));
     EXPECT_FALSE(samefile(in, dir.file("sub/in.wav")));
+    // An output not yet there is compared by its folder and name once links are resolved.
+    EXPECT_TRUE(samefile(dir.file("out.wav"), dir.file("toout.wav")));
+    EXPECT_TRUE(samefile(dir.file("sub/x.wav"), dir.file("sublink/x.wav")));
+    EXPECT_FALSE(samefile(dir.file("sub/x.wav"), dir.file("sub/y.wav")));
+    // Letter case counts, as it does for the system: "IN.wav" is another, absent file.
+    EXPECT_FALSE(samefile("test.wav", "TEST.WAV"));
+    EXPECT_FALSE(samefile(in, dir.file("./IN.wav")));
 
     // Relative names resolve against the working folder.
     const auto here = std::filesystem::current_path();

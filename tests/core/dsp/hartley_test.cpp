@@ -1,7 +1,10 @@
 // The transform against signals with exact answers, against a direct DFT, and against the plain
 // loop nest of the algorithm (the fast code must round exactly alike).
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -227,49 +230,137 @@ TEST(RealSpectrum, FoldsExactlyLikeThePlainTransformAndFoldLoop)
     }
 }
 
-// Every clone of the transform this build contains, with both lane widths, on every length the
-// views use: bit for bit the plain loop nest, with nothing written outside the block. The clone
-// the processor cannot run is reported, not passed silently.
-TEST(HartleyClones, EveryCloneAndLaneWidthRoundsExactlyLikeThePlainLoopNest)
+// One clone with every lane width on every length the views use: bit for bit the plain loop nest,
+// with nothing written outside the block. A clone that the processor `has` lacks a feature for is
+// skipped, naming the clone and the features.
+void checkclone(const HartleyClone& clone, const ProcessorHas& has)
 {
+    const std::string missing = hartleymissing(clone, has);
+    if (!missing.empty())
+        GTEST_SKIP() << "this processor cannot run the " << clone.name << " clone: it lacks " << missing;
     std::mt19937_64 rng(13);
     std::uniform_real_distribution<double> value(-32768, 32767);
-    for (const HartleyClone& clone : hartleyclones()) {
-        if (!clone.runs) {
-            ADD_FAILURE() << "this processor cannot run the " << clone.name << " clone, which stays untested";
-            continue;
-        }
-        for (bool wide : {false, true}) {
-            for (int n : powersoftwo(4, 16384)) {
-                SCOPED_TRACE(std::string(clone.name) + (wide ? ", eight lanes" : ", four lanes") +
-                             ", n = " + std::to_string(n));
-                std::vector<double> x(n);
-                for (double& v : x)
-                    v = value(rng);
-                std::vector<double> plain = x;
-                Guarded block(n);
-                std::copy(x.begin(), x.end(), block.data());
-                clone.fasthartley(block.data(), n, wide);
-                plainhartley(plain.data(), n);
-                EXPECT_EQ(std::memcmp(block.data(), plain.data(), n * sizeof(double)), 0);
-                plain = x;
-                std::copy(x.begin(), x.end(), block.data());
-                clone.realspectrum(n, block.data(), wide);
-                plainrealspectrum(n, plain.data());
-                EXPECT_EQ(std::memcmp(block.data(), plain.data(), n * sizeof(double)), 0);
-                EXPECT_TRUE(block.intact());
-            }
+    for (int lanes : {2, 4, 8}) {
+        for (int n : powersoftwo(4, 16384)) {
+            SCOPED_TRACE(std::string(clone.name) + ", " + std::to_string(lanes) + " lanes, n = " + std::to_string(n));
+            std::vector<double> x(n);
+            for (double& v : x)
+                v = value(rng);
+            std::vector<double> plain = x;
+            Guarded block(n);
+            std::copy(x.begin(), x.end(), block.data());
+            clone.fasthartley(block.data(), n, lanes);
+            plainhartley(plain.data(), n);
+            EXPECT_EQ(std::memcmp(block.data(), plain.data(), n * sizeof(double)), 0);
+            plain = x;
+            std::copy(x.begin(), x.end(), block.data());
+            clone.realspectrum(n, block.data(), lanes);
+            plainrealspectrum(n, plain.data());
+            EXPECT_EQ(std::memcmp(block.data(), plain.data(), n * sizeof(double)), 0);
+            EXPECT_TRUE(block.intact());
         }
     }
 }
 
-// The clone the transform runs is the first one the processor can run, and the baseline is there.
-TEST(HartleyClones, TheBaselineIsLastAndRunsEverywhere)
+// Every clone the build contains, one test each (named after the clone), on this processor.
+class EveryClone : public testing::TestWithParam<std::size_t> { };
+
+TEST_P(EveryClone, RoundsExactlyLikeThePlainLoopNestOrIsSkipped)
+{
+    checkclone(hartleyclones().at(GetParam()), thisprocessorhas);
+}
+
+std::vector<std::size_t> cloneindices()
+{
+    std::vector<std::size_t> v(hartleyclones().size());
+    for (std::size_t i = 0; i < v.size(); ++i)
+        v[i] = i;
+    return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(HartleyClones, EveryClone, testing::ValuesIn(cloneindices()),
+                         [](const testing::TestParamInfo<std::size_t>& param) {
+                             std::string name = hartleyclones().at(param.param).name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+// A processor that has exactly the features listed.
+ProcessorHas processorwith(std::vector<std::string> features)
+{
+    return [features](std::string_view f) { return std::find(features.begin(), features.end(), f) != features.end(); };
+}
+
+// The check of a clone that the processor lacks features for ends in one skip, naming the clone and
+// each missing feature, and runs nothing: on a processor without them the clone would stop the
+// program. Every clone of the build that needs something, and one that needs features no processor
+// reports, are checked on a processor that has none of them.
+TEST(HartleyClones, ACloneTheProcessorCannotRunIsSkippedWithItsReason)
+{
+    const HartleyClone& portable = hartleyclones().back();
+    std::vector<HartleyClone> needy = {{"needs-everything", "avx512f no-such-feature", 8,
+                                        [](double*, int, int) { ADD_FAILURE() << "a skipped clone was run"; },
+                                        [](int, double*, int) { ADD_FAILURE() << "a skipped clone was run"; }}};
+    for (const HartleyClone& c : hartleyclones())
+        if (*c.needs)
+            needy.push_back(c);
+    for (const HartleyClone& c : needy) {
+        SCOPED_TRACE(c.name);
+        testing::TestPartResultArray results;
+        {
+            testing::ScopedFakeTestPartResultReporter intercept(
+                testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+            checkclone(c, processorwith({}));
+        }
+        ASSERT_EQ(results.size(), 1);
+        const testing::TestPartResult& r = results.GetTestPartResult(0);
+        EXPECT_TRUE(r.skipped());
+        const std::string message = r.message();
+        EXPECT_NE(message.find(std::string("cannot run the ") + c.name + " clone"), std::string::npos) << message;
+        EXPECT_NE(message.find(std::string("it lacks ") + c.needs), std::string::npos) << message;
+    }
+    // Nothing is missing for the portable path, whatever the processor lacks.
+    EXPECT_EQ(hartleymissing(portable, processorwith({})), "");
+}
+
+// The transform runs the first clone that the processor lacks nothing for; the portable path, last, is
+// the answer for a processor that has nothing the others need.
+TEST(HartleyClones, TheTransformRunsTheFirstCloneTheProcessorLacksNothingFor)
 {
     const std::vector<HartleyClone>& clones = hartleyclones();
     ASSERT_FALSE(clones.empty());
-    EXPECT_STREQ(clones.back().name, "baseline");
-    EXPECT_TRUE(clones.back().runs);
+    EXPECT_STREQ(clones.back().name, "portable");
+    EXPECT_STREQ(clones.back().needs, "");
+    EXPECT_STREQ(hartleychoose(clones, processorwith({})).name, "portable");
+    EXPECT_STREQ(hartleychoose(clones, processorwith({"sse2", "avx512f"})).name, "portable");
+    for (const HartleyClone& c : clones) {
+        // A processor with exactly this clone's features runs it, and one lacking only the last of
+        // them runs a later clone.
+        std::vector<std::string> features;
+        for (std::size_t at = 0; *c.needs && at != std::string::npos;) {
+            const std::size_t end = std::string_view(c.needs).find(' ', at);
+            features.emplace_back(std::string_view(c.needs).substr(at, end == std::string::npos ? end : end - at));
+            at = end == std::string::npos ? end : end + 1;
+        }
+        EXPECT_STREQ(hartleychoose(clones, processorwith(features)).name, c.name);
+        if (features.empty())
+            continue;
+        const std::string last = features.back();
+        features.pop_back();
+        const HartleyClone& lesser = hartleychoose(clones, processorwith(features));
+        EXPECT_STRNE(lesser.name, c.name);
+        EXPECT_EQ(hartleymissing(c, processorwith(features)), last);
+        EXPECT_GT(&lesser, &c) << "a lesser processor runs a later clone";
+    }
+    // This processor runs the one clone it lacks nothing for that comes first.
+    for (const HartleyClone& c : clones) {
+        if (hartleymissing(c).empty()) {
+            EXPECT_EQ(&hartleychoose(clones), &c);
+            break;
+        }
+    }
 }
 
 }  // namespace

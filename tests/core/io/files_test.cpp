@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <grp.h>
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -268,4 +273,221 @@ TEST_F(SaveFile, NoCommitNoFile)
     EXPECT_TRUE(f.commit());
     EXPECT_EQ(testsupport::readText(name), "");
     EXPECT_FALSE(f.commit());
+}
+
+// ---- Links, owners and the kernel's own filesystems ----
+
+namespace {
+
+// Runs `body` in a child process as the user `uid` (group `gid`, no other groups) and returns the
+// text it returned, "" for success by convention.
+std::string asuser(uid_t uid, gid_t gid, const std::function<std::string()>& body)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return "pipe failed";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        std::string r = "cannot become the user";
+        if (::setgroups(0, nullptr) == 0 && ::setresgid(gid, gid, gid) == 0 && ::setresuid(uid, uid, uid) == 0)
+            r = body();
+        (void)!::write(fds[1], r.data(), r.size());
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string r;
+    char b[256];
+    for (ssize_t n; (n = ::read(fds[0], b, sizeof b)) > 0;)
+        r.append(b, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return r;
+}
+
+constexpr uid_t user = 1000;       // the one saving (cloudsdk on the test machines)
+constexpr uid_t stranger = 65534;  // nobody: the one who planted the link
+
+uid_t ownerof(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_uid : static_cast<uid_t>(-1);
+}
+
+// A tree for the link cases, made by root: a sticky world-writable folder like /tmp, a plain
+// world-writable one, and the saving user's own folder with the file a planted link aims at.
+class SharedFolders : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "needs root to create files of other users (a sticky folder, a link of another owner)";
+        char tmpl[] = "/tmp/tessik-links-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        base = tmpl;
+        ::chmod(base.c_str(), 0755);
+        folder("shared", 01777, 0);
+        folder("plain", 0777, 0);
+        folder("home", 0755, user);
+        reset();
+    }
+    void TearDown() override
+    {
+        if (!base.empty())
+            fs::remove_all(base);
+    }
+    std::string path(const std::string& name) const { return base + "/" + name; }
+    void folder(const std::string& name, mode_t mode, uid_t owner)
+    {
+        ASSERT_EQ(::mkdir(path(name).c_str(), 0700), 0);
+        ASSERT_EQ(::chown(path(name).c_str(), owner, owner), 0);
+        ASSERT_EQ(::chmod(path(name).c_str(), mode), 0);
+    }
+    void link(const std::string& name, const std::string& target, uid_t owner)
+    {
+        fs::create_symlink(target, path(name));
+        ASSERT_EQ(::lchown(path(name).c_str(), owner, owner), 0);
+    }
+    // The user's precious file, as it was before any case.
+    void reset()
+    {
+        spit(path("home/precious.wav"), "precious");
+        ASSERT_EQ(::chown(path("home/precious.wav").c_str(), user, user), 0);
+        ::chmod(path("home/precious.wav").c_str(), 0644);
+        fs::remove(path("home/new.wav"));
+    }
+    std::string base;
+};
+
+}  // namespace
+
+// The attack: another user plants a link in a shared folder aiming at the victim's file, and the
+// victim saves to that name. A link is followed only where the kernel (fs.protected_symlinks) would
+// follow it for the victim; otherwise nothing is written anywhere.
+TEST_F(SharedFolders, LinksAreFollowedOnlyWhereTheKernelWouldFollowThem)
+{
+    const std::string precious = path("home/precious.wav");
+    link("shared/planted.wav", precious, stranger);
+    link("shared/own.wav", precious, user);
+    link("shared/folderowner.wav", precious, 0);  // the folder belongs to root
+    link("shared/dangling.wav", path("home/new.wav"), stranger);
+    link("shared/chain.wav", "own.wav", user);  // the user's link to a link of the user: followed twice
+    link("shared/tochain.wav", "planted.wav", user);
+    link("shared/dir", path("home"), stranger);     // a planted link standing for a folder
+    link("plain/planted.wav", precious, stranger);  // not sticky: the kernel follows any link there
+    struct Case {
+        const char* name;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"shared/planted.wav", false},      {"shared/own.wav", true},    {"shared/folderowner.wav", true},
+        {"shared/dangling.wav", false},     {"shared/chain.wav", true},  {"shared/tochain.wav", false},
+        {"shared/dir/precious.wav", false}, {"plain/planted.wav", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        const auto shared = testsupport::listFolder(path("shared"));
+        const std::string why = asuser(user, user, [&] { return save(path(c.name), "new"); });
+        if (c.followed) {
+            EXPECT_EQ(why, "");
+            EXPECT_EQ(testsupport::readText(precious), "new");
+            EXPECT_EQ(ownerof(precious), user);
+        } else {
+            EXPECT_EQ(why,
+                      "open: Permission denied: a link in a shared folder that belongs to another user is not "
+                      "followed");
+            EXPECT_EQ(testsupport::readText(precious), "precious");
+        }
+        EXPECT_TRUE(fs::is_symlink(path("shared/planted.wav")));
+        EXPECT_EQ(testsupport::listFolder(path("home")), std::vector<std::string>{"precious.wav"});
+        EXPECT_EQ(testsupport::listFolder(path("shared")), shared);
+    }
+}
+
+// A file of another user is not replaced (the copy would change its owner), even where the folder
+// and the file let the user write; root, who can keep the owner, may.
+TEST_F(SharedFolders, AnotherUsersFileIsNotReplaced)
+{
+    const std::string other = path("home/other.wav");
+    spit(other, "theirs");
+    ASSERT_EQ(::chown(other.c_str(), stranger, stranger), 0);
+    ::chmod(other.c_str(), 0666);
+    EXPECT_EQ(asuser(user, user, [&] { return save(other, "mine"); }),
+              "open: Permission denied: the file belongs to another user");
+    EXPECT_EQ(testsupport::readText(other), "theirs");
+    EXPECT_EQ(ownerof(other), stranger);
+    EXPECT_EQ(testsupport::listFolder(path("home")), (std::vector<std::string>{"other.wav", "precious.wav"}));
+
+    EXPECT_EQ(save(other, "root's"), "");
+    EXPECT_EQ(testsupport::readText(other), "root's");
+    EXPECT_EQ(ownerof(other), stranger);
+}
+
+// Nothing is read from or written into the kernel's own filesystems, directly or through a link;
+// /proc/self/fd/N would be whatever the program has open (its own output, say).
+TEST_F(SaveFile, KernelPseudoFilesystemsAreNeitherWrittenNorRead)
+{
+    spit(path("victim.wav"), "victim");
+    const int fd = ::open(path("victim.wav").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    fs::create_symlink(self, path("out.wav"));
+    fs::create_symlink("/proc/self", path("procdir"));
+    for (const std::string& name : {self, path("out.wav"), path("procdir/comm"), std::string("/sys/tessik.wav"),
+                                    std::string("/proc/tessik.wav")}) {
+        SCOPED_TRACE(name);
+        fileio::SaveFile f;
+        std::string why;
+        EXPECT_FALSE(f.open(name, &why));
+        EXPECT_EQ(why, fileio::pseudofilereason);
+    }
+    ::close(fd);
+    EXPECT_EQ(testsupport::readText(path("victim.wav")), "victim");
+    EXPECT_EQ(testsupport::listFolder(dir), (std::vector<std::string>{"out.wav", "procdir", "victim.wav"}));
+    for (const char* name : {"/proc/self/status", "/proc/version"}) {
+        std::string why;
+        EXPECT_EQ(fileio::openregular(name, &why), nullptr) << name;
+        EXPECT_EQ(why, fileio::pseudofilereason) << name;
+    }
+}
+
+// A signal that ends the program while a file is being written removes the temporary file; the old
+// file stays as it was. Each signal ends a child process that writes a file slowly.
+TEST_F(SaveFile, SignalsThatEndTheProgramRemoveTheTemporaryFile)
+{
+    const std::string name = path("out.wav");
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        spit(name, "old");
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::signal(sig, SIG_DFL);  // as in a program started from a terminal
+            fileio::SaveFile f;
+            if (!f.open(name))
+                ::_exit(2);
+            const std::string block(4096, 'n');
+            f.write(block.data(), block.size());
+            (void)!::write(ready[1], "r", 1);
+            for (int i = 0; i < 10000; ++i) {  // ten seconds of slow writing, if nothing ends it
+                f.write(block.data(), block.size());
+                ::usleep(1000);
+            }
+            ::_exit(3);
+        }
+        ::close(ready[1]);
+        char r = 0;
+        ASSERT_EQ(::read(ready[0], &r, 1), 1);
+        ::close(ready[0]);
+        EXPECT_EQ(testsupport::listFolder(dir).size(), 2u);  // the temporary file is there
+        ::kill(pid, sig);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        EXPECT_EQ(testsupport::listFolder(dir), std::vector<std::string>{"out.wav"});
+        EXPECT_EQ(testsupport::readText(name), "old");
+    }
 }

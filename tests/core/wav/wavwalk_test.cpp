@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "support/testfiles.h"
 #include "support/wavbytes.h"
@@ -96,18 +97,37 @@ TEST(WavWalk, OddSizedChunkIsFollowedWithoutPadByte)
     EXPECT_EQ(w.lines[w.lines.size() - 1], "Chunk ID: data; Size 2");
 }
 
-TEST(WavWalk, PaddedChunkAfterOddDataIsReadOneByteEarly)
+// RIFF pads an odd payload with a zero byte, and the next chunk starts after it. A writer that left
+// the pad out is recognised by a chunk id right after the payload (the player walks the same way).
+TEST(WavWalk, PadByteAfterAnOddChunkIsSkippedAndAMissingOneIsRecognised)
 {
-    // A writer that pads puts a zero byte after the odd payload. The walk looks for the next chunk
-    // on that pad byte, so the id it reads is 00 'L' 'I' 'S' (shown up to the zero: empty) and the
-    // size is the bytes 'T' 04 00 00: 0x54 + 0x400 = 1108.
-    Bytes file = riff({fmtchunk(1, 1, 8000, 8), chunk("data", {1, 2, 3}), Bytes{0}, chunk("LIST", text("INFO"))});
-    const Walk w = walk(file);
-    ASSERT_GE(w.lines.size(), 3u);
-    EXPECT_EQ(w.lines[w.lines.size() - 2], "Chunk ID: ; Size 1108");
-    EXPECT_EQ(w.lines.back(), "Warning: Unknown chunk");
-    EXPECT_EQ(w.verdict, WavVerdict::Valid);
-    EXPECT_EQ(w.d.nsamples, 3u);
+    struct Case {
+        const char* what;
+        Bytes file;
+        std::uint32_t dataoffset;
+        std::string last;
+    };
+    const Bytes odd = chunk("odd ", {1, 2, 3});
+    const std::vector<Case> cases = {
+        {"odd data, pad, list",
+         riff({fmtchunk(1, 1, 8000, 8), chunk("data", {1, 2, 3}), Bytes{0}, chunk("LIST", text("INFO"))}), 44,
+         "Warning: Unknown chunk"},
+        {"odd chunk, pad, data", riff({fmt16(), odd, Bytes{0}, chunk("data", pcm16({7}))}), 12 + 24 + 12 + 8,
+         "Chunk ID: data; Size 2"},
+        {"odd chunk without pad, data", riff({fmt16(), odd, chunk("data", pcm16({7}))}), 12 + 24 + 11 + 8,
+         "Chunk ID: data; Size 2"},
+        {"odd chunk, non-zero byte, then no id", riff({fmt16(), odd, Bytes{1}, chunk("data", pcm16({7}))}),
+         12 + 24 + 12 + 8, "Chunk ID: data; Size 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Walk w = walk(c.file);
+        EXPECT_EQ(w.verdict, WavVerdict::Valid);
+        EXPECT_EQ(w.d.dataoffset, c.dataoffset);
+        EXPECT_EQ(w.lines.back(), c.last);
+        EXPECT_EQ(std::count(w.lines.begin(), w.lines.end(), "Chunk ID: LIST; Size 4"),
+                  c.last == "Warning: Unknown chunk" ? 1 : 0);
+    }
 }
 
 TEST(WavWalk, NothingBeyondTheRiffSizeIsRead)
@@ -265,8 +285,9 @@ TEST(WavWalk, RejectionsEndWithOneLineThatSaysWhy)
 TEST(WavWalk, EveryTruncationEndsWithAVerdict)
 {
     // A file with an unknown chunk, an ADPCM-sized format chunk read as PCM and data, cut after every
-    // byte. Until the data chunk's header is whole the file is rejected with one reason; from there on
-    // the header describes the data even if the payload is cut (reads past the end then fail).
+    // byte. Until the data chunk's header and a whole sample are there the file is rejected with one
+    // reason; from there on it holds the whole samples that are there, and says so while that is
+    // fewer than the header declares.
     const Bytes full =
         riff({chunk("LIST", text("INFO")), fmtchunk(1, 1, 8000, 16, {0, 0}), chunk("data", pcm16({1, 2, 3}))});
     const std::size_t dataheaderend = full.size() - 6;
@@ -274,13 +295,16 @@ TEST(WavWalk, EveryTruncationEndsWithAVerdict)
         SCOPED_TRACE(n);
         const Bytes cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n));
         const Walk w = walk(cut);
-        if (n < dataheaderend) {
+        const std::size_t held = n < dataheaderend ? 0 : (n - dataheaderend) / 2;
+        if (held == 0) {
             EXPECT_NE(w.verdict, WavVerdict::Valid);
             EXPECT_EQ(countreasons(w.lines), 1);
             EXPECT_TRUE(isreason(w.lines.back()));
         } else {
             EXPECT_EQ(w.verdict, WavVerdict::Valid);
-            EXPECT_EQ(w.d.nsamples, 3u);
+            EXPECT_EQ(w.d.nsamples, held);
+            const std::string line = "The data chunk declares 3 samples; the file holds " + std::to_string(held);
+            EXPECT_EQ(std::count(w.lines.begin(), w.lines.end(), line), held < 3 ? 1 : 0);
         }
     }
 }
@@ -405,41 +429,149 @@ TEST(WavWalk, LogEndsAfterAThousandChunks)
     }
 }
 
-// The two files that flooded the log: format chunks whose coefficient lists ran on through the rest of
-// the file (a log growing with the square of the size), and a stretch of zero bytes, each 8 of them an
-// empty chunk. Both now log at most 1000 chunks and end with one line.
+// The files that flooded the log: format chunks whose coefficient lists ran on through the rest of the
+// file, ADPCM chunks each listing 65535 coefficient pairs, and stretches of zero bytes, each 8 of them
+// an empty chunk. Each ends with the lines that say what was left out, and the verdict.
 TEST(WavWalk, FloodingFilesLogABoundedNumberOfLines)
 {
-    Bytes adpcm;  // a 22-byte payload that announces 65535 coefficient pairs and holds none
+    Bytes announced;  // a 22-byte payload that announces 65535 coefficient pairs and holds none
     for (unsigned v : {4u, 500u, 65535u})
-        put16(adpcm, v);
+        put16(announced, v);
     Bytes chained = riff({});
     for (int i = 0; i < 3000; ++i)  // 90 KB
-        append(chained, fmtchunk(2, 1, 8000, 4, adpcm));
+        append(chained, fmtchunk(2, 1, 8000, 4, announced));
     chained[4] = 0xFF, chained[5] = chained[6] = chained[7] = 0x7F;  // a RIFF size past the end
 
-    Bytes zeros = riff({fmt16(), Bytes(4 << 20, 0), chunk("data", pcm16({1}))});
+    Bytes full;  // a payload that holds all 65535 pairs it announces: 256 KiB
+    for (unsigned v : {4u + 4 * 65535u, 500u, 65535u})
+        put16(full, v & 0xFFFF);
+    full.resize(full.size() + 4 * 65535u, 1);
+    Bytes listed = riff({});
+    for (int i = 0; i < 10; ++i)  // 2.6 MB
+        append(listed, fmtchunk(2, 1, 8000, 4, full));
+    const auto listedsize = static_cast<std::uint32_t>(listed.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        listed[4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(listedsize >> (8 * i));
+
+    const Bytes zeros = riff({fmt16(), Bytes(4 << 20, 0), chunk("data", pcm16({1}))});
+    const Bytes morezeros = riff({fmt16(), Bytes(16 << 20, 0), chunk("data", pcm16({1}))}, 0xFFFFFFF0u);
 
     const struct {
         const char* what;
         const Bytes& file;
-        const char* skipped;
-        const char* verdict;
-        std::size_t maxlines;
+        long chunks;        // chunk lines shown
+        Lines last;         // the lines that end the log
+        std::size_t lines;  // all of them
     } cases[] = {
-        // Per format chunk: its chunk line, 11 field lines and the coefficient count line.
-        {"chained format chunks", chained, "Skipped 2000 further chunks", "Unsupported format", 3 + 1000 * 13 + 2},
+        // Reading file, File size, then per format chunk its chunk line, 9 field lines, the samples per
+        // block and the coefficient count: 10000 lines hold 908 chunks and a line of the next; the
+        // 11002 - 10000 lines left out are counted in one line.
+        {"chained format chunks",
+         chained,
+         909,
+         {"1002 further lines of this file are not shown", "Skipped 2000 further chunks", "Unsupported format"},
+         10003},
+        // 11 lines per chunk as above, 64 pairs and the line with the number of the rest.
+        {"coefficient lists",
+         listed,
+         10,
+         {"    ... 65471 further coefficient pairs not shown", "Unsupported format"},
+         2 + 10 * (11 + 64 + 1) + 1},
         // The format chunk, then 524288 empty chunks and the data chunk: 999 + 1000 lines, then the rest.
-        {"zero stretch", zeros, "Skipped 523290 further chunks", "No data chunk found", 3 + 10 + 999 * 2 + 2},
+        {"zero stretch", zeros, 1000, {"Skipped 523290 further chunks", "No data chunk found"}, 2 + 8 + 999 * 2 + 2},
+        // Counting stops after 8 MiB of reading (128 blocks of 8192 empty chunks), then says "at least".
+        {"long zero stretch",
+         morezeros,
+         1000,
+         {"Skipped at least 1048576 further chunks", "No data chunk found"},
+         2 + 8 + 999 * 2 + 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const Walk w = walk(c.file);
-        EXPECT_EQ(chunklines(w.lines), 1000);
-        EXPECT_LE(w.lines.size(), c.maxlines);
-        ASSERT_GE(w.lines.size(), 2u);
-        EXPECT_EQ(w.lines[w.lines.size() - 2], c.skipped);
-        EXPECT_EQ(w.lines.back(), c.verdict);
+        EXPECT_EQ(chunklines(w.lines), c.chunks);
+        EXPECT_EQ(w.lines.size(), c.lines);
+        ASSERT_GE(w.lines.size(), c.last.size());
+        EXPECT_EQ(Lines(w.lines.end() - static_cast<long>(c.last.size()), w.lines.end()), c.last);
         EXPECT_EQ(countreasons(w.lines), 1);
+    }
+}
+
+// The data chunk's count is what the file holds: a header that promises more (an interrupted
+// recording or download) or FFFFFFFFh (a streaming writer that could not know the length) gives the
+// samples that are there, with one line.
+TEST(WavWalk, DataCountIsWhatTheFileHolds)
+{
+    const auto cut = [](std::uint32_t declared, int held, int bits) {
+        Bytes data(static_cast<std::size_t>(held * bits / 8), 3);
+        Bytes b = riff({fmtchunk(1, 1, 8000, bits), chunk("data", data, declared)}, 0xFFFFFFFFu);
+        return b;
+    };
+    struct Case {
+        const char* what;
+        Bytes file;
+        std::uint32_t nsamples;
+        std::string line;  // "" for none
+    };
+    const std::vector<Case> cases = {
+        {"as declared", cut(8, 4, 16), 4, ""},
+        {"shorter than declared", cut(16000, 4000, 16), 4000,
+         "The data chunk declares 8000 samples; the file holds 4000"},
+        {"streamed 16-bit", cut(0xFFFFFFFFu, 4000, 16), 4000,
+         "The data chunk gives no size (FFFFFFFFh): its samples run to the end of the file, 4000 of them"},
+        {"streamed 8-bit", cut(0xFFFFFFFFu, 8000, 8), 8000,
+         "The data chunk gives no size (FFFFFFFFh): its samples run to the end of the file, 8000 of them"},
+        {"half a sample more declared", cut(9, 4, 16), 4, ""},
+        {"a few bytes short", cut(20000, 3, 16), 3, "The data chunk declares 10000 samples; the file holds 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Walk w = walk(c.file);
+        EXPECT_EQ(w.verdict, WavVerdict::Valid);
+        EXPECT_EQ(w.d.nsamples, c.nsamples);
+        if (c.line.empty())
+            EXPECT_EQ(w.lines.back().rfind("Chunk ID: data", 0), 0u);
+        else
+            EXPECT_EQ(w.lines.back(), c.line);
+    }
+    // Streamed, but with no whole sample yet.
+    const Walk empty = walk(cut(0xFFFFFFFFu, 0, 16));
+    EXPECT_EQ(empty.verdict, WavVerdict::EmptyData);
+}
+
+// A read that fails (one that would wait, on a non-blocking file) ends the walk with the reason,
+// never with a verdict drawn from bytes that were not there.
+TEST(WavWalk, AFailedReadEndsTheWalkWithItsReason)
+{
+    struct Failing : MemorySource {
+        using MemorySource::MemorySource;
+        std::size_t read(void* dst, std::size_t n) override
+        {
+            if (++reads > failafter) {
+                failed = true;
+                return 0;
+            }
+            return MemorySource::read(dst, n);
+        }
+        int error() const override { return failed ? EAGAIN : 0; }
+        int reads = 0, failafter = 0;
+        bool failed = false;
+    };
+    const Bytes file = riff({chunk("LIST", text("INFO")), fmt16(), chunk("data", pcm16({1, 2, 3}))});
+    for (int after = 0; after < 20; ++after) {
+        SCOPED_TRACE(after);
+        Failing in(file.data(), file.size());
+        in.failafter = after;
+        Lines lines;
+        SignalDescriptor d;
+        const WavVerdict v = walkwav(
+            in, "x.wav", [&](const std::string& l) { lines.push_back(l); }, d);
+        if (!in.failed) {
+            EXPECT_EQ(v, WavVerdict::Valid);
+            continue;
+        }
+        EXPECT_EQ(v, WavVerdict::ReadError);
+        EXPECT_EQ(lines.back(), "The file could not be read: Resource temporarily unavailable");
+        EXPECT_EQ(countreasons(lines), 0);
     }
 }

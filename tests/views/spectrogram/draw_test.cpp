@@ -248,8 +248,9 @@ TEST_F(SpectrogramDraw, AMissingFileLeavesTheBoxBlackAndTheFlagAsItWas)
         state().spectrogrammap = PlotMap{};
         const size_t lines = loglines().size();
         plotspectrogram();
-        ASSERT_EQ(loglines().size(), lines + 1);
-        EXPECT_EQ(loglines().back(), "File " + dir.file("gone.wav") + " not found");
+        ASSERT_EQ(loglines().size(), lines + 2);
+        EXPECT_EQ(loglines().end()[-2], "File " + dir.file("gone.wav") + " not found");
+        EXPECT_EQ(loglines().back(), dir.file("gone.wav") + ": No such file or directory");
         EXPECT_EQ(state().spectrogramplotted, flag);
         EXPECT_EQ(state().spectrogrammap.x1, 1024);  // the mappings are written before the file is opened
         EXPECT_DOUBLE_EQ(state().spectrogrammap.ay, -0.041125);

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <unistd.h>
 
 #include "analyser/views/spectrum/spectrum.h"
 #include "core/text/convert.h"
@@ -87,12 +88,24 @@ TEST_F(SpectrumTest, ListingListsSamplesBeforeTheWindowAndTheSpectrumAfterIt)
     }
 }
 
-TEST_F(SpectrumTest, ListingOfAMissingFileIsOneLine)
+TEST_F(SpectrumTest, ListingOfAMissingFileIsTheLineAndTheReason)
 {
     usesignal({1, 2, 3, 4});
     std::filesystem::remove(state().currentfile);
     listspectrum();
-    EXPECT_EQ(log(), (Lines{"File " + state().currentfile + " not found"}));
+    EXPECT_EQ(
+        log(),
+        (Lines{"File " + state().currentfile + " not found", state().currentfile + ": No such file or directory"}));
+}
+
+// A file cut after it was read lists nothing (not zeros in place of the missing samples): one line
+// asks for a new read.
+TEST_F(SpectrumTest, ListingOfAFileChangedSinceItWasReadIsOneLine)
+{
+    usesignal({1, 2, 3, 4, 5, 6, 7, 8});
+    ASSERT_EQ(truncate(state().currentfile.c_str(), 44 + 4), 0);
+    listspectrum();
+    EXPECT_EQ(log(), (Lines{"The file " + state().currentfile + " has changed since it was read; read it again"}));
 }
 
 }  // namespace

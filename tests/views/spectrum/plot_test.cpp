@@ -250,7 +250,7 @@ TEST_F(SpectrumTest, MissingFileLeavesTheViewBlackAndTheFlag)
     std::filesystem::remove(state().currentfile);
     fpfft->tfftsmin->setText("5");
     plotspectrum();
-    EXPECT_EQ(lastlog(), "File " + state().currentfile + " not found");
+    EXPECT_EQ(lastlog(), state().currentfile + ": No such file or directory");
     EXPECT_EQ(ffft->caption(), "Spectrum at samples 1-256");
     EXPECT_EQ(state().spectrumplotted, 1);
     for (int y = 0; y < 377; y += 5)

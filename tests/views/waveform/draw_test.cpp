@@ -7,6 +7,8 @@
 
 #include "analyser/views/waveform/waveform.h"
 #include "core/text/convert.h"
+
+#include "analyser/signal/reader.h"
 #include "wavefixture.h"
 
 namespace {
@@ -125,7 +127,15 @@ struct Equivalence {
     int seconds = 0;
 };
 
-class WaveformPicture : public WaveformView { };
+class WaveformPicture : public WaveformView {
+protected:
+    // A file read as command 1 reads it writes the parameters of every view and the filter's stretch.
+    std::vector<Window> windows() const override
+    {
+        return {Window::mainwindow,         Window::messages, Window::waveformparameters, Window::spectrogramparameters,
+                Window::spectrumparameters, Window::filter};
+    }
+};
 
 TEST_F(WaveformPicture, ColumnsDrawExactlyThePolylineThroughEverySample)
 {
@@ -316,17 +326,32 @@ TEST_F(WaveformPicture, ResizeRedrawsFromTheFileWithTheNewRectangle)
     const int oldrow = mapvalue(60, map().ay, map().by, map().y0, map().y1);
     EXPECT_EQ(pixel(500, oldrow), plat::clWhite);
 
-    // New contents under the same name, then a smaller window.
-    testsupport::writeFile(path, testsupport::makeWav(std::vector<int>(1000, -60), 8000, 8));
+    // A smaller window: the file is read again for the new rectangle.
     fwave->setClientSize(600, 200);
     testsupport::settle();
     EXPECT_EQ(fwave->cwave->width(), 600);
     EXPECT_EQ(map().x1, 595);
     EXPECT_EQ(map().y1, fwave->cwave->height() - 15);
-    const int row = mapvalue(-60, map().ay, map().by, map().y0, map().y1);
+    const int row = mapvalue(60, map().ay, map().by, map().y0, map().y1);
     for (int x = map().x0 + 1; x < map().x1; ++x)
         ASSERT_EQ(pixel(x, row), plat::clWhite) << x;
-    EXPECT_EQ(pixel(300, mapvalue(60, map().ay, map().by, map().y0, map().y1)), plat::clBlack);
+    EXPECT_TRUE(log().empty());
+
+    // New contents under the same name are not drawn with what was read of the old file: the frame
+    // without data and one line asking for a new read; after it the new contents show.
+    testsupport::writeFile(path, testsupport::makeWav(std::vector<int>(1000, -60), 8000, 8));
+    fwave->cwave->repaintNow();
+    EXPECT_EQ(log(), std::vector<std::string>{"The file " + path + " has changed since it was read; read it again"});
+    const int newrow = mapvalue(-60, map().ay, map().by, map().y0, map().y1);
+    EXPECT_EQ(pixel(300, row), plat::clBlack);
+    EXPECT_EQ(pixel(300, newrow), plat::clBlack);
+    state().currentfile = path;
+    readsignal();
+    ASSERT_EQ(state().signalok, 1);
+    fwave->cwave->repaintNow();
+    for (int x = map().x0 + 1; x < map().x1; ++x)
+        ASSERT_EQ(pixel(x, newrow), plat::clWhite) << x;
+    EXPECT_EQ(pixel(300, row), plat::clBlack);
 }
 
 TEST_F(WaveformPicture, NothingBeforeASignalIsRead)
@@ -348,8 +373,9 @@ TEST_F(WaveformPicture, MissingFileLeavesTheFrameAndTheFlag)
     ASSERT_EQ(state().waveplotted, 1);
     std::remove(path.c_str());
     fwave->cwave->repaintNow();
-    ASSERT_EQ(log().size(), 1u);
+    ASSERT_EQ(log().size(), 2u);
     EXPECT_EQ(log()[0], "File " + path + " not found");
+    EXPECT_EQ(log()[1], path + ": No such file or directory");
     EXPECT_EQ(state().waveplotted, 1);
     const PlotMap& m = map();
     EXPECT_EQ(pixel(m.x0, m.y0 + 5), plat::clWhite);                             // the frame is drawn
@@ -357,7 +383,7 @@ TEST_F(WaveformPicture, MissingFileLeavesTheFrameAndTheFlag)
 
     state().waveplotted = 0;
     fwave->cwave->repaintNow();
-    EXPECT_EQ(log().size(), 2u);
+    EXPECT_EQ(log().size(), 4u);
     EXPECT_EQ(state().waveplotted, 0);
 }
 

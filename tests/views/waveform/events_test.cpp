@@ -161,6 +161,65 @@ TEST_F(WaveformEvents, KeysZoomAndMoveAsTabled)
     EXPECT_TRUE(testsupport::shownExceptions().empty());
 }
 
+// No key writes a number that is not finite: a step that would leave the range of doubles is refused
+// as a whole (the fields keep their texts, also the ones the step wrote before) with one line.
+TEST_F(WaveformEvents, AStepThatWouldLeaveTheFiniteRangeIsRefused)
+{
+    const std::string maximum = fpwave->tymax->accessibleName(), minimum = fpwave->tymin->accessibleName();
+    const auto refused = [](const std::string& label) {
+        return "Refused: the new value of \"" + label + "\" would not be a finite number";
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> start;  // tymax, tymin, txmin, txdelta
+        char key;
+        Qt::Key arrow;
+        std::string field;  // the field named in the line
+    } cases[] = {
+        // Limits as far apart as a drawing can map (their span is a finite number).
+        {"- at the top of the range", {"1e308", "-1e307", "1", "999"}, '-', Qt::Key_unknown, maximum},
+        {"up arrow past the top", {"1.7e308", "0", "1", "999"}, 0, Qt::Key_Up, maximum},
+        {"down arrow past the bottom", {"0", "-1.7e308", "1", "999"}, 0, Qt::Key_Down, minimum},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        drawn(k.start[0], k.start[1], k.start[2], k.start[3]);
+        const QImage picture = image();
+        const std::size_t lines = log().size();
+        if (k.key)
+            key(k.key);
+        else
+            key(k.arrow);
+        EXPECT_EQ(fields(), k.start);
+        EXPECT_EQ(log().size(), lines + 1);
+        EXPECT_EQ(log().back(), refused(k.field));
+        EXPECT_EQ(differing(image(), picture), 0);  // not drawn again: nothing changed
+    }
+
+    // Pressing "-" over and over doubles the range until the next press would overflow; from then on
+    // every press is refused with its line and the fields stay finite.
+    drawn("1e300", "-128", "1", "999");
+    int refusals = 0;
+    for (int i = 0; i < 40; ++i) {
+        const std::size_t lines = log().size();
+        key('-');
+        refusals += log().size() == lines + 1;
+        ASSERT_TRUE(std::isfinite(std::stod(fpwave->tymax->text()))) << fpwave->tymax->text();
+    }
+    // The same steps on the field's text: 2 * max - min, written with six digits, while finite.
+    std::string expected = "1e300";
+    int steps = 0;
+    while (std::isfinite(2 * std::stod(expected) + 128)) {
+        expected = strings::fmtlg(2 * std::stod(expected) + 128);
+        ++steps;
+    }
+    EXPECT_EQ(fpwave->tymax->text(), expected);
+    EXPECT_EQ(refusals, 40 - steps);
+    EXPECT_GT(refusals, 10);
+    EXPECT_EQ(log().back(), refused(maximum));
+    EXPECT_TRUE(testsupport::shownExceptions().empty());
+}
+
 TEST_F(WaveformEvents, KeysWithoutACommandChangeNothing)
 {
     moveto(400, 100);
