@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "core/io/files.h"
-#include "platform/wavlayout.h"
+#include "core/wav/wavlayout.h"
 
 namespace plat {
 

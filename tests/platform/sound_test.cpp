@@ -20,9 +20,9 @@
 #include <thread>
 #include <unistd.h>
 
+#include "core/wav/wavlayout.h"
 #include "core/wav/wavwalk.h"
 #include "platform/sound.h"
-#include "platform/wavlayout.h"
 #include "support/testsupport.h"
 #include "support/wavbytes.h"
 

@@ -1,4 +1,4 @@
-#include "platform/wavlayout.h"
+#include "core/wav/wavlayout.h"
 
 #include <algorithm>
 #include <cstring>
