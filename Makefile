@@ -99,7 +99,9 @@ asan: deps-test
 	cd $(BUILD)-asan && ctest --output-on-failure -j2
 
 # Coverage-guided fuzzing for FUZZ_SECONDS (default 1200) of one target, chosen by FUZZ_TARGET:
-# wavreader (default: the WAV chunk walk and the sample reader) or filterfile (the filter file parser).
+# wavreader (default: the WAV chunk walk and the sample reader), filterfile (the filter file parser)
+# or wavlayout (the player's layout walk, checked against the reader's walk; its seeds are its own
+# and the reader's).
 # New inputs go to fuzz-out/<target>/corpus, findings to fuzz-out/<target>/. The seed corpora and the
 # regression inputs are also replayed by `make test`. An input that runs longer than 10 seconds is
 # reported as a hang (libFuzzer's own limit, 20 minutes, would outlast the run). WAV inputs reach
@@ -108,10 +110,13 @@ FUZZ_SECONDS ?= 1200
 FUZZ_TARGET  ?= wavreader
 fuzz_maxlen_wavreader  := 65536
 fuzz_maxlen_filterfile := 4096
+fuzz_maxlen_wavlayout  := 65536
 fuzz_seeds_wavreader  := $(wildcard tests/core/wav/fuzz-corpus tests/core/wav/regress)
 fuzz_seeds_filterfile := $(wildcard tests/core/dsp/fuzz-corpus tests/core/dsp/regress)
+fuzz_seeds_wavlayout  := $(wildcard tests/core/wav/layout-corpus tests/core/wav/layout-regress \
+                           tests/core/wav/fuzz-corpus tests/core/wav/regress)
 fuzz:
-	@$(if $(fuzz_seeds_$(FUZZ_TARGET)),,$(error FUZZ_TARGET must be wavreader or filterfile))
+	@$(if $(fuzz_seeds_$(FUZZ_TARGET)),,$(error FUZZ_TARGET must be wavreader, filterfile or wavlayout))
 	@scripts/deps.sh fuzz
 	@CXX=clang++ CC=clang cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIK_FUZZ=ON >/dev/null
 	@cmake --build $(BUILD)-fuzz --target $(FUZZ_TARGET)_fuzz

@@ -95,7 +95,8 @@ std::unique_ptr<Sound> Sound::open(const char* name, std::string& why)
         return nullptr;
     }
     const auto filesize = static_cast<std::uint64_t>(st.st_size);
-    const WavLayout l = wavlayout(f.get(), filesize);
+    FileSource source(f.get());
+    const WavLayout l = wavlayout(source);
     if (l.coding == WavCoding::none) {
         why = "not a WAV file with a format chunk and a data chunk";
         return nullptr;

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <sys/types.h>
 
 #include "core/wav/chunkpad.h"
-
-namespace plat {
 
 namespace {
 
@@ -24,11 +21,11 @@ std::uint32_t u32(const unsigned char* p)
 }
 
 // Reads up to n bytes at offset; returns how many were read.
-std::size_t readat(std::FILE* f, std::uint64_t offset, unsigned char* to, std::size_t n)
+std::size_t readat(ByteSource& in, std::uint64_t offset, unsigned char* to, std::size_t n)
 {
-    if (::fseeko(f, static_cast<off_t>(offset), SEEK_SET) != 0)
+    if (!in.seek(offset))
         return 0;
-    return std::fread(to, 1, n, f);
+    return in.read(to, n);
 }
 
 WavCoding codingof(std::uint16_t tag)
@@ -43,10 +40,10 @@ WavCoding codingof(std::uint16_t tag)
 // The format chunk's payload of `size` bytes at `offset`: coding, channels, rate, block alignment,
 // bits, and for the extensible format the sub-format's tag in the first two bytes of its GUID.
 // Fields the payload does not hold read as 0, as the reader reads them.
-void readformat(std::FILE* f, std::uint64_t offset, std::uint32_t size, WavLayout& l)
+void readformat(ByteSource& in, std::uint64_t offset, std::uint32_t size, WavLayout& l)
 {
     unsigned char b[40] = {};
-    const std::size_t n = readat(f, offset, b, std::min<std::size_t>(size, sizeof b));
+    const std::size_t n = readat(in, offset, b, std::min<std::size_t>(size, sizeof b));
     std::uint16_t tag = u16(b);
     if (tag == 0xFFFE)
         tag = n >= 26 ? u16(b + 24) : 0;
@@ -58,22 +55,23 @@ void readformat(std::FILE* f, std::uint64_t offset, std::uint32_t size, WavLayou
 }
 
 // Where the chunk after one of `size` bytes from `payload` starts: the reader's rule (chunkpad).
-std::uint64_t nextchunk(std::FILE* f, std::uint64_t payload, std::uint32_t size)
+std::uint64_t nextchunk(ByteSource& in, std::uint64_t payload, std::uint32_t size)
 {
     const std::uint64_t end = payload + size;
     if ((size & 1) == 0)
         return end;
     unsigned char b[4] = {};
-    return end + chunkpad(size, b, readat(f, end, b, 4));
+    return end + chunkpad(size, b, readat(in, end, b, 4));
 }
 
 }  // namespace
 
-WavLayout wavlayout(std::FILE* f, std::uint64_t filesize)
+WavLayout wavlayout(ByteSource& in)
 {
+    const std::uint64_t filesize = in.size();
     WavLayout l;
     unsigned char h[12];
-    if (filesize < 12 || readat(f, 0, h, 12) != 12 || std::memcmp(h, "RIFF", 4) != 0 ||
+    if (filesize < 12 || readat(in, 0, h, 12) != 12 || std::memcmp(h, "RIFF", 4) != 0 ||
         std::memcmp(h + 8, "WAVE", 4) != 0)
         return l;
     // The reader looks no further than 8 + the RIFF size; the player does the same, and only where
@@ -83,12 +81,12 @@ WavLayout wavlayout(std::FILE* f, std::uint64_t filesize)
     bool format = false, data = false;
     std::uint64_t pos = 12;
     for (int chunk = 0; chunk < maxchunks && pos + 8 <= filesize && (pos < riffend || !data); ++chunk) {
-        if (readat(f, pos, h, 8) != 8)
+        if (readat(in, pos, h, 8) != 8)
             break;
         const std::uint32_t size = u32(h + 4);
         const std::uint64_t payload = pos + 8;
         if (std::memcmp(h, "fmt ", 4) == 0) {
-            readformat(f, payload, size, l);  // the last format chunk met decides, as for the reader
+            readformat(in, payload, size, l);  // the last format chunk met decides, as for the reader
             format = true;
         } else if (std::memcmp(h, "data", 4) == 0) {
             if (!format || payload > 0xFFFFFFFFu)
@@ -100,7 +98,7 @@ WavLayout wavlayout(std::FILE* f, std::uint64_t filesize)
             l.databytes = size == 0xFFFFFFFFu ? held : std::min<std::uint64_t>(size, held);
             data = true;
         }
-        pos = nextchunk(f, payload, size);
+        pos = nextchunk(in, payload, size);
     }
     if (!format || !data)
         return WavLayout{};
@@ -133,5 +131,3 @@ const char* whyunplayable(const WavLayout& l)
         return nullptr;
     return "a sample size that cannot be played";
 }
-
-}  // namespace plat

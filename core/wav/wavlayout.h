@@ -1,11 +1,9 @@
 #pragma once
-// Where the samples of a WAV file lie and how they are coded, as far as playing them needs. Plain
-// C++ and stdio: the sound layer streams the samples from the file in blocks with this, so that a
-// file of any size plays from a fixed buffer.
+// Where the samples of a WAV file lie and how they are coded, as far as playing them needs: the walk
+// the player makes over a file before it streams the samples in blocks from a fixed buffer.
 #include <cstdint>
-#include <cstdio>
 
-namespace plat {
+#include "core/wav/bytesource.h"
 
 enum class WavCoding {
     none,       // no format chunk before the data chunk, or no data chunk
@@ -24,16 +22,36 @@ struct WavLayout {
     std::uint64_t databytes = 0;   // bytes of the data chunk that lie within the file
 };
 
-// Walks the chunks of the open file `f` of `filesize` bytes from its start by the analyser's reader's
-// rules, so that both take the same samples of a file: a "RIFF"/"WAVE" header, then chunks of an id,
-// a 32-bit size and a payload, up to 8 + the RIFF size (beyond it only when no data chunk lies
-// before it: streaming writers leave that size wrong) and at most 1000 chunks; the chunk after an
-// odd-sized one starts after its pad byte, or right after it where the writer left the pad out
-// (core/wav/chunkpad.h); the last format chunk and the last data chunk met count; a data chunk before
-// any format chunk or starting beyond 4 GiB gives no layout. A data chunk that claims more than the
-// file holds is cut at the end of the file, and the size FFFFFFFFh runs to it. A file that is no WAV
-// file, or has no data chunk, gives coding none.
-WavLayout wavlayout(std::FILE* f, std::uint64_t filesize);
+// Walks the chunks of `in` (its size() bytes) from its start and returns the layout of the samples;
+// coding none for a file that is no WAV file, has no data chunk or has one it refuses. The rules:
+//   - a "RIFF" id, the RIFF size, "WAVE"; then chunks of a 4-byte id, a 32-bit little-endian size and
+//     that many payload bytes. After an odd-sized payload the next chunk starts after its pad byte,
+//     or right after the payload where the writer left the pad out (core/wav/chunkpad.h);
+//   - chunks are looked at up to 8 + the RIFF size, and past it only while no data chunk has been met;
+//     never more than 1000 chunks, and never a chunk whose 8-byte header the input does not hold;
+//   - the last format chunk and the last data chunk met count. Format fields that its payload does not
+//     hold read as 0; an extensible format (FFFEh) takes the tag in the first two bytes of its
+//     sub-format, and one too short to hold it is a compressed coding;
+//   - a data chunk before any format chunk, or whose payload starts at or beyond 4 GiB, gives none;
+//   - the data runs for its size, the size FFFFFFFFh (a length its writer did not know) to the end of
+//     the input, and never past the end of the input.
+// So every sample it points at lies within the input; the walk reads at most 1000 chunk headers and
+// their next bytes, and allocates nothing.
+//
+// Where the reader's walk (walkwav) accepts a file, both take the same data chunk at the same offset,
+// and the same number of samples unless a format chunk after that data chunk changes the sample size.
+// Three rules differ, because the player follows the RIFF layout as writers produce it and the reader
+// follows the analyser's rules for a signal:
+//   - the walk reads on past 8 + the RIFF size while it has found no data chunk, so that a file whose
+//     streaming writer could not know the length (a RIFF size of 0, or one too small) still plays; the
+//     reader looks no further than the size the header gives;
+//   - it takes every coding, channel count and sample size; whether the sound output can play them is
+//     whyunplayable's decision below. The reader accepts only mono PCM files;
+//   - the data is read as the last format chunk describes it, also one that follows the data; the
+//     reader counts the samples by the format met before the data, as it writes the signal's
+//     descriptor chunk by chunk.
+// It logs nothing.
+WavLayout wavlayout(ByteSource& in);
 
 // Bytes per sample in the file for a layout that can be streamed as it is (or with 24-bit samples
 // widened to 32 bits): PCM of 8, 16, 24 or 32 bits or 32-bit float, 1 to 8 channels, a rate above 0
@@ -43,5 +61,3 @@ int streambytes(const WavLayout& l);
 // Why a layout cannot be streamed as it is, in a few words ("a block align of 0", ...), or nullptr
 // when it can.
 const char* whyunplayable(const WavLayout& l);
-
-}  // namespace plat

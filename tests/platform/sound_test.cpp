@@ -20,8 +20,6 @@
 #include <thread>
 #include <unistd.h>
 
-#include "core/wav/wavlayout.h"
-#include "core/wav/wavwalk.h"
 #include "platform/sound.h"
 #include "support/testsupport.h"
 #include "support/wavbytes.h"
@@ -422,59 +420,5 @@ TEST(Sound, AnyNumberOfFormatsInARowPlays)
             ++silence;
         }
         EXPECT_TRUE(endswith(raw, played));
-    }
-}
-
-// The player walks a file as the reader does: the same pad bytes, the same (last) data chunk, the same
-// count of samples where the header promises more than the file holds. A file the reader refuses for
-// having its data past the 1000 chunks it walks gives the player no data either.
-TEST(Sound, ThePlayerTakesTheSamplesTheReaderTakes)
-{
-    using namespace wavbytes;
-    const Bytes odd = chunk("odd ", {1, 2, 3});
-    Bytes many = fmt16();
-    for (int i = 0; i < 1000; ++i)
-        append(many, chunk("JUNK", {}));
-    append(many, chunk("data", pcm16({1})));
-    Bytes manyfile;
-    puttext(manyfile, "RIFF");
-    put32(manyfile, static_cast<std::uint32_t>(4 + many.size()));
-    puttext(manyfile, "WAVE");
-    append(manyfile, many);
-    const struct {
-        const char* what;
-        Bytes file;
-        bool accepted;
-    } cases[] = {
-        {"two data chunks", riff({fmt16(), chunk("data", pcm16({1, 2})), chunk("data", pcm16({3, 4, 5}))}), true},
-        {"odd chunk, pad byte, data", riff({fmt16(), odd, Bytes{0}, chunk("data", pcm16({7, 8}))}), true},
-        {"odd chunk without pad byte, data", riff({fmt16(), odd, chunk("data", pcm16({7, 8}))}), true},
-        {"odd data, pad byte, list",
-         riff({fmtchunk(1, 1, 8000, 8), chunk("data", {1, 2, 3}), Bytes{0}, chunk("LIST", {})}), true},
-        {"data cut short", riff({fmt16(), chunk("data", pcm16({1, 2, 3}), 4000)}), true},
-        {"data of unknown length", riff({fmt16(), chunk("data", pcm16({1, 2, 3, 4}), 0xFFFFFFFFu)}, 0xFFFFFFFFu), true},
-        {"format after the data", riff({fmtchunk(1, 2, 8000, 16), chunk("data", pcm16({1, 2})), fmt16()}), true},
-        {"data after 1000 chunks", manyfile, false},
-        {"data before format", riff({chunk("data", pcm16({1})), fmt16()}), false},
-    };
-    testsupport::TempDir dir;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        SignalDescriptor d;
-        MemorySource in(c.file.data(), c.file.size());
-        const WavVerdict v = walkwav(
-            in, "x.wav", [](const std::string&) {}, d);
-        EXPECT_EQ(v == WavVerdict::Valid, c.accepted);
-        testsupport::writeFile(dir.file("x.wav"), c.file);
-        std::FILE* f = std::fopen(dir.file("x.wav").c_str(), "rb");
-        ASSERT_NE(f, nullptr);
-        const plat::WavLayout l = plat::wavlayout(f, c.file.size());
-        std::fclose(f);
-        if (!c.accepted) {
-            EXPECT_EQ(l.coding, plat::WavCoding::none);
-            continue;
-        }
-        EXPECT_EQ(l.dataoffset, d.dataoffset);
-        EXPECT_EQ(l.databytes / d.bytespersample, d.nsamples);
     }
 }
