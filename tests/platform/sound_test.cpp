@@ -390,6 +390,8 @@ TEST(Sound, NamesThatAreNoRegularFileNeverBlockAndPlayNothing)
 // Devices are kept per format, at most a few: any number of formats in a row plays (SDL refuses a
 // seventeenth open device). Each format's device writes to its own file here; every file receives its
 // sound, followed at most by one buffer of silence where its device was closed for a later format.
+// The devices run in real time, as a sound card does: without the driver's wait between buffers, a
+// closed device's thread would write silence as fast as it can until the close takes its lock.
 TEST(Sound, AnyNumberOfFormatsInARowPlays)
 {
     testsupport::TempDir dir;
@@ -403,7 +405,7 @@ TEST(Sound, AnyNumberOfFormatsInARowPlays)
         for (int i = 0; i < formats; ++i) {
             const std::string wav = dir.file(std::to_string(i) + ".wav");
             testsupport::writeFile(wav, testsupport::makeWav(tone(200, i), 8000 + 100u * static_cast<unsigned>(i), 16));
-            outputto(dir.file(std::to_string(i) + ".raw"));
+            outputto(dir.file(std::to_string(i) + ".raw"), true);
             std::string why;
             seen->played[i] = plat::playsound(wav.c_str(), &why) && waitUntilDone();
             std::snprintf(seen->why[i], sizeof seen->why[i], "%s", why.c_str());
