@@ -8,34 +8,13 @@
 
 #include "core/synth/synthesis.h"
 #include "core/wav/wavheader.h"
+#include "support/synthruns.h"
 #include "support/wavbytes.h"
 
 using namespace vobrin;
+using synthruns::noiseonly;
+using synthruns::run;
 using wavbytes::u32at;
-
-namespace {
-
-// Only the noise sounds: sweeps and tones are silent.
-SynthParams noiseonly(double n, int an)
-{
-    SynthParams p;
-    p.ampl[0] = p.ampl[1] = p.ampl[2] = 0;
-    p.tramp[0] = p.tramp[1] = 0;
-    p.noiseampl = static_cast<std::int16_t>(an);
-    p.nsamples = n;
-    return p;
-}
-
-std::vector<int> run(const SynthParams& p, GeneratorState& st)
-{
-    Synthesis synth(p, st);
-    std::vector<int> s;
-    for (std::int64_t i = 1; i <= samplecount(p); ++i)
-        s.push_back(synth.sample(i));
-    return s;
-}
-
-}  // namespace
 
 TEST(Header, TakesTheIntegerPartOfTheRate)
 {
