@@ -1,0 +1,99 @@
+#include "platform/background.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <exception>
+#include <string>
+#include <thread>
+
+#include "platform/app.h"
+
+namespace plat {
+
+void post(std::function<void()> fn)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || !fn)
+        return;
+    QMetaObject::invokeMethod(
+        app, [fn = std::move(fn)] { Application::guard(fn); }, Qt::QueuedConnection);
+}
+
+// Shared by the job and the message that reports the work's end, which may arrive after the job
+// was waited for or destroyed: `finished` makes the first of them the only one that ends it.
+// Everything but `stop` is touched on the window's thread only.
+struct Job::State {
+    std::atomic<bool> stop{false};
+    std::thread thread;
+    std::function<void()> done;
+    bool finished = true;
+};
+
+// Ends the work on the window's thread: joins its thread and returns its `done`, once.
+std::function<void()> Job::finish(const std::shared_ptr<State>& s)
+{
+    if (s->finished)
+        return {};
+    if (s->thread.joinable())
+        s->thread.join();
+    s->finished = true;
+    return std::move(s->done);
+}
+
+Job::Job() : state_(std::make_shared<State>())
+{
+}
+
+Job::~Job()
+{
+    state_->stop = true;
+    state_->done = nullptr;
+    finish(state_);
+}
+
+bool Job::start(std::function<void(const std::atomic<bool>& stop)> work, std::function<void()> done)
+{
+    if (running())
+        return false;
+    auto s = std::make_shared<State>();
+    s->done = std::move(done);
+    s->finished = false;
+    state_ = s;
+    s->thread = std::thread([s, work = std::move(work)] {
+        std::string failure;
+        bool failed = false;
+        try {
+            work(s->stop);
+        } catch (const std::exception& e) {
+            failure = e.what();
+            failed = true;
+        } catch (...) {
+            failed = true;
+        }
+        post([s, failed, failure] {
+            if (failed)
+                Application::showException(failure);
+            if (auto end = finish(s))
+                end();
+        });
+    });
+    return true;
+}
+
+bool Job::running() const
+{
+    return !state_->finished;
+}
+
+void Job::cancel()
+{
+    state_->stop = true;
+}
+
+void Job::wait()
+{
+    if (auto end = finish(state_))
+        end();
+}
+
+}  // namespace plat
