@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
+#include <cstdlib>
 #include <exception>
 #include <limits>
 
@@ -80,6 +81,17 @@ Form* mainform = nullptr;  // closing it ends the message loop
 bool Application::isMainForm(const Form* form)
 {
     return form != nullptr && form == mainform;
+}
+
+bool Application::displayNamed(std::string& why)
+{
+    for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value)
+            return true;
+    }
+    why = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return false;
 }
 
 Application::Application(int argc, char** argv) : impl_(std::make_unique<Impl>())

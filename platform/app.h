@@ -12,6 +12,11 @@ class Form;
 
 class Application {
 public:
+    // False, with the reason, when no display is named for the toolkit to open (no DISPLAY, no
+    // WAYLAND_DISPLAY and no platform chosen through QT_QPA_PLATFORM): creating the application
+    // would then abort the program.
+    static bool displayNamed(std::string& why);
+
     // Creates the toolkit's application. Exactly one may exist at a time. Only the program's name
     // (argv[0]) is passed on; every other argument is ignored.
     Application(int argc, char** argv);

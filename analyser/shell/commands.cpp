@@ -44,6 +44,15 @@ void connectupcalls()
     upcalls() = {hideparameters, bringupspectrum, commitall};
 }
 
+namespace {
+std::vector<std::string> startfiles;  // named on the command line, read at the first activation
+}
+
+void readatstart(const std::vector<std::string>& files)
+{
+    startfiles = files;
+}
+
 void firstactivation()
 {
     fspectrum->show();
@@ -52,6 +61,13 @@ void firstactivation()
     fmessages->show();
     logprintf(versionline, "2.0 - 8/7/2019");
     loadpalette();
+    if (!startfiles.empty()) {
+        const std::vector<std::string> files = std::move(startfiles);
+        startfiles.clear();
+        readfile(files.front());
+        if (files.size() > 1)
+            logprintf("%zu more files on the command line ignored: only the first is read", files.size() - 1);
+    }
 }
 
 void readfile(const std::string& name)

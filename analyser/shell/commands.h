@@ -28,8 +28,12 @@ void readfile(const std::string& name);
 // were ignored. No file, nothing happens.
 void readdropped(const std::vector<std::string>& files);
 
-// Shows the working windows, logs the version line and loads the palette. Runs on the main window's
-// first activation only.
+// Files named on the command line: the first is read, as by readfile, at the first activation,
+// after the version line and the palette; one line says how many others were ignored.
+void readatstart(const std::vector<std::string>& files);
+
+// Shows the working windows, logs the version line, loads the palette and reads the file named on
+// the command line, if any. Runs on the main window's first activation only.
 void firstactivation();
 
 // Sets the upcalls of the floors below (analyser/model/upcalls.h) to the shell's actions.

@@ -103,7 +103,10 @@ TEST(Install, DesktopEntriesAreValidAndStartEachProgramThroughTheLauncher)
         const std::string text = testsupport::readText(desktop);
         const std::string launcher = (p / "bin/tessik-start").string();
         // The launcher's path is quoted, as the prefix holds a space.
-        EXPECT_EQ(entry(text, "Exec"), "\"" + launcher + "\" " + program);
+        // The analyser takes the file a file manager opens with it; the generator opens none.
+        const bool opens = program == "tessikw";
+        EXPECT_EQ(entry(text, "Exec"), "\"" + launcher + "\" " + program + (opens ? " %f" : ""));
+        EXPECT_EQ(entry(text, "MimeType"), opens ? "audio/x-wav;audio/wav;audio/vnd.wave;" : "");
         EXPECT_EQ(entry(text, "TryExec"), launcher);
         const fs::path icon = p / "share/icons/hicolor/scalable/apps" / (entry(text, "Icon") + ".svg");
         ASSERT_TRUE(fs::exists(icon)) << icon;
@@ -117,7 +120,7 @@ TEST(Install, LauncherNamesTheInstalledFolders)
     const std::string text = testsupport::readText(fs::path(prefix()) / "bin/tessik-start");
     EXPECT_NE(text.find("\nbindir=" + quote(prefix() + "/bin") + "\n"), std::string::npos);
     EXPECT_NE(text.find("\ndatadir=" + quote(prefix() + "/share/tessik") + "\n"), std::string::npos);
-    EXPECT_EQ(text.find('@'), std::string::npos) << "no placeholder is left";
+    EXPECT_EQ(text.find("@TESSIK_"), std::string::npos) << "no placeholder is left";
     EXPECT_EQ(run("sh -n " + quote(prefix() + "/bin/tessik-start")).status, 0);
 }
 
@@ -144,7 +147,8 @@ TEST(Install, ManualPagesRenderWithoutWarnings)
         EXPECT_EQ(m.err, "");
         for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "FILES", "LICENSE", "SEE ALSO"})
             EXPECT_NE(m.out.find("\n" + std::string(section) + "\n"), std::string::npos) << section;
-        EXPECT_NE(flat(m.out).find("arguments given to it are ignored"), std::string::npos);
+        EXPECT_NE(m.out.find("\nOPTIONS\n"), std::string::npos);
+        EXPECT_NE(flat(m.out).find("-V, --version Print the version and the licence"), std::string::npos);
         EXPECT_NE(flat(m.out).find("(GPL-3.0-or-later)"), std::string::npos);
         EXPECT_NE(flat(m.out).find("/usr/local/share/doc/tessik/LICENSE"), std::string::npos);
     }

@@ -160,6 +160,9 @@ Started start(const Launch& launch)
     if (!ended) {
         s.exe = readlinkpath(proc + "/exe");
         s.cwd = readlinkpath(proc + "/cwd");
+        std::istringstream cmdline(testsupport::readText(proc + "/cmdline"));
+        for (std::string arg; std::getline(cmdline, arg, '\0');)
+            s.args.push_back(arg);
         std::this_thread::sleep_for(500ms);
         ended = waitpid(pid, &status, WNOHANG) == pid;
         s.running = !ended;

@@ -47,11 +47,12 @@ private:
 // A program started in the background with an environment of its own.
 struct Started {
     pid_t pid = -1;
-    std::string exe;       // what the process runs once it has settled (after the launcher's exec)
-    std::string cwd;       // its working folder then
-    bool running = false;  // still alive half a second after it settled
-    int status = -1;       // exit status when it ended by itself
-    std::string err;       // its standard error so far
+    std::string exe;                // what the process runs once it has settled (after the launcher's exec)
+    std::string cwd;                // its working folder then
+    std::vector<std::string> args;  // its command line then
+    bool running = false;           // still alive half a second after it settled
+    int status = -1;                // exit status when it ended by itself
+    std::string err;                // its standard error so far
 };
 
 // Starts `argv` (argv[0] an absolute path) in folder `cwd`, with the variables in `env` set (an

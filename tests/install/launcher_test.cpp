@@ -92,6 +92,29 @@ TEST(Launcher, SeedsAFreshFolderAndStartsTheProgramThere)
     }
 }
 
+// Files for the analyser are passed on after "--", each made absolute before the launcher changes
+// folder (a name starting with "-" stays a file name); the generator takes none.
+TEST(Launcher, PassesTheAnalysersFilesOnMadeAbsolute)
+{
+    Folder home;
+    const std::string program = prefix() + "/bin/tessikw";
+    const auto s = installed::start(Launch{{launcher(), "tessikw", "rec.wav", "/abs/b.wav", "-x.wav"},
+                                           home.path(),
+                                           {{"HOME", home.path()}, {"XDG_DATA_HOME", std::nullopt}},
+                                           program});
+    ASSERT_TRUE(s.running) << s.err;
+    EXPECT_EQ(s.cwd, home / ".local/share/tessik");
+    EXPECT_EQ(s.args, (std::vector<std::string>{program, "--", home / "rec.wav", "/abs/b.wav", home / "-x.wav"}));
+
+    const auto none = launch("tessikw", home.path(), {{"HOME", home.path()}});
+    ASSERT_TRUE(none.running) << none.err;
+    EXPECT_EQ(none.args, std::vector<std::string>{program});
+
+    const auto refused = installed::start(Launch{{launcher(), "vobrin", "out.wav"}, home.path(), {}, program});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "tessik-start: usage: tessik-start tessikw [FILE...] | tessik-start vobrin\n");
+}
+
 // The analyser started in a folder the launcher seeded finds its palette there: the start-up work,
 // run here in that folder, logs the line and takes the installed colours.
 struct LauncherPalette : AnalyserTest {
@@ -232,27 +255,33 @@ TEST(Launcher, StartsNothingButTheTwoPrograms)
         SCOPED_TRACE(args.empty() ? "(no argument)" : args[0]);
         EXPECT_FALSE(s.running);
         EXPECT_EQ(s.status, 2);
-        EXPECT_EQ(installed::linesstarting(s.err, "tessik-start:"),
-                  std::vector<std::string>{"tessik-start: usage: tessik-start tessikw|vobrin"});
+        EXPECT_EQ(
+            installed::linesstarting(s.err, "tessik-start:"),
+            std::vector<std::string>{"tessik-start: usage: tessik-start tessikw [FILE...] | tessik-start vobrin"});
         EXPECT_FALSE(fs::exists(home / "data"));
         EXPECT_FALSE(fs::exists(home / "x"));
     }
 }
 
-// Started from a terminal with arguments, the programs take no notice of them, the toolkit's own
-// options included: they start as without them, in the folder they were started in, and print nothing.
-TEST(Launcher, TheProgramsIgnoreTheirArguments)
+// The toolkit never sees the command line: its own options are unknown options of the programs
+// (the usage and status 2, nothing started), and after "--" they are only file names for the
+// analyser, which starts on its usual platform in the folder it was started in, and writes nothing.
+TEST(Launcher, TheToolkitsOptionsNeverReachTheToolkit)
 {
     Folder dir;
     for (const std::string program : {"tessikw", "vobrin"}) {
-        const std::string exe = prefix() + "/bin/" + program;
-        const auto s = installed::start(Launch{
-            {exe, "--help", "--version", "-platform", "nosuchplatform", "-reverse", "test.wav"}, dir.path(), {}, exe});
         SCOPED_TRACE(program);
-        EXPECT_TRUE(s.running) << s.err;
-        EXPECT_EQ(s.cwd, dir.path());
-        EXPECT_EQ(s.err.find("sage"), std::string::npos) << s.err;
+        const std::string exe = prefix() + "/bin/" + program;
+        const auto s = installed::start(Launch{{exe, "-platform", "nosuchplatform", "-reverse"}, dir.path(), {}, exe});
+        EXPECT_FALSE(s.running);
+        EXPECT_EQ(s.status, 2);
+        EXPECT_EQ(s.err.rfind(program + ": unknown option -platform\nusage: " + program, 0), 0u) << s.err;
     }
+    const std::string exe = prefix() + "/bin/tessikw";
+    const auto s = installed::start(Launch{{exe, "--", "-platform", "nosuchplatform"}, dir.path(), {}, exe});
+    EXPECT_TRUE(s.running) << s.err;
+    EXPECT_EQ(s.cwd, dir.path());
+    EXPECT_EQ(s.err.find("nosuchplatform"), std::string::npos) << s.err;
     std::vector<std::string> made;
     for (const auto& e : fs::directory_iterator(dir.path()))
         made.push_back(e.path().string());

@@ -120,6 +120,48 @@ TEST(Programs, GeneratorShowsItsWindowAndEndsWithStatusZeroWhenItIsClosed)
     EXPECT_EQ(runAndClose("vobrin", "Vobrin"), 0);
 }
 
+// Without any display: --help and --version answer on standard output with status 0, an unknown
+// option gives the usage on standard error and status 2, and a plain start says there is no display
+// and ends with status 1 (the toolkit alone would abort).
+TEST(Programs, OptionsWorkWithoutADisplay)
+{
+    testsupport::TempDir dir;
+    const struct {
+        const char* program;
+        const char* options;
+        int status;
+        const char* out;  // how standard output starts
+        const char* err;  // how standard error starts
+    } cases[] = {
+        {"tessikw", "--help", 0, "usage: tessikw [--help | --version | [--] FILE]\n", ""},
+        {"vobrin", "-h", 0, "usage: vobrin [--help | --version]\n", ""},
+        {"tessikw", "--version", 0, "tessikw 2.0\nLicence: GPL-3.0-or-later", ""},
+        {"vobrin", "--version", 0, "vobrin 2.0\n", ""},
+        {"tessikw", "--frobnicate x.wav", 2, "", "tessikw: unknown option --frobnicate\nusage: tessikw"},
+        {"vobrin", "out.wav", 2, "", "vobrin: takes no file\nusage: vobrin"},
+        {"tessikw", "x.wav", 1, "", "tessikw: no display"},
+        {"vobrin", "", 1, "", "vobrin: no display"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.options);
+        const std::string out = dir.file("out"), err = dir.file("err");
+        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" TESSIK_RUN_DIR "'/" +
+            std::string(c.program) + " " + c.options + " >" + out + " 2>" + err;
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.status);
+        const std::string said = testsupport::readText(out), complained = testsupport::readText(err);
+        EXPECT_EQ(said.rfind(c.out, 0), 0u) << said;
+        EXPECT_EQ(complained.rfind(c.err, 0), 0u) << complained;
+        if (*c.out == '\0') {
+            EXPECT_EQ(said, "");
+        }
+        if (*c.err == '\0') {
+            EXPECT_EQ(complained, "");
+        }
+    }
+}
+
 // After Play, SIGTERM and SIGINT still end either program at once, as they do before: the process
 // dies of the signal within 2 seconds (the shell reports 128 + the signal's number).
 TEST(Programs, SigtermAndSigintEndBothProgramsWhileASoundPlays)

@@ -161,3 +161,29 @@ TEST_F(DropTest, BadFilesGiveWhatCommandOneGives)
         EXPECT_EQ(snapshot(), expected) << name;
     }
 }
+
+// A file named on the command line is read at start-up, after the version and palette lines, as
+// command 1 reads the same name from its dialog; so are names that no reading can take (missing, a
+// folder, a pipe, control characters): the reader's own lines, and a pipe never waits for a writer.
+TEST_F(DropTest, AFileOnTheCommandLineIsReadAtStartUpAsCommandOneReadsIt)
+{
+    const std::string fifo = dir.file("pipe.wav");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string named[] = {soxfile("tone.wav"), dir.file("missing.wav"), dir.path(), fifo,
+                                 dir.file("line\nbreak\t.wav")};
+    for (const std::string& name : named) {
+        SCOPED_TRACE(name);
+        restart();
+        firstactivation();
+        plat::OpenDialog::setAnswer([&](const plat::OpenDialog&) { return std::optional<std::string>(name); });
+        fwave->clickMenuItem("Readsignal1");
+        plat::OpenDialog::setAnswer(nullptr);
+        Snapshot expected = snapshot();
+        expected.log.push_back("1 more files on the command line ignored: only the first is read");
+
+        restart();
+        readatstart({name, named[0]});
+        firstactivation();
+        EXPECT_EQ(snapshot(), expected);
+    }
+}

@@ -1,0 +1,84 @@
+#include "core/text/cmdline.h"
+
+namespace cmdline {
+
+Parsed parse(const Program& program, int argc, const char* const* argv)
+{
+    Parsed p;
+    bool help = false, showversion = false, optionsended = false;
+    std::string firstoption;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i] ? argv[i] : "";
+        if (!optionsended && word == "--") {
+            optionsended = true;
+        } else if (!optionsended && word.size() > 1 && word[0] == '-') {
+            if (word == "--help" || word == "-h")
+                help = true;
+            else if (word == "--version" || word == "-V")
+                showversion = true;
+            else {
+                p.action = Parsed::Action::usage;
+                p.problem = "unknown option " + word;
+                return p;
+            }
+            if (firstoption.empty())
+                firstoption = word;
+        } else {
+            p.files.push_back(word);
+        }
+    }
+    if (!p.files.empty() && *program.operands == '\0') {
+        p.action = Parsed::Action::usage;
+        p.problem = "takes no file";
+    } else if ((help || showversion) && !p.files.empty()) {
+        p.action = Parsed::Action::usage;
+        p.problem = firstoption + " takes no file";
+    } else if (help)
+        p.action = Parsed::Action::help;
+    else if (showversion)
+        p.action = Parsed::Action::version;
+    if (p.action != Parsed::Action::run)
+        p.files.clear();
+    return p;
+}
+
+std::string usageline(const Program& program)
+{
+    std::string line = std::string("usage: ") + program.name + " [--help | --version";
+    if (*program.operands != '\0')
+        line += std::string(" | [--] ") + program.operands;
+    return line + "]";
+}
+
+std::string helptext(const Program& program)
+{
+    std::string text = usageline(program) + "\n\n" + program.summary + "\n\n";
+    text += "  -h, --help     print this help and exit\n"
+            "  -V, --version  print the version and the licence and exit\n";
+    if (*program.operands != '\0')
+        text += std::string("  --             what follows is a file name, even if it starts with -\n");
+    text +=
+        std::string("\nIn the program, F1 shows the keys and the mouse actions. See also man ") + program.name + ".\n";
+    return text;
+}
+
+std::string versiontext(const Program& program)
+{
+    return std::string(program.name) + " " + programversion + "\nLicence: " + programlicence +
+        " (GNU General Public License, version 3 or any later version)\n";
+}
+
+int answer(const Program& program, const Parsed& parsed, std::FILE* out, std::FILE* err)
+{
+    switch (parsed.action) {
+    case Parsed::Action::help: std::fputs(helptext(program).c_str(), out); return 0;
+    case Parsed::Action::version: std::fputs(versiontext(program).c_str(), out); return 0;
+    case Parsed::Action::usage:
+        std::fprintf(err, "%s: %s\n%s\n", program.name, parsed.problem.c_str(), usageline(program).c_str());
+        return 2;
+    case Parsed::Action::run: break;
+    }
+    return 0;
+}
+
+}  // namespace cmdline
