@@ -5,8 +5,10 @@
 #include "core/text/convert.h"
 #include "core/text/format.h"
 #include "core/text/printable.h"
+#include "generator/fieldhelp.h"
 #include "generator/wavwrite.h"
 #include "platform/app.h"
+#include "platform/help.h"
 #include "platform/sound.h"
 #include "programicon.h"
 
@@ -90,6 +92,13 @@ Tfmain::Tfmain() : plat::Form("fmain", "Vobrin", 300, 267, 568, 600)
     tlimit = field(4, 2, "tlimit", "100", "Stop at %");
     scorrect = add<plat::CheckBox>("scorrect", labelx[2], rowy(5), 120, 21, "Correct stop", false);
     scorrect->setAccessibleName("Correct stop");
+
+    // Return in any field writes the file, as a click on "Write file" does.
+    setDefaultButton(bwrite);
+    for (const FieldHelp& f : fieldhelp())
+        if (plat::Control* c = control(f.control))
+            c->setToolTip(f.what);
+    plat::setHelp("Vobrin help", generatorhelp);
 }
 
 const plat::Label* Tfmain::labelof(const plat::Control* control) const

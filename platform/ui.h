@@ -250,6 +250,14 @@ public:
         return raw;
     }
     OpenDialog* addOpenDialog(std::string name, std::string filter, std::string fileName);
+    // The control of that name, or nullptr.
+    Control* control(const std::string& name) const
+    {
+        for (const auto& c : controls_)
+            if (c->name() == name)
+                return c.get();
+        return nullptr;
+    }
 
     QWidget* widget() const;  // the window, for the platform and tests only
     QWidget* client() const;  // parent of the controls

@@ -1,10 +1,12 @@
 #pragma once
 // The analyser's nine windows and their fields: fwave (main window, waveform view), fmessages,
-// fpspectrum, fpwave, fpfft, fspectrum, ffilter, ffft, fsound. The fields are data that the Parts of
+// fpspectrum, fpwave, fpfft, fspectrum, ffilter, ffft, fsound. The fields are data that the steps of
 // the analysis read and write across windows (the spectrogram reads the waveform's time unit, the
 // reader writes every view's limits), so every floor sees them here. The shell builds the windows,
 // lays out their controls and connects their handlers (shell/windows.cpp, shell/viewwindow.cpp); until
 // it has, each pointer is null.
+#include <string>
+
 #include "analyser/model/eventcode.h"
 #include "analyser/model/state.h"
 #include "platform/ui.h"
@@ -18,7 +20,7 @@ public:
     struct View {
         const char* box;                              // the paint box's name: "cwave", "cspectrum", "cfft"
         const char* accessible;                       // its accessible name: "Waveform", ...
-        const char* keys;                             // its tool tip: the keys and mouse actions of the view
+        std::string keys;                             // its tool tip: the keys and mouse actions of the view
         ViewInput AnalysisState::*input;              // the view's last pointer position and band
         void (*draw)();                               // paint action: plotwaveform, ...
         void (*event)(EventCode code, int x, int y);  // interaction: waveevent, ...

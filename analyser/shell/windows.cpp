@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analyser/dsp/filter.h"
+#include "analyser/model/keyhelp.h"
 #include "analyser/model/log.h"
 #include "analyser/model/palette.h"
 #include "analyser/model/upcalls.h"
@@ -13,6 +14,7 @@
 #include "analyser/views/spectrum/spectrum.h"
 #include "analyser/views/waveform/waveform.h"
 #include "platform/app.h"
+#include "platform/help.h"
 #include "programicon.h"
 
 namespace {
@@ -43,32 +45,6 @@ plat::RadioGroup* group(plat::Form& form, const std::string& name, int x, int y,
     g->setAccessibleName(caption);
     return g;
 }
-
-// What a pause over a view's paint box lists: the keys and mouse actions of the view.
-const char* const wavekeys = "Left drag: zoom to the rectangle\n"
-                             "Middle click, 2, S: this segment in the spectrum\n"
-                             "Space: values under the pointer\n"
-                             "A / R: half / double the segment\n"
-                             "< > (, .): move the segment by a quarter\n"
-                             "+ / -: half / double the amplitude range\n"
-                             "Up / Down (^ _): move the range by a quarter\n"
-                             "G: grid on or off";
-const char* const spectrogramkeys = "Left drag: zoom to the rectangle\n"
-                                    "Middle click, 2, S: the segment here in the spectrum\n"
-                                    "Space: time and frequency under the pointer\n"
-                                    "A / R: half / double the time span\n"
-                                    "< > (, .): move in time by a quarter\n"
-                                    "+ / -: half / double the frequency band\n"
-                                    "Up / Down (^ _): move the band by a quarter\n"
-                                    "G: grid on or off";
-const char* const spectrumkeys = "Left drag: zoom to the rectangle\n"
-                                 "Space, middle click, 2: frequency and amplitude under the pointer\n"
-                                 "A / R: half / double the frequency span\n"
-                                 "< > (, .): move in frequency by a quarter\n"
-                                 "+ / -: zoom the amplitude in / out\n"
-                                 "Up / Down (^ _): move the amplitude range\n"
-                                 "{ }: previous / next sample; [ ]: back / on by the shift step\n"
-                                 "G: grid on or off";
 
 }  // namespace
 
@@ -101,7 +77,8 @@ Tfwave::Tfwave() : ViewWindow("fwave", "Tessik", 156, 200, 1044, 373)
     // What the classic frame and a one-line menu leave of the window: the menu bar of this toolkit
     // takes its own height on top, so the paint box keeps that size.
     setClientSize(1028, 315);
-    cwave = addview({"cwave", "Waveform", wavekeys, &AnalysisState::waveinput, plotwaveform, waveevent, wavehover});
+    cwave = addview({"cwave", "Waveform", keytip(HelpView::waveform), &AnalysisState::waveinput, plotwaveform,
+                     waveevent, wavehover});
     fio = addOpenDialog("fio", "Wave file|*.wav", "test.wav");
     onActivate = [this] { FormActivate(); };
 }
@@ -207,8 +184,8 @@ Tfpfft::Tfpfft() : Form("fpfft", "Spectrum parameters", 1321, 143, 262, 208)
 
 Tfspectrum::Tfspectrum() : ViewWindow("fspectrum", "Spectrogram", 156, 576, 1045, 385)
 {
-    cspectrum = addview({"cspectrum", "Spectrogram", spectrogramkeys, &AnalysisState::spectrograminput, plotspectrogram,
-                         spectrogramevent, spectrogramhover});
+    cspectrum = addview({"cspectrum", "Spectrogram", keytip(HelpView::spectrogram), &AnalysisState::spectrograminput,
+                         plotspectrogram, spectrogramevent, spectrogramhover});
 }
 
 // ---- ffilter ---------------------------------------------------------------------------------
@@ -233,8 +210,8 @@ Tffilter::Tffilter() : Form("ffilter", "Filter", 363, 294, 282, 208)
 
 Tffft::Tffft() : ViewWindow("ffft", "Spectrum", 704, 415, 561, 415)
 {
-    cfft = addview(
-        {"cfft", "Spectrum", spectrumkeys, &AnalysisState::spectruminput, plotspectrum, spectrumevent, spectrumhover});
+    cfft = addview({"cfft", "Spectrum", keytip(HelpView::spectrum), &AnalysisState::spectruminput, plotspectrum,
+                    spectrumevent, spectrumhover});
 }
 
 // ---- fsound: playback ------------------------------------------------------------------------
@@ -277,6 +254,7 @@ void createwindows()
 void createwindows(const std::vector<Window>& which)
 {
     plat::Application::setIcon(programicon, sizeof programicon);
+    plat::setHelp("Tessik help", analyserhelp);
     if (among(which, Window::mainwindow))
         fwave = new Tfwave;
     if (among(which, Window::messages))

@@ -499,3 +499,33 @@ TEST_F(Window, HostileNamesAndAFullDiskEndInOneLine)
     EXPECT_EQ(readFile(odd).size(), 44u + 200);
     EXPECT_TRUE(shownExceptions().empty());
 }
+
+// Return in a field writes the file as "Write file" does; F1 shows the Help, which names every field
+// with what its tip says.
+TEST_F(Window, ReturnInAFieldWritesTheFileAndF1ShowsWhatEachFieldDoes)
+{
+    noiseonly("100");
+    QTest::keyClick(w->tsamples->widget(), Qt::Key_Return);
+    for (int i = 0; i < 500 && messages().empty(); ++i)
+        testsupport::settle();
+    EXPECT_EQ(messages(), std::vector<std::string>{"File " + out + " written."});
+    EXPECT_EQ(readFile(out).size(), 44u + 2 * 100);
+
+    QTest::keyClick(w->tampl1->widget(), Qt::Key_F1);
+    QWidget* help = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == "help" && top->isVisible())
+            help = top;
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->windowTitle().toStdString(), "Vobrin help");
+    const std::string text = help->findChild<QPlainTextEdit*>()->toPlainText().toStdString();
+    EXPECT_EQ(text.rfind("vobrin 2.0: ", 0), 0u) << text;
+    EXPECT_NE(text.find("GPL-3.0-or-later"), std::string::npos);
+    for (plat::Control* c : std::initializer_list<plat::Control*>{w->tstart1, w->tampln, w->tlimit, w->scorrect,
+                                                                  w->tbloco, w->tname, w->bwrite}) {
+        const std::string tip = c->widget()->toolTip().toStdString();
+        ASSERT_FALSE(tip.empty()) << c->name();
+        EXPECT_NE(text.find(tip), std::string::npos) << c->name();
+    }
+    help->close();
+}

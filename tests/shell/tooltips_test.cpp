@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QToolTip>
 
+#include "analyser/model/keyhelp.h"
 #include "shellfixture.h"
 
 namespace {
@@ -24,16 +25,22 @@ std::string pause(QWidget* w, int x, int y)
 TEST_F(TooltipsTest, APauseOverAViewListsItsKeys)
 {
     state().firstactivated = 1;
-    for (auto [form, box] : {std::pair<plat::Form*, plat::PaintBox*>{fwave, fwave->cwave},
-                             {fspectrum, fspectrum->cspectrum},
-                             {ffft, ffft->cfft}}) {
-        form->show();
-        const std::string tip = pause(box->widget(), 200, 100);
-        EXPECT_EQ(tip, box->toolTip()) << box->name();  // no drawing: the keys alone
-        for (const char* part : {"Left drag", "Space", "G: grid"})
-            EXPECT_NE(tip.find(part), std::string::npos) << box->name() << ": " << part;
+    const struct {
+        plat::Form* form;
+        plat::PaintBox* box;
+        HelpView view;
+    } views[] = {{fwave, fwave->cwave, HelpView::waveform},
+                 {fspectrum, fspectrum->cspectrum, HelpView::spectrogram},
+                 {ffft, ffft->cfft, HelpView::spectrum}};
+    for (const auto& v : views) {
+        v.form->show();
+        const std::string tip = pause(v.box->widget(), 200, 100);
+        EXPECT_EQ(tip, v.box->toolTip()) << v.box->name();  // no drawing: the keys alone
+        EXPECT_EQ(tip, keytip(v.view)) << v.box->name();
+        for (const char* part : {"left drag, right and down: zoom", "space: ", "g: grid on or off"})
+            EXPECT_NE(tip.find(part), std::string::npos) << v.box->name() << ": " << part;
         QToolTip::hideText();
-        form->hide();
+        v.form->hide();
     }
 }
 

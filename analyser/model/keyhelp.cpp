@@ -1,0 +1,131 @@
+#include "analyser/model/keyhelp.h"
+
+#include "core/text/cmdline.h"
+
+namespace {
+
+const std::vector<KeyHelp> waverows = {
+    {"left drag, right and down",
+     "zoom into the rectangle: its edges become First sample, Segments and the minimum and maximum signal (a drag left "
+     "or up changes nothing)",
+     "1 @ U"},
+    {"middle button, or `s`", "spectrum of the segment that starts at the pointer", "2 S"},
+    {"space", "\"H=… V=…\" (sample or seconds, and value) under the pointer, in the top left corner", "space"},
+    {"`a` / `r`", "halve / double Segments, same first sample", "A R"},
+    {"`,` or `<` / `.` or `>`", "move back / forward by a quarter of the segment", ", < . >"},
+    {"`+` / `-`", "halve / double the vertical range, keeping the bottom", "+ -"},
+    {"↑ / ↓", "move the vertical range up / down by a quarter", "^ _"},
+    {"`g`", "grid on or off (in all three views)", "G"},
+};
+
+const std::vector<KeyHelp> spectrogramrows = {
+    {"left drag, right and down",
+     "zoom into the rectangle: First sample, Segments and the minimum and maximum frequency", "1 @ U"},
+    {"middle button, or `s`",
+     "spectrum of the segment that starts at the pointer, with the spectrogram's frequency and amplitude limits",
+     "2 S"},
+    {"space", "\"H=… F=… Hz\" (sample or seconds, and frequency) under the pointer", "space"},
+    {"`a` / `r`", "halve / double Segments", "A R"},
+    {"`,` or `<` / `.` or `>`", "move back / forward by a quarter of Segments", ", < . >"},
+    {"`+` / `-`", "halve / double the frequency range, keeping the minimum", "+ -"},
+    {"↑ / ↓", "move the frequency range up / down by a quarter", "^ _"},
+    {"`g`", "grid on or off", "G"},
+};
+
+const std::vector<KeyHelp> spectrumrows = {
+    {"left drag, right and down", "zoom into the rectangle: the frequency and amplitude limits", "1 @ U"},
+    {"middle button, or space", "\"F=… Hz M=…\" (frequency and amplitude) under the pointer", "2 space"},
+    {"`a` / `r`", "halve / double the frequency range, keeping the minimum", "A R"},
+    {"`,` or `<` / `.` or `>`", "move the frequency range down / up by a quarter", ", < . >"},
+    {"`+` / `-`",
+     "halve / double the amplitude range, keeping the bottom (on the scale in use: linear, square root or logarithmic)",
+     "+ -"},
+    {"↑ / ↓", "move the amplitude range up / down by a quarter", "^ _"},
+    {"`}` / `{`", "next / previous segment: First sample ± 1", "} {"},
+    {"`]` / `[`", "First sample ± Shift step (of the spectrogram parameters)", "] ["},
+    {"`g`", "grid on or off", "G"},
+};
+
+// The text without the README's backquotes.
+std::string plain(const char* text)
+{
+    std::string s;
+    for (const char* p = text; *p; ++p)
+        if (*p != '`')
+            s.push_back(*p);
+    return s;
+}
+
+}  // namespace
+
+const std::vector<KeyHelp>& keyhelp(HelpView view)
+{
+    switch (view) {
+    case HelpView::spectrogram: return spectrogramrows;
+    case HelpView::spectrum: return spectrumrows;
+    case HelpView::waveform: break;
+    }
+    return waverows;
+}
+
+std::string helpcaption(HelpView view)
+{
+    switch (view) {
+    case HelpView::spectrogram: return "Spectrogram";
+    case HelpView::spectrum: return "Spectrum";
+    case HelpView::waveform: break;
+    }
+    return "Waveform (main window)";
+}
+
+std::string keytip(HelpView view)
+{
+    std::string tip;
+    for (const KeyHelp& k : keyhelp(view))
+        tip += (tip.empty() ? "" : "\n") + plain(k.keys) + ": " + k.action;
+    return tip;
+}
+
+std::string keytable(HelpView view)
+{
+    std::string table = "| action | what it does | code |\n|---|---|---|\n";
+    for (const KeyHelp& k : keyhelp(view)) {
+        // Each code in backquotes, but the word "space" as it is.
+        std::string codes, word;
+        for (const char* p = k.codes;; ++p) {
+            if (*p != ' ' && *p != '\0') {
+                word.push_back(*p);
+                continue;
+            }
+            if (!word.empty())
+                codes += (codes.empty() ? "" : " ") + (word == "space" ? word : "`" + word + "`");
+            word.clear();
+            if (*p == '\0')
+                break;
+        }
+        table += "| " + std::string(k.keys) + " | " + k.action + " | " + codes + " |\n";
+    }
+    return table;
+}
+
+std::string analyserhelp()
+{
+    std::string text = std::string("tessikw ") + cmdline::programversion +
+        ": the Tessik signal analyser\nLicence: " + cmdline::programlicence +
+        " (GNU General Public License, version 3 or any later version); no warranty.\n\n";
+    text += "Keys act at the last position of the pointer over the view; letters work in either case. A key\n"
+            "that changes a limit writes it into the view's parameter window and draws again. The code is\n"
+            "the character the view receives; typing it acts the same (1, @ and U are the left button's\n"
+            "press, drag and release, 2 the middle button).\n";
+    for (HelpView v : {HelpView::waveform, HelpView::spectrogram, HelpView::spectrum}) {
+        text += "\n" + helpcaption(v) + "\n";
+        for (const KeyHelp& k : keyhelp(v))
+            text += "  " + plain(k.keys) + "  [code " + k.codes + "]\n      " + k.action + "\n";
+    }
+    text += "\nEverywhere\n"
+            "  F1  this help\n"
+            "  Ctrl+O  Read signal;  Ctrl+Q  Quit;  F10 or Alt+M  the menu\n"
+            "  Return in a parameter field  Apply (Plot in the spectrum parameters)\n"
+            "  a WAV file dropped onto any window is read\n";
+    return text;
+}

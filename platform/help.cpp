@@ -1,0 +1,99 @@
+#include "platform/help.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "platform/qtinternal.h"
+
+namespace plat {
+
+namespace {
+
+struct Help {
+    QString title;
+    std::function<std::string()> text;
+    QPointer<QWidget> window;
+};
+
+Help& help()
+{
+    static Help h;
+    return h;
+}
+
+// Escape closes the Help window.
+class HelpWindow : public QWidget {
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_Escape)
+            close();
+        else
+            QWidget::keyPressEvent(e);
+    }
+};
+
+// F1 anywhere in the program: seen before any window's own handling.
+class F1Filter : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1 &&
+            watched->isWidgetType()) {
+            showHelp();
+            return true;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+};
+
+}  // namespace
+
+void setHelp(const std::string& title, std::function<std::string()> text)
+{
+    Help& h = help();
+    h.title = qs(title);
+    h.text = std::move(text);
+    static F1Filter* filter = nullptr;
+    if (!filter && QCoreApplication::instance()) {
+        filter = new F1Filter;
+        filter->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(filter);
+    }
+}
+
+void showHelp()
+{
+    Help& h = help();
+    if (!h.text)
+        return;
+    if (!h.window) {
+        auto* w = new HelpWindow;
+        w->setObjectName("help");
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        auto* view = new QPlainTextEdit(w);
+        view->setObjectName("helptext");
+        view->setReadOnly(true);
+        view->setLineWrapMode(QPlainTextEdit::NoWrap);
+        view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        view->setAccessibleName("Help");
+        auto* layout = new QVBoxLayout(w);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view);
+        w->resize(760, 560);
+        h.window = w;
+    }
+    h.window->setWindowTitle(h.title);
+    h.window->findChild<QPlainTextEdit*>("helptext")->setPlainText(qs(h.text()));
+    h.window->show();
+    h.window->raise();
+    h.window->activateWindow();
+    h.window->findChild<QPlainTextEdit*>("helptext")->setFocus();
+}
+
+}  // namespace plat
