@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -79,13 +81,17 @@ void showHelp()
         auto* view = new QPlainTextEdit(w);
         view->setObjectName("helptext");
         view->setReadOnly(true);
-        view->setLineWrapMode(QPlainTextEdit::NoWrap);
+        view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         view->setAccessibleName("Help");
         auto* layout = new QVBoxLayout(w);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(view);
-        w->resize(760, 560);
+        // At most 90 % of the screen's free area, so that it fits at any scale.
+        QSize size(760, 560);
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+        w->resize(size);
         h.window = w;
     }
     h.window->setWindowTitle(h.title);

@@ -113,9 +113,9 @@ std::string analyserhelp()
     std::string text = std::string("tessikw ") + cmdline::programversion +
         ": the Tessik signal analyser\nLicence: " + cmdline::programlicence +
         " (GNU General Public License, version 3 or any later version); no warranty.\n\n";
-    text += "Keys act at the last position of the pointer over the view; letters work in either case. A key\n"
-            "that changes a limit writes it into the view's parameter window and draws again. The code is\n"
-            "the character the view receives; typing it acts the same (1, @ and U are the left button's\n"
+    text += "Keys act at the last position of the pointer over the view; letters work in either case. A key "
+            "that changes a limit writes it into the view's parameter window and draws again. The code is "
+            "the character the view receives; typing it acts the same (1, @ and U are the left button's "
             "press, drag and release, 2 the middle button).\n";
     for (HelpView v : {HelpView::waveform, HelpView::spectrogram, HelpView::spectrum}) {
         text += "\n" + helpcaption(v) + "\n";
