@@ -11,6 +11,9 @@
 #include "core/io/files.h"
 
 const char* const palettefile = "tessik.xpl";
+const char* const palettehint =
+    "Hint: choose B&W in the spectrogram parameters, or start tessikw from a folder that holds tessik.xpl, or "
+    "through tessik-start";
 
 void loadpalette()
 {
@@ -27,6 +30,7 @@ void loadpalette()
     if (!f) {
         logprintf("Palette file %s not found", palettefile);
         logreason(palettefile, why);
+        logprintf("%s", palettehint);
         return;
     }
     // One block read, taken only if the read did not fail; bytes past the end of a short file keep
@@ -37,6 +41,7 @@ void loadpalette()
     if (std::ferror(f.get())) {
         logprintf("Palette file %s not found", palettefile);
         logreason(palettefile, std::strerror(errno != 0 ? errno : EIO));
+        logprintf("%s", palettehint);
         return;
     }
     std::memcpy(palette, bytes, got);

@@ -3,6 +3,8 @@
 
 // The name of the palette file, looked for in the working directory.
 extern const char* const palettefile;
+// The line after the reason when the palette file cannot be read: what to do instead.
+extern const char* const palettehint;
 
 // Rebuilds the palette for the choice of the "Palette" group: "B&W" gives the grey ramp; "Color" reads
 // the first 768 bytes of the palette file (a shorter file leaves the bytes it does not reach as they

@@ -29,6 +29,19 @@ void writefields(const AnalysisState& st)
     fpfft->tfftamax->setText(strings::fmtlg(maxv));
 }
 
+// What to do with a file of a kind the analyser does not read, said after the reason; nullptr where
+// the file itself is broken and no conversion helps.
+const char* refusalhint(WavVerdict verdict)
+{
+    switch (verdict) {
+    case WavVerdict::Stereo: return "Hint: mix the file to one channel first (for example: sox in.wav -c 1 out.wav)";
+    case WavVerdict::UnsupportedFormat:
+    case WavVerdict::UnsupportedSampleSize:
+        return "Hint: convert the file to 16-bit PCM first (for example: sox in.wav -b 16 -e signed-integer out.wav)";
+    default: return nullptr;
+    }
+}
+
 }  // namespace
 
 void readsignal()
@@ -57,8 +70,11 @@ void readsignal()
     st.bytespersample = d.bytespersample;
     st.dataoffset = d.dataoffset;
     st.nsamples = d.nsamples;
-    if (verdict != WavVerdict::Valid)
+    if (verdict != WavVerdict::Valid) {
+        if (const char* hint = refusalhint(verdict))
+            logprintf("%s", hint);
         return;
+    }
 
     writefields(st);
     st.signalok = 1;

@@ -73,7 +73,8 @@ TEST_F(PaletteTest, MissingFileAfterBlackAndWhiteKeepsTheRamp)
     choose(1);
     choose(0);
     EXPECT_EQ(log(),
-              (std::vector<std::string>{"Palette file tessik.xpl not found", "tessik.xpl: No such file or directory"}));
+              (std::vector<std::string>{"Palette file tessik.xpl not found", "tessik.xpl: No such file or directory",
+                                        palettehint}));
     EXPECT_EQ(palettecolour(200), 0xC8C8C8u);
 }
 
@@ -108,8 +109,9 @@ TEST_F(PaletteTest, PipeFolderOrKernelFileOfThatNameIsNotFound)
         choose(1);
         EXPECT_FALSE(testsupport::waitsOnFifo(
             "tessik.xpl", [&] { choose(0); }, 500));
-        EXPECT_EQ(log().end()[-2], "Palette file tessik.xpl not found");
-        EXPECT_EQ(log().back(), std::string("tessik.xpl: ") + c.why);
+        EXPECT_EQ(log().end()[-3], "Palette file tessik.xpl not found");
+        EXPECT_EQ(log().end()[-2], std::string("tessik.xpl: ") + c.why);
+        EXPECT_EQ(log().back(), palettehint);
         EXPECT_EQ(palettecolour(200), 0xC8C8C8u);  // the grey ramp stays
         std::filesystem::remove("tessik.xpl");
     }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "analyser/model/log.h"
+#include "analyser/model/palette.h"
 #include "analyser/shell/commands.h"
 #include "shellfixture.h"
 
@@ -60,10 +61,11 @@ TEST_F(StartupTest, FirstActivationShowsTheWorkingWindowsLogsVersionAndPaletteOn
     std::filesystem::current_path(cwd);
 
     EXPECT_EQ(visibleWindows(), (std::vector<std::string>{"fwave", "fmessages", "fpspectrum", "fpwave", "fspectrum"}));
-    ASSERT_EQ(log().size(), 3u);
+    ASSERT_EQ(log().size(), 4u);
     EXPECT_EQ(log()[0].rfind("Tessik, Version 2.0 - 8/7/2019", 0), 0u) << log()[0];
     EXPECT_EQ(log()[1], "Palette file tessik.xpl not found");
     EXPECT_EQ(log()[2], "tessik.xpl: No such file or directory");
+    EXPECT_EQ(log()[3], palettehint);
     EXPECT_EQ(state().firstactivated, 1);
 
     // Activating again (after another window had the focus) does nothing more.
@@ -74,7 +76,7 @@ TEST_F(StartupTest, FirstActivationShowsTheWorkingWindowsLogsVersionAndPaletteOn
     fwave->activate();
     QApplication::setActiveWindow(fwave->widget());
     testsupport::settle();
-    EXPECT_EQ(log().size(), 3u);
+    EXPECT_EQ(log().size(), 4u);
     EXPECT_FALSE(fpwave->visible());
 }
 

@@ -142,8 +142,12 @@ TEST_F(ReadSignal, RejectedFileLeavesNoUsableSignal)
     struct Case {
         const char* what;
         std::optional<Bytes> file;  // none: the file does not exist
-        std::string last;           // the last log line; %s stands for the file name
+        std::string last;           // the reason's line; %s stands for the file name
+        std::string hint = {};      // the line after it, if any
     };
+    const std::string mono = "Hint: mix the file to one channel first (for example: sox in.wav -c 1 out.wav)";
+    const std::string pcm16bit =
+        "Hint: convert the file to 16-bit PCM first (for example: sox in.wav -b 16 -e signed-integer out.wav)";
     Bytes notriff = testsupport::makeWav({1, 2}, 8000, 16);
     notriff[0] = 'r';
     const Bytes data = chunk("data", pcm16({1, 2}));
@@ -151,11 +155,12 @@ TEST_F(ReadSignal, RejectedFileLeavesNoUsableSignal)
     const std::vector<Case> cases = {
         {"missing", std::nullopt, "%s: No such file or directory"},  // after "File %s not found"
         {"not RIFF", notriff, "Not a RIFF format file"},
-        {"stereo", riff({fmtchunk(1, 2, 8000, 16), data}), "Stereo files are not supported"},
-        {"tag 3", riff({fmtchunk(3, 1, 8000, 32, {0, 0}), data}), "Unsupported format"},
+        {"stereo", riff({fmtchunk(1, 2, 8000, 16), data}), "Stereo files are not supported", mono},
+        {"tag 3", riff({fmtchunk(3, 1, 8000, 32, {0, 0}), data}), "Unsupported format", pcm16bit},
+        {"extensible", riff({fmtchunk(0xFFFE, 1, 8000, 24, Bytes(22, 0)), data}), "Unsupported format", pcm16bit},
         {"data before fmt", riff({data, fmt16()}), "Format chunk not defined before data chunk"},
-        {"4-bit", riff({fmtchunk(1, 1, 8000, 4), data}), "Unsupported sample size: 4 bits per sample"},
-        {"24-bit", riff({fmtchunk(1, 1, 8000, 24), data}), "Unsupported sample size: 24 bits per sample"},
+        {"4-bit", riff({fmtchunk(1, 1, 8000, 4), data}), "Unsupported sample size: 4 bits per sample", pcm16bit},
+        {"24-bit", riff({fmtchunk(1, 1, 8000, 24), data}), "Unsupported sample size: 24 bits per sample", pcm16bit},
         {"fmt without data", riff({fmt16()}), "No data chunk found"},
         {"truncated header", Bytes(whole.begin(), whole.begin() + 40), "No data chunk found"},
         {"wrapping chunk size", riff({fmt16(), chunk("JUNK", {}, 0xFFFFFFF0u), data}, 0xFFFFFFFFu),
@@ -179,11 +184,15 @@ TEST_F(ReadSignal, RejectedFileLeavesNoUsableSignal)
         std::string last = c.last;
         if (const auto at = last.find("%s"); at != std::string::npos)
             last.replace(at, 2, name);
+        const std::ptrdiff_t after = c.hint.empty() ? 0 : 1;
         if (!c.file) {
             EXPECT_EQ(log().end()[-2], "File " + name + " not found");
         }
-        EXPECT_EQ(log().back(), last);
-        // Nothing after the reason: the fields keep the previous file's values, no window comes up.
+        EXPECT_EQ(log().end()[-1 - after], last);
+        if (after) {
+            EXPECT_EQ(log().back(), c.hint);
+        }
+        // Nothing after the reason and its hint: the fields keep the previous file's values, no window comes up.
         EXPECT_EQ(std::count(log().begin() + static_cast<std::ptrdiff_t>(start), log().end(), last), 1);
         EXPECT_EQ(fields(), before);
         EXPECT_FALSE(fpwave->visible());
