@@ -245,6 +245,16 @@ RadioButton::RadioButton(Form& owner, std::string name, int x, int y, int width,
     auto* rb = static_cast<QRadioButton*>(widget_);
     rb->setAutoExclusive(true);
     rb->setChecked(checked);
+    // Whatever clears it (the accessibility action "toggle" among others) while no radio button
+    // beside it is selected, it is selected again: one of them always is, a lone one included.
+    QObject::connect(rb, &QRadioButton::toggled, rb, [rb](bool on) {
+        if (on || !rb->parentWidget())
+            return;
+        for (const QRadioButton* other : rb->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            if (other != rb && other->autoExclusive() && other->isChecked())
+                return;
+        rb->setChecked(true);
+    });
     registerExit(widget_, [this] { fireExit(); });
 }
 

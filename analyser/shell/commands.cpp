@@ -88,25 +88,30 @@ void readdropped(const std::vector<std::string>& files)
 
 void runcommand(Command command)
 {
+    // A window a command shows takes the keyboard.
+    auto bringup = [](plat::Form* form) {
+        form->show();
+        form->activate();
+    };
     switch (command) {
     case Command::readsignal:
         if (fwave->fio->execute())
             readfile(fwave->fio->fileName());
         break;
-    case Command::plotwaveform: fpwave->show(); break;
-    case Command::plotspectrogram: fpspectrum->show(); break;
-    case Command::plotspectrum: fpfft->show(); break;
+    case Command::plotwaveform: bringup(fpwave); break;
+    case Command::plotspectrogram: bringup(fpspectrum); break;
+    case Command::plotspectrum: bringup(fpfft); break;
     case Command::filtersignal:
         ffilter->tinfile->setText(state().currentfile);
-        ffilter->show();
+        bringup(ffilter);
         break;
     case Command::playwavefile:
         fsound->tsound->setText(state().currentfile);
-        fsound->show();
+        bringup(fsound);
         break;
     case Command::recordwavefile:
     case Command::setmixer: logprintf("Not implemented"); break;
-    case Command::messages: fmessages->show(); break;
+    case Command::messages: bringup(fmessages); break;
     case Command::quit: plat::Application::terminate(); break;
     default: break;
     }

@@ -168,7 +168,11 @@ Tfpfft::Tfpfft() : Form("fpfft", "Spectrum parameters", 1321, 143, 262, 208)
     tfftsmin = labelled(*this, "tfftsmin", "First sample", 8, 64, 112, 56, 121, "1");
     tfftamin = labelled(*this, "tfftamin", "Minimum amplitude", 8, 88, 112, 80, 121, "0.01");
     tfftamax = labelled(*this, "tfftamax", "Maximum amplitude", 8, 112, 112, 104, 121, "127");
-    bapplyfft = button(*this, "bapplyfft", 8, 136, 75, "Plot", [] { showspectrum(); });
+    // Plot brings the spectrum up and gives it the keyboard.
+    bapplyfft = button(*this, "bapplyfft", 8, 136, 75, "Plot", [] {
+        showspectrum();
+        ffft->activate();
+    });
     blistfft = button(*this, "blistfft", 88, 136, 75, "List", [] { listspectrum(); });
     setDefaultButton(bapplyfft);
     tfftfmin->setToolTip("Frequency at the left edge, in hertz: 0 to half the sample rate");

@@ -1,5 +1,6 @@
 // Names that a screen reader announces, read through Qt's accessibility interface.
 #include <QAccessible>
+#include <QTest>
 #include <QWidget>
 
 #include "shellfixture.h"
@@ -93,4 +94,27 @@ TEST_F(AccessibilityTest, DefaultsOfTheParameterWindows)
     EXPECT_EQ(fpwave->stime->itemIndex(), 0);
     EXPECT_TRUE(fpspectrum->RadioButton1->checked());
     EXPECT_EQ(fsound->Label1->caption(), "Sound file");
+}
+
+// The lone "Hertz" radio button stays selected whatever activates it: a click, the space key, or the
+// action a screen reader sends.
+TEST_F(AccessibilityTest, TheLoneRadioButtonStaysSelected)
+{
+    fpspectrum->show();
+    QWidget* hertz = fpspectrum->RadioButton1->widget();
+    ASSERT_TRUE(fpspectrum->RadioButton1->checked());
+    QTest::mouseClick(hertz, Qt::LeftButton);
+    EXPECT_TRUE(fpspectrum->RadioButton1->checked()) << "click";
+    hertz->setFocus();
+    QTest::keyClick(hertz, Qt::Key_Space);
+    EXPECT_TRUE(fpspectrum->RadioButton1->checked()) << "space";
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(hertz);
+    ASSERT_NE(iface, nullptr);
+    ASSERT_NE(iface->actionInterface(), nullptr);
+    const QStringList actions = iface->actionInterface()->actionNames();
+    ASSERT_TRUE(actions.contains(QAccessibleActionInterface::toggleAction())) << actions.join(",").toStdString();
+    for (const QString& action : actions) {
+        iface->actionInterface()->doAction(action);
+        EXPECT_TRUE(fpspectrum->RadioButton1->checked()) << action.toStdString();
+    }
 }

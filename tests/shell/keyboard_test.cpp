@@ -126,3 +126,31 @@ TEST_F(KeyboardTest, ReturnRunsTheFieldsExitBeforeApply)
     EXPECT_FALSE(fpfft->visible());
     EXPECT_TRUE(ffft->visible());  // Plot
 }
+
+// The keyboard follows the work: a window a command shows takes it, and after Apply (or Plot) hides
+// the parameter windows, the window of the new drawing has it, so its keys work at once.
+TEST_F(KeyboardTest, TheWindowACommandOrApplyBringsUpTakesTheKeyboard)
+{
+    const std::pair<Command, plat::Form*> commands[] = {
+        {Command::plotwaveform, fpwave},  {Command::plotspectrogram, fpspectrum}, {Command::plotspectrum, fpfft},
+        {Command::filtersignal, ffilter}, {Command::playwavefile, fsound},        {Command::messages, fmessages},
+    };
+    for (auto [command, form] : commands) {
+        activate(fwave);
+        runcommand(command);
+        testsupport::settle();
+        EXPECT_EQ(QApplication::activeWindow(), form->widget()) << form->name();
+    }
+    const std::pair<plat::Button*, plat::Form*> applies[] = {
+        {fpwave->bapplywave, fwave}, {fpspectrum->bapplyspectrum, fspectrum}, {fpfft->bapplyfft, ffft}};
+    for (auto [apply, drawing] : applies) {
+        activate(fmessages);
+        runcommand(Command::plotwaveform);
+        runcommand(Command::plotspectrogram);
+        runcommand(Command::plotspectrum);
+        testsupport::settle();
+        QTest::mouseClick(apply->widget(), Qt::LeftButton);
+        testsupport::settle();
+        EXPECT_EQ(QApplication::activeWindow(), drawing->widget()) << drawing->name();
+    }
+}

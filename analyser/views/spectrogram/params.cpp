@@ -43,6 +43,7 @@ void bapplyspectrumClick()
     // Showing the window again repaints its paint box, whose paint action draws the spectrogram.
     fspectrum->hide();
     fspectrum->show();
+    fspectrum->activate();  // the keys go to the new drawing
 }
 
 void bcopyClick()

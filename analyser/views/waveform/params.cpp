@@ -30,6 +30,7 @@ void applywaveform()
     hideparameterwindows();
     fwave->cwave->invalidate();
     fwave->show();
+    fwave->activate();  // the keys go to the new drawing
 }
 
 void bcopywaveClick()
