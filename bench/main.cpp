@@ -208,6 +208,19 @@ void printtable(const std::map<std::string, Figure>& figures, const std::string&
             }
         }
     }
+    // The slowest of a set of block placements against the fastest, per length: within 10 %.
+    for (const char* n : {"64", "256", "1024", "4096", "16384"}) {
+        Row r{std::string("placement worst/best n=") + n,
+              std::string("BM_placement/") + n,
+              "best placement",
+              "",
+              0,
+              1.1,
+              false,
+              true};
+        r.ours = "worst", r.peer = "best";
+        rows.push_back(r);
+    }
     rows.push_back({"spectrogram 10 min, defaults" + sizeof_("spectrogram"), "BM_spectrogram10min", "sox",
                     "BM_sox10min/manual_time", 0, 0.5, false, false});
     rows.push_back({"spectrogram 10 min, N=4096", "BM_spectrogram10minN4096", "", "", 0, 1, false, false});

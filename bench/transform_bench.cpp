@@ -12,6 +12,11 @@
 // path, at the lane width the transform uses with it), the plain loop nest and FFTW r2c, in
 // alternating batches; its counters <side>_wall_s and <side>_cpu_s give each side's time per
 // transform. A clone this processor cannot run is left out, and the counter <clone>_lacks names why.
+//
+// BM_placement/n times realspectrum (the clone this processor runs) on blocks that start at several
+// offsets from a page boundary, in alternating batches; its counters worst_wall_s and best_wall_s
+// (and _cpu_s) give the slowest and the fastest placement's time per transform, and worst_offset
+// the offset, in doubles, of the slowest.
 #include <benchmark/benchmark.h>
 
 #include <fftw3.h>
@@ -19,6 +24,7 @@
 
 #include <time.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -230,10 +236,59 @@ void BM_paths(benchmark::State& s)
     fftw_free(work);
 }
 
+// The offsets, in doubles from a page boundary, that BM_placement tries: on a cache line, inside one
+// (each lane position of the widest vector), on further lines, and half a page away.
+constexpr int placements[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 16, 64, 256, 512, 1023};
+
+void BM_placement(benchmark::State& s)
+{
+    const int n = static_cast<int>(s.range(0));
+    const int batch = n >= 16384 ? 4 : 65536 / n;
+    const std::vector<double> in = testblock(n);
+    constexpr std::size_t count = sizeof placements / sizeof placements[0];
+    double* page = fftw_alloc_real(static_cast<std::size_t>(n) + 4096);
+    // fftw_alloc_real aligns to 16 or 32 bytes at least; step to the next page boundary.
+    const auto at = reinterpret_cast<std::uintptr_t>(page);
+    double* base = page + (4096 - at % 4096) % 4096 / sizeof(double);
+    std::vector<double> wall(count), cpu(count);
+    auto run = [&](double* work) {
+        std::memcpy(work, in.data(), n * sizeof(double));
+        realspectrum(n, work);
+        benchmark::DoNotOptimize(work);
+        benchmark::ClobberMemory();
+    };
+    for (int offset : placements)
+        run(base + offset);
+    for (auto _ : s) {
+        for (std::size_t k = 0; k < count; ++k) {
+            const double w0 = now(CLOCK_MONOTONIC), c0 = now(CLOCK_THREAD_CPUTIME_ID);
+            for (int b = 0; b < batch; ++b)
+                run(base + placements[k]);
+            wall[k] += now(CLOCK_MONOTONIC) - w0;
+            cpu[k] += now(CLOCK_THREAD_CPUTIME_ID) - c0;
+        }
+    }
+    const double transforms = static_cast<double>(s.iterations()) * batch;
+    std::size_t worst = 0, best = 0;
+    for (std::size_t k = 1; k < count; ++k) {
+        if (wall[k] > wall[worst])
+            worst = k;
+        if (wall[k] < wall[best])
+            best = k;
+    }
+    s.counters["worst_wall_s"] = wall[worst] / transforms;
+    s.counters["worst_cpu_s"] = cpu[worst] / transforms;
+    s.counters["best_wall_s"] = wall[best] / transforms;
+    s.counters["best_cpu_s"] = cpu[best] / transforms;
+    s.counters["worst_offset"] = placements[worst];
+    fftw_free(page);
+}
+
 #define TRANSFORM_SIZES ->Arg(256)->Arg(1024)->Arg(4096)->Arg(16384)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_versus_fftw_r2c) TRANSFORM_SIZES;
 BENCHMARK(BM_versus_fftw_dht) TRANSFORM_SIZES;
 BENCHMARK(BM_versus_kissfftr) TRANSFORM_SIZES;
 BENCHMARK(BM_paths) TRANSFORM_SIZES;
+BENCHMARK(BM_placement)->Arg(64)->Arg(256)->Arg(1024)->Arg(4096)->Arg(16384)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

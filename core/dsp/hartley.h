@@ -1,8 +1,11 @@
 #pragma once
 // The fast Hartley transform and the real spectrum built on it.
 //
-// Both work in place on the caller's block, allocate nothing and call no trigonometric function:
-// the twiddle factors come from three 20-entry tables through a half-secant recurrence.
+// Both work in place on the caller's block, allocate nothing (their working arrays, about 24 KiB,
+// are on the stack) and call no trigonometric function: the twiddle factors come from three
+// 20-entry tables through a half-secant recurrence. The block may lie anywhere (8-byte aligned as
+// any double): the result does not depend on its address, and the speed hardly (the working
+// arrays are placed relative to the block, and the long passes align their vector accesses to it).
 // Neither checks its arguments: n must be a power of two with 4 <= n <= 131072 (the tables hold
 // angles down to pi/2^16, which bounds the last pass); shorter blocks would touch entries beyond
 // the block, longer ones give wrong values.

@@ -66,11 +66,13 @@ template <int W> HARTLEY_INLINE void storerev(double* p, const typename lanes<W>
         store<8>(p - 7, __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0));
 }
 
-// v with its last lane taken from keep.
+// v with its last lane taken from keep (W = 1: keep itself).
 template <int W>
 HARTLEY_INLINE typename lanes<W>::type keeplast(const typename lanes<W>::type& v, const typename lanes<W>::type& keep)
 {
-    if constexpr (W == 2)
+    if constexpr (W == 1)
+        return keep;
+    else if constexpr (W == 2)
         return __builtin_shufflevector(v, keep, 0, 3);
     else if constexpr (W == 4)
         return __builtin_shufflevector(v, keep, 0, 1, 2, 7);

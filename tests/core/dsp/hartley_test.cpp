@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
@@ -19,16 +20,24 @@ namespace {
 
 constexpr long double pi = 3.141592653589793238462643383279502884L;
 
-// A block of n values with sentinels on both sides, to catch writes outside it.
+// A block of n values with sentinels on both sides, to catch writes outside it. The block starts
+// `offset` doubles past a 64-byte boundary (a cache line, and the widest vector).
 class Guarded {
 public:
-    explicit Guarded(int n) : n_(n), store_(n + 2 * pad, sentinel) { }
-    double* data() { return store_.data() + pad; }
-    double& operator[](int i) { return store_[pad + i]; }
+    explicit Guarded(int n, int offset = 0) : n_(n), store_(n + 2 * pad + 8 + offset, sentinel)
+    {
+        const auto at = reinterpret_cast<std::uintptr_t>(store_.data() + pad);
+        first_ = pad + static_cast<int>((64 - at % 64) % 64 / sizeof(double)) + offset;
+    }
+    double* data() { return store_.data() + first_; }
+    double& operator[](int i) { return store_[first_ + i]; }
     bool intact() const
     {
-        for (int i = 0; i < pad; ++i)
-            if (store_[i] != sentinel || store_[pad + n_ + i] != sentinel)
+        for (int i = 0; i < first_; ++i)
+            if (store_[i] != sentinel)
+                return false;
+        for (std::size_t i = first_ + n_; i < store_.size(); ++i)
+            if (store_[i] != sentinel)
                 return false;
         return true;
     }
@@ -38,6 +47,7 @@ private:
     static constexpr double sentinel = -12345.678;
     int n_;
     std::vector<double> store_;
+    int first_ = pad;
 };
 
 std::vector<int> powersoftwo(int from, int to)
@@ -230,9 +240,11 @@ TEST(RealSpectrum, FoldsExactlyLikeThePlainTransformAndFoldLoop)
     }
 }
 
-// One clone with every lane width on every length the views use: bit for bit the plain loop nest,
-// with nothing written outside the block. A clone that the processor `has` lacks a feature for is
-// skipped, naming the clone and the features.
+// One clone with every lane width on every length the views use, with the block at several
+// placements (on a cache line boundary, one double past it, half a vector and a whole vector of
+// two lanes past it): bit for bit the plain loop nest, with nothing written outside the block, so
+// the result does not depend on the block's address. A clone that the processor `has` lacks a
+// feature for is skipped, naming the clone and the features.
 void checkclone(const HartleyClone& clone, const ProcessorHas& has)
 {
     const std::string missing = hartleymissing(clone, has);
@@ -242,22 +254,24 @@ void checkclone(const HartleyClone& clone, const ProcessorHas& has)
     std::uniform_real_distribution<double> value(-32768, 32767);
     for (int lanes : {2, 4, 8}) {
         for (int n : powersoftwo(4, 16384)) {
-            SCOPED_TRACE(std::string(clone.name) + ", " + std::to_string(lanes) + " lanes, n = " + std::to_string(n));
             std::vector<double> x(n);
             for (double& v : x)
                 v = value(rng);
-            std::vector<double> plain = x;
-            Guarded block(n);
-            std::copy(x.begin(), x.end(), block.data());
-            clone.fasthartley(block.data(), n, lanes);
-            plainhartley(plain.data(), n);
-            EXPECT_EQ(std::memcmp(block.data(), plain.data(), n * sizeof(double)), 0);
-            plain = x;
-            std::copy(x.begin(), x.end(), block.data());
-            clone.realspectrum(n, block.data(), lanes);
-            plainrealspectrum(n, plain.data());
-            EXPECT_EQ(std::memcmp(block.data(), plain.data(), n * sizeof(double)), 0);
-            EXPECT_TRUE(block.intact());
+            std::vector<double> plainhart = x, plainspectrum = x;
+            plainhartley(plainhart.data(), n);
+            plainrealspectrum(n, plainspectrum.data());
+            for (int offset : {0, 1, 2, 4, 7}) {
+                SCOPED_TRACE(std::string(clone.name) + ", " + std::to_string(lanes) + " lanes, n = " +
+                             std::to_string(n) + ", " + std::to_string(offset) + " doubles past a cache line");
+                Guarded block(n, offset);
+                std::copy(x.begin(), x.end(), block.data());
+                clone.fasthartley(block.data(), n, lanes);
+                EXPECT_EQ(std::memcmp(block.data(), plainhart.data(), n * sizeof(double)), 0);
+                std::copy(x.begin(), x.end(), block.data());
+                clone.realspectrum(n, block.data(), lanes);
+                EXPECT_EQ(std::memcmp(block.data(), plainspectrum.data(), n * sizeof(double)), 0);
+                EXPECT_TRUE(block.intact());
+            }
         }
     }
 }
