@@ -473,4 +473,30 @@ void OpenDialog::setAnswer(std::function<std::optional<std::string>(const OpenDi
     dialogAnswer() = std::move(answer);
 }
 
+namespace {
+
+std::function<std::optional<std::string>(const std::string&)>& saveAnswer()
+{
+    static std::function<std::optional<std::string>(const std::string&)> answer;
+    return answer;
+}
+
+}  // namespace
+
+std::optional<std::string> asksavename(Form& owner, const std::string& title, const std::string& filter,
+                                       const std::string& proposed)
+{
+    if (saveAnswer())
+        return saveAnswer()(proposed);
+    const QString f = QFileDialog::getSaveFileName(owner.widget(), qs(title), qs(proposed), qtFilter(filter));
+    if (f.isEmpty())
+        return std::nullopt;
+    return ss(f);
+}
+
+void setSaveAnswer(std::function<std::optional<std::string>(const std::string& proposed)> answer)
+{
+    saveAnswer() = std::move(answer);
+}
+
 }  // namespace plat

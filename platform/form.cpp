@@ -1,7 +1,10 @@
 // Forms (top-level windows with an optional menu bar) and paint boxes.
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -255,6 +258,14 @@ void Form::setMenuShortcut(const std::string& name, const std::string& keys)
             item.action->setShortcut(QKeySequence(qs(keys)));
 }
 
+void Form::addShortcut(const std::string& keys, std::function<void()> fn)
+{
+    // Only while the keyboard is in this window: a tool window's keys never reach its owner's.
+    auto* shortcut = new QShortcut(QKeySequence(qs(keys)), impl_->widget);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, impl_->widget, [fn = std::move(fn)] { Application::guard(fn); });
+}
+
 void Form::addMenuKey(const std::string& keys)
 {
     FormWidget* w = impl_->widget;
@@ -456,6 +467,20 @@ void PaintBox::repaintNow()
 bool PaintBox::saveImage(const std::string& path) const
 {
     return impl_->image.save(qs(path));
+}
+
+std::vector<std::uint8_t> PaintBox::png() const
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    impl_->image.save(&buffer, "PNG");
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+void PaintBox::copyToClipboard() const
+{
+    QGuiApplication::clipboard()->setImage(impl_->image);
 }
 
 const QImage& paintBoxImage(PaintBox& box)

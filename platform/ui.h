@@ -148,6 +148,14 @@ private:
     std::string name_, filter_, fileName_;
 };
 
+// Asks for the name of a file to write: `proposed` is offered, `filter` ("PNG image|*.png") lists
+// the type, and an existing file is replaced only after the user confirms. Nothing for a cancel.
+std::optional<std::string> asksavename(Form& owner, const std::string& title, const std::string& filter,
+                                       const std::string& proposed);
+// A hook that answers every save dialog (tests): the name, or nothing for a cancel. Empty restores
+// the real dialog.
+void setSaveAnswer(std::function<std::optional<std::string>(const std::string& proposed)> answer);
+
 enum class MouseButton { Left, Right, Middle, Other };
 
 // A tip shown beside the pointer over a paint box: its text, and a rectangle of the box (left, top,
@@ -179,6 +187,10 @@ public:
     // (its keys). Showing a tip draws nothing into the image.
     std::function<HoverTip(int x, int y)> onHover;
     bool saveImage(const std::string& path) const;
+    // The picture as the bytes of a PNG file, at the image's own resolution.
+    std::vector<std::uint8_t> png() const;
+    // Puts the picture on the clipboard.
+    void copyToClipboard() const;
 
     struct Impl;
     Impl& impl() { return *impl_; }
@@ -250,6 +262,9 @@ public:
         return raw;
     }
     OpenDialog* addOpenDialog(std::string name, std::string filter, std::string fileName);
+    // Keys ("Ctrl+S") that run fn while this window has the keyboard, before any control sees them.
+    void addShortcut(const std::string& keys, std::function<void()> fn);
+
     // The control of that name, or nullptr.
     Control* control(const std::string& name) const
     {

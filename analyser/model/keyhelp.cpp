@@ -16,6 +16,8 @@ const std::vector<KeyHelp> waverows = {
     {"`+` / `-`", "halve / double the vertical range, keeping the bottom", "+ -"},
     {"↑ / ↓", "move the vertical range up / down by a quarter", "^ _"},
     {"`g`", "grid on or off (in all three views)", "G"},
+    {"Ctrl+S", "save the picture as a PNG file (the dialog offers the signal's name and \"-waveform.png\")", ""},
+    {"Ctrl+C", "copy the picture to the clipboard", ""},
 };
 
 const std::vector<KeyHelp> spectrogramrows = {
@@ -30,6 +32,8 @@ const std::vector<KeyHelp> spectrogramrows = {
     {"`+` / `-`", "halve / double the frequency range, keeping the minimum", "+ -"},
     {"↑ / ↓", "move the frequency range up / down by a quarter", "^ _"},
     {"`g`", "grid on or off", "G"},
+    {"Ctrl+S", "save the picture as a PNG file (the dialog offers the signal's name and \"-spectrogram.png\")", ""},
+    {"Ctrl+C", "copy the picture to the clipboard", ""},
 };
 
 const std::vector<KeyHelp> spectrumrows = {
@@ -44,6 +48,12 @@ const std::vector<KeyHelp> spectrumrows = {
     {"`}` / `{`", "next / previous segment: First sample ± 1", "} {"},
     {"`]` / `[`", "First sample ± Shift step (of the spectrogram parameters)", "] ["},
     {"`g`", "grid on or off", "G"},
+    {"Ctrl+S", "save the picture as a PNG file (the dialog offers the signal's name and \"-spectrum.png\")", ""},
+    {"Ctrl+C", "copy the picture to the clipboard", ""},
+    {"Ctrl+E",
+     "save the spectrum as a CSV file: per bin its frequency in Hz, |F| as List writes it, the amplitude plotted and "
+     "that amplitude on the scale in use",
+     ""},
 };
 
 // The text without the README's backquotes.
@@ -120,12 +130,14 @@ std::string analyserhelp()
     for (HelpView v : {HelpView::waveform, HelpView::spectrogram, HelpView::spectrum}) {
         text += "\n" + helpcaption(v) + "\n";
         for (const KeyHelp& k : keyhelp(v))
-            text += "  " + plain(k.keys) + "  [code " + k.codes + "]\n      " + k.action + "\n";
+            text += "  " + plain(k.keys) + (*k.codes ? std::string("  [code ") + k.codes + "]" : std::string()) +
+                "\n      " + k.action + "\n";
     }
     text += "\nEverywhere\n"
             "  F1  this help\n"
             "  Ctrl+O  Read signal;  Ctrl+Q  Quit;  F10 or Alt+M  the menu\n"
             "  Return in a parameter field  Apply (Plot in the spectrum parameters)\n"
+            "  Ctrl+S in Messages  save the log as a text file\n"
             "  a WAV file dropped onto any window is read\n";
     return text;
 }

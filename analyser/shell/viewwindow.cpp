@@ -1,6 +1,10 @@
 // The handlers of the three views' windows: every mouse event of the paint box and every key of the
 // window becomes one event code for the view's interaction routine.
+#include <cctype>
+#include <string>
+
 #include "analyser/model/windows.h"
+#include "analyser/shell/exports.h"
 
 namespace {
 
@@ -31,6 +35,12 @@ plat::PaintBox* ViewWindow::addview(const View& view)
     box->onMouseMove = [this](int x, int y, bool left) { boxMouseMove(x, y, left); };
     box->onMouseUp = [this](plat::MouseButton b, int x, int y) { boxMouseUp(b, x, y); };
     box->onHover = view.hover;
+    // Keeping the picture: Ctrl+S saves it as PNG, Ctrl+C copies it.
+    std::string name = view.accessible;
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    addShortcut("Ctrl+S", [this, box, name] { savepicture(*this, *box, name); });
+    addShortcut("Ctrl+C", [box, name] { copypicture(*box, name); });
     return box;
 }
 

@@ -9,6 +9,7 @@
 #include "analyser/model/upcalls.h"
 #include "analyser/model/windows.h"
 #include "analyser/shell/commands.h"
+#include "analyser/shell/exports.h"
 #include "analyser/shell/playback.h"
 #include "analyser/views/spectrogram/spectrogram.h"
 #include "analyser/views/spectrum/spectrum.h"
@@ -96,6 +97,7 @@ Tfmessages::Tfmessages() : Form("fmessages", "Messages", 974, 380, 704, 401)
 {
     tty1 = add<plat::Memo>("tty1", 0, 0, -1, -1);
     tty1->setAccessibleName("Messages");
+    addShortcut("Ctrl+S", [] { savelog(); });
 }
 
 // ---- fpspectrum: spectrogram parameters ------------------------------------------------------
@@ -216,6 +218,7 @@ Tffft::Tffft() : ViewWindow("ffft", "Spectrum", 704, 415, 561, 415)
 {
     cfft = addview({"cfft", "Spectrum", keytip(HelpView::spectrum), &AnalysisState::spectruminput, plotspectrum,
                     spectrumevent, spectrumhover});
+    addShortcut("Ctrl+E", [] { savespectrum(); });
 }
 
 // ---- fsound: playback ------------------------------------------------------------------------

@@ -42,7 +42,9 @@ TEST(KeyHelp, TheReadmesTablesAreTheRowsTheHelpAndTipsShow)
         for (const KeyHelp& k : keyhelp(v)) {
             EXPECT_NE(help.find(k.action), std::string::npos) << k.keys;
             EXPECT_NE(tip.find(k.action), std::string::npos) << k.keys;
-            EXPECT_NE(help.find(std::string("[code ") + k.codes + "]"), std::string::npos) << k.keys;
+            if (*k.codes) {
+                EXPECT_NE(help.find(std::string("[code ") + k.codes + "]"), std::string::npos) << k.keys;
+            }
         }
     }
 }

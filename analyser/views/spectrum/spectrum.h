@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "analyser/model/eventcode.h"
 
 namespace plat {
@@ -20,3 +23,8 @@ void spectrumcommit();
 
 // "List": writes the segment's samples and spectrum to the log.
 void listspectrum();
+
+// The spectrum of List's segment as CSV: a header row, then per bin its number, its frequency in Hz,
+// |F| as List writes it, the amplitude the view plots, and that amplitude on the scale in use.
+// Nothing when there is no signal or it cannot be read (the reader's line is logged).
+std::optional<std::string> spectrumcsv();

@@ -1,0 +1,30 @@
+#pragma once
+// Keeping what the windows show: a view's picture as a PNG file or on the clipboard, the spectrum as
+// CSV, the log as text. Every file goes through the safe save (a temporary file, renamed only when
+// whole), and every write ends in one log line, success or failure.
+#include <string>
+
+namespace plat {
+class Form;
+class PaintBox;
+}  // namespace plat
+
+// The name a save dialog offers: the signal's file name without its folder and extension, a dash and
+// `what` ("rec-waveform.png"); "tessik-<what>" before a signal is read.
+std::string proposedname(const std::string& what);
+
+// Writes `bytes` to `name` through the safe save. Logs "<what> saved as <name>", or
+// "Cannot save <name>: <reason>" and leaves an existing file as it was.
+bool saveexport(const std::string& name, const std::string& bytes, const std::string& what);
+
+// Ctrl+S in a view's window: asks for a name and saves the box's picture as PNG.
+void savepicture(plat::Form& window, const plat::PaintBox& box, const std::string& view);
+
+// Ctrl+C in a view's window: the box's picture to the clipboard, and one line.
+void copypicture(const plat::PaintBox& box, const std::string& view);
+
+// Ctrl+E in the Spectrum window: asks for a name and saves the spectrum as CSV.
+void savespectrum();
+
+// Ctrl+S in Messages: asks for a name and saves the log as UTF-8 text.
+void savelog();

@@ -1,0 +1,50 @@
+// The spectrum as numbers (Ctrl+E in the Spectrum window): the segment that List lists, one row per
+// bin.
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analyser/dsp/windowing.h"
+#include "analyser/model/state.h"
+#include "analyser/model/windows.h"
+#include "analyser/signal/samples.h"
+#include "analyser/views/spectrum/segment.h"
+#include "analyser/views/spectrum/spectrum.h"
+#include "analyser/views/spectrum/spectrumscale.h"
+#include "core/dsp/amplitudes.h"
+#include "core/dsp/hartley.h"
+#include "core/plot/amplitudescale.h"
+#include "core/text/format.h"
+
+std::optional<std::string> spectrumcsv()
+{
+    if (!state().signalok)
+        return std::nullopt;
+    guardfirstsample();
+    if (!opensignal())
+        return std::nullopt;
+    SignalCloser closer;
+    const std::int64_t first = firstsample();
+    const int n = fftlength();
+    double* x = segmentbuffer();
+    readsegment(first, n, x);
+    applywindow(x);
+    realspectrum(n, x);
+    // |F| as List gives it, then the amplitudes the view plots, from the same transform.
+    std::vector<double> magnitude(static_cast<std::size_t>(n / 2));
+    for (int k = 0; k < n / 2; ++k) {
+        const double a = x[k], b = k == 0 ? 0 : x[n - k];
+        magnitude[static_cast<std::size_t>(k)] = std::sqrt(a * a + b * b) / n;
+    }
+    const int h = spectrumamplitudes(x, n);
+    const int scale = spectrumscale();
+    const char* const scalename = scale == scalesqrt ? "square root" : scale == scalelog ? "logarithmic" : "linear";
+    std::string csv = std::string("bin,frequency (Hz),|F| (as List),amplitude,amplitude (") + scalename + " scale)\n";
+    for (int k = 0; k < h; ++k) {
+        const double hz = k * state().samplerate / n;
+        csv += strings::format("%d,%.10g,%.9g,%.9g,%.9g\n", k, hz, magnitude[static_cast<std::size_t>(k)], x[k],
+                               scaledamplitude(x[k], scale));
+    }
+    return csv;
+}
