@@ -61,8 +61,15 @@ void SpectrogramColumn::lay(double* block)
     minrow_ = height_;
     maxrow_ = -1;
     block[0] = std::fabs(block[0]) / n_;
+    // Bin j of 1 .. half - 1 from its cosine sum at j and its sine sum at n - j (above half, so the
+    // two never meet). The product with 1 / half is the quotient by half to the last bit, half being
+    // a power of two, and lets the loop run several bins at a time (with no errno to set for a root,
+    // see CMakeLists.txt).
+    double* __restrict cosine = block;
+    const double* __restrict sine = block + n_;
+    const double inverse = 1.0 / half_;
     for (int j = 1; j < half_; ++j)
-        block[j] = std::sqrt(block[j] * block[j] + block[n_ - j] * block[n_ - j]) / half_;
+        cosine[j] = std::sqrt(cosine[j] * cosine[j] + sine[-j] * sine[-j]) * inverse;
 
     // Only a bin louder than the last one painted on its row paints, so the scale (a logarithm, say)
     // is computed only for bins that may paint: the first of each row and the louder ones after it.
