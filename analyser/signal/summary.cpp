@@ -159,11 +159,6 @@ const MinMaxSummary* signalsummary()
     return r.summary.get();
 }
 
-bool summarybuilding()
-{
-    return job().running();
-}
-
 void waitsummary()
 {
     job().wait();

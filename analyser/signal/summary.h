@@ -24,9 +24,6 @@ void cancelsummary();
 // it was built from (same file, layout and identity); nullptr otherwise.
 const MinMaxSummary* signalsummary();
 
-// Whether a build is going on.
-bool summarybuilding();
-
 // Waits on the window's thread until a build going on has ended, and handles its end at once (the
 // summary installed, or its line logged).
 void waitsummary();
