@@ -229,7 +229,38 @@ void printtable(const std::map<std::string, Figure>& figures, const std::string&
     rows.push_back({"waveform 60 min", "BM_waveform60min", "", "", 0.300, 1, false, false});
     rows.push_back(
         {"spectrum drawing N=16384" + sizeof_("spectrum"), "BM_plotspectrum16384", "", "", 0.005, 1, false, false});
-    rows.push_back({"listing N=16384, 24578 lines", "BM_listspectrum16384", "", "", 0.250, 1, false, false});
+    rows.push_back({"listing N=16384, 24578 lines", "BM_listspectrum16384", "", "", 0.100, 1, false, false});
+
+    // The actions a user waits for on the long recordings: within 100 ms on the 60-minute file, the
+    // keys also on the 180-minute one; the ratio to sox where it does the like (statistics over the
+    // whole file, a spectrogram picture of it) is shown without a target.
+    auto action = [&](const std::string& label, const std::string& key, bool target) {
+        Row r{label, key, "", "", 0.100, 1, false, false};
+        r.target = target;
+        rows.push_back(r);
+    };
+    auto versus = [&](const std::string& label, const std::string& key, const std::string& peer,
+                      const std::string& peerkey) {
+        Row r{label, key, peer, peerkey, 0, 1, false, false};
+        r.target = false;
+        rows.push_back(r);
+    };
+    const std::string soxrun = "/iterations:1/repeats:3/manual_time";
+    for (const char* m : {"60", "180"}) {
+        const std::string min = std::string(" ") + m + " min";
+        const bool sixty = std::string(m) == "60";
+        action("Waveform Apply" + min, std::string("BM_action_waveformapply/") + m, sixty);
+        versus("Waveform Apply" + min, std::string("BM_action_waveformapply/") + m, "sox stat",
+               std::string("BM_sox_stat/") + m + soxrun);
+        action("waveform key r" + min, std::string("BM_action_waveformkeyr/") + m, true);
+        action("Spectrogram Apply, defaults" + min, std::string("BM_action_spectrogramapply/") + m, sixty);
+        versus("Spectrogram Apply, defaults" + min, std::string("BM_action_spectrogramapply/") + m, "sox spectrogram",
+               std::string("BM_sox_spectrogram/") + m + soxrun);
+        if (sixty)
+            action("Spectrogram Apply, N=16384 shift 4096" + min, "BM_action_spectrogramapply16384/60", true);
+        action("spectrogram keys a/r, N=16384" + min, std::string("BM_action_spectrogramkeys16384/") + m, true);
+    }
+    action("Read 60 min", "BM_action_read/60", true);
 
     char date[64];
     const std::time_t now = std::time(nullptr);

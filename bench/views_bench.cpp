@@ -3,50 +3,23 @@
 // its paint box at the window's default size, with the palette shipped in data/.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
-#include <stdexcept>
 #include <string>
 
-#include "analyser/model/palette.h"
 #include "analyser/model/state.h"
 #include "analyser/model/windows.h"
 #include "analyser/shell/windows.h"
-#include "analyser/signal/reader.h"
 #include "analyser/views/spectrogram/spectrogram.h"
 #include "analyser/views/spectrum/spectrum.h"
 #include "analyser/views/waveform/waveform.h"
 #include "benchfiles.h"
 #include "benchsizes.h"
+#include "benchviews.h"
 #include "platform/app.h"
 #include "platform/ui.h"
 
 namespace {
-
-// Fresh windows with the shipped palette and the file read through readsignal, which sets every
-// view's fields to the whole file.
-struct Views {
-    explicit Views(int minutes)
-    {
-        const std::string file = benchfile(minutes);
-        state() = AnalysisState{};
-        createwindows();
-        char here[4096];
-        if (!getcwd(here, sizeof here) || chdir(TESSIK_DATA_DIR) != 0)
-            throw std::runtime_error("cannot enter " TESSIK_DATA_DIR);
-        loadpalette();
-        if (chdir(here) != 0)
-            throw std::runtime_error("cannot go back to the working folder");
-        state().currentfile = file;
-        readsignal();
-        if (state().signalok != 1 || state().nsamples != static_cast<std::uint32_t>(benchsamples(minutes)))
-            throw std::runtime_error("the benchmark file was not accepted: " + file);
-        plat::Application::processEvents();
-    }
-    ~Views() { destroywindows(); }
-};
 
 void recordsize(const char* view, plat::PaintBox& box)
 {

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -370,6 +371,21 @@ void Memo::appendLine(const std::string& line)
     }
 }
 
+void Memo::appendLines(std::vector<std::string>&& lines)
+{
+    if (lines.empty())
+        return;
+    if (impl_->lines.empty())
+        impl_->lines = std::move(lines);
+    else
+        impl_->lines.insert(impl_->lines.end(), std::make_move_iterator(lines.begin()),
+                            std::make_move_iterator(lines.end()));
+    if (!impl_->queued) {
+        impl_->queued = true;
+        QTimer::singleShot(0, widget_, [this] { flush(); });
+    }
+}
+
 const std::vector<std::string>& Memo::lines() const
 {
     return impl_->lines;
@@ -445,6 +461,23 @@ QString qtFilter(const std::string& filter)
     return out.join(";;");
 }
 
+// The toolkit's file dialog keeps its state (last folder, history, view mode, sidebar) in the
+// toolkit's settings file, ~/.config/QtProject.conf (and reads /etc/xdg/QtProject.conf), and rewrites
+// it with two flushes to disk and a rename each time a dialog closes, in the window's thread. The
+// programs keep nothing between runs: every settings path of the toolkit is pointed at a folder that
+// cannot exist (below /dev/null, which is no folder), so that no settings file is found, created or
+// written. Called before the first dialog, the toolkit's only user of settings here.
+void keepnosettings()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, "/dev/null/no-settings");
+}
+
 }  // namespace
 
 OpenDialog::OpenDialog(Form& owner, std::string name, std::string filter, std::string fileName)
@@ -458,7 +491,11 @@ bool OpenDialog::execute()
     if (dialogAnswer()) {
         chosen = dialogAnswer()(*this);
     } else {
-        const QString f = QFileDialog::getOpenFileName(owner_.widget(), "Open", qs(fileName_), qtFilter(filter_));
+        keepnosettings();
+        // The toolkit's own dialog: a desktop's dialog (through a platform theme) would keep its own
+        // recent files and settings.
+        const QString f = QFileDialog::getOpenFileName(owner_.widget(), "Open", qs(fileName_), qtFilter(filter_),
+                                                       nullptr, QFileDialog::DontUseNativeDialog);
         if (!f.isEmpty())
             chosen = ss(f);
     }

@@ -105,6 +105,8 @@ class Memo : public Control {
 public:
     Memo(Form& owner, std::string name, int x, int y, int width, int height);
     void appendLine(const std::string& line);
+    // Appends the lines in one block: what appendLine of each would show.
+    void appendLines(std::vector<std::string>&& lines);
     const std::vector<std::string>& lines() const;
     void flush();  // shows pending lines now
     ~Memo() override;

@@ -11,6 +11,7 @@
 #include "analyser/shell/commands.h"
 #include "analyser/shell/exports.h"
 #include "analyser/shell/playback.h"
+#include "analyser/signal/summary.h"
 #include "analyser/views/spectrogram/spectrogram.h"
 #include "analyser/views/spectrum/spectrum.h"
 #include "analyser/views/waveform/waveform.h"
@@ -280,8 +281,10 @@ void createwindows(const std::vector<Window>& which)
         ffft = new Tffft;
     if (among(which, Window::sound))
         fsound = new Tfsound;
-    if (fmessages)
+    if (fmessages) {
         setlogsink([](const std::string& line) { fmessages->tty1->appendLine(line); });
+        setlogblocksink([](std::vector<std::string>&& lines) { fmessages->tty1->appendLines(std::move(lines)); });
+    }
     connectupcalls();
     if (!fwave)
         return;
@@ -298,7 +301,9 @@ void createwindows(const std::vector<Window>& which)
 
 void destroywindows()
 {
+    cancelsummary();  // a summary being built is of no use without the windows
     setlogsink(nullptr);
+    setlogblocksink(nullptr);
     upcalls() = {};
     delete fsound;
     delete ffft;

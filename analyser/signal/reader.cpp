@@ -4,6 +4,7 @@
 #include "analyser/model/state.h"
 #include "analyser/model/upcalls.h"
 #include "analyser/model/windows.h"
+#include "analyser/signal/summary.h"
 #include "core/io/files.h"
 #include "core/text/convert.h"
 #include "core/wav/wavwalk.h"
@@ -48,6 +49,7 @@ void readsignal()
 {
     AnalysisState& st = state();
     st.signalok = 0;
+    cancelsummary();  // the summary of the signal read before is of no use now
     // Only a regular file is read: a folder, a pipe, a device or a kernel pseudo-file is refused at
     // once, with the system's reason after the line for a file that cannot be opened.
     std::string why;
@@ -83,4 +85,7 @@ void readsignal()
     commitparameters();
     fpwave->show();
     fpspectrum->show();
+    // The waveform's summary of the new signal, on a thread of its own: drawings read every sample
+    // until it is ready.
+    startsummary();
 }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -133,4 +134,45 @@ std::size_t SampleReader::read(std::int16_t* s, std::size_t n, std::int16_t miss
         got += m;
     }
     return got;
+}
+
+std::size_t SampleReader::readat(std::int64_t n, std::int16_t* s, std::size_t count, std::int16_t missing)
+{
+    std::fill(s, s + count, missing);
+    if (!file_ || (bytespersample_ != 1 && bytespersample_ != 2) || count == 0)
+        return 0;
+    n = std::clamp(n, -farsample, farsample);
+    std::int64_t at = static_cast<std::int64_t>(dataoffset_) + static_cast<std::int64_t>(bytespersample_) * (n - 1);
+    std::size_t k = 0;
+    for (; k < count && at < 0; ++k)
+        at += bytespersample_;  // samples before byte 0 fail
+    const std::size_t want = (count - k) * bytespersample_;
+    if (span_.size() < want)
+        span_.resize(want);
+    std::size_t got = 0;
+    const int fd = fileno(file_.get());
+    while (got < want) {
+        const ssize_t r =
+            pread(fd, span_.data() + got, want - got, static_cast<off_t>(at + static_cast<std::int64_t>(got)));
+        if (r > 0) {
+            got += static_cast<std::size_t>(r);
+        } else if (r == 0) {
+            break;  // the end of the file
+        } else if (errno != EINTR) {
+            if (error_ == 0)
+                error_ = errno;
+            break;
+        }
+    }
+    const std::size_t whole = got / bytespersample_;
+    const std::uint8_t* b = span_.data();
+    std::int16_t* out = s + k;
+    if (bytespersample_ == 1) {
+        for (std::size_t j = 0; j < whole; ++j)
+            out[j] = static_cast<std::int16_t>(b[j] - 128);
+    } else {
+        for (std::size_t j = 0; j < whole; ++j)
+            out[j] = static_cast<std::int16_t>(static_cast<std::uint16_t>(b[2 * j] | (b[2 * j + 1] << 8)));
+    }
+    return whole;
 }

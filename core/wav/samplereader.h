@@ -40,6 +40,12 @@ public:
     // Returns how many were read.
     std::size_t read(std::int16_t* s, std::size_t n, std::int16_t missing);
 
+    // Reads the `count` samples from sample n on into s: the values of `count` calls of read() after
+    // seek(n), with `missing` for each call that would fail. They come straight from the file, as one
+    // read of just their bytes, without loading a block and without moving the position: for short
+    // stretches far apart. Returns how many were read.
+    std::size_t readat(std::int64_t n, std::int16_t* s, std::size_t count, std::int16_t missing);
+
     void close();
 
     // What the open file is (device, inode, size, modification time); size -1 when none is open.
@@ -56,6 +62,7 @@ private:
     std::uint32_t dataoffset_;
     fileio::File file_;
     std::vector<std::uint8_t> buffer_;  // file bytes from bufstart_, buflen_ of them
+    std::vector<std::uint8_t> span_;    // the bytes of one readat
     std::int64_t bufstart_ = 0;
     std::size_t buflen_ = 0;
     bool bufend_ = false;        // the buffer reaches the end of the file

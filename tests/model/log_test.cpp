@@ -24,6 +24,38 @@ TEST(LogSink, EveryLineGoesToTheSinkSetLastWhole)
     EXPECT_EQ(second, (std::vector<std::string>{"File a?b.wav not found"}));
 }
 
+TEST(LogSink, ABlockOfLinesArrivesWholeWhenItEnds)
+{
+    // The lines of a block reach the block sink at its end, in order, after the lines before it;
+    // a block inside it joins the outer one; without a block sink they go line by line.
+    std::vector<std::string> lines;
+    std::vector<std::vector<std::string>> blocks;
+    setlogsink([&](const std::string& l) { lines.push_back(l); });
+    setlogblocksink([&](std::vector<std::string>&& b) { blocks.push_back(std::move(b)); });
+    logprintf("before");
+    {
+        LogBlock block;
+        logprintf("f[%d]=%d", 0, 7);
+        {
+            LogBlock inner;
+            logprintf("inner");
+        }
+        logprintf("F[0]: %g", 2.5);
+        EXPECT_TRUE(blocks.empty());
+    }
+    logprintf("after");
+    EXPECT_EQ(lines, (std::vector<std::string>{"before", "after"}));
+    EXPECT_EQ(blocks, (std::vector<std::vector<std::string>>{{"f[0]=7", "inner", "F[0]: 2.5"}}));
+    setlogblocksink(nullptr);
+    {
+        LogBlock block;
+        logprintf("one");
+        logprintf("two");
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"before", "after", "one", "two"}));
+    setlogsink(nullptr);
+}
+
 TEST(LogSink, WithoutASinkLinesGoToStandardError)
 {
     setlogsink(nullptr);

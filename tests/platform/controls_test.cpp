@@ -2,11 +2,19 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QDialog>
 #include <QIcon>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "core/text/convert.h"
 #include "platform/app.h"
@@ -202,6 +210,63 @@ TEST_F(ControlsTest, OpenDialogAnswerHookChoosesOrCancels)
     EXPECT_TRUE(dlg->execute());
     EXPECT_EQ(dlg->fileName(), "/tmp/x.wav");
     OpenDialog::setAnswer(nullptr);
+}
+
+// The toolkit's own dialog, shown for real and closed, reads and writes no settings file: its
+// folder for settings is a fresh one here, and stays empty.
+TEST_F(ControlsTest, OpenDialogKeepsNoSettings)
+{
+    testsupport::TempDir config;
+    const char* oldconfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string keep = oldconfig ? oldconfig : "";
+    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    const std::string settings = "[FileDialog]\nhistory=file:///nonexistent-folder\n";
+    std::ofstream(config.file("QtProject.conf")) << settings;
+    OpenDialog* dlg = form.addOpenDialog("fio", "Wave file|*.wav", "test.wav");
+    OpenDialog::setAnswer(nullptr);
+    int closes = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ++closes;
+            shown->reject();
+        }
+    });
+    closer.start(20);
+    EXPECT_FALSE(dlg->execute());
+    closer.stop();
+    EXPECT_EQ(closes, 1);
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(config.path()))
+        files.push_back(e.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"QtProject.conf"});
+    EXPECT_EQ(testsupport::readText(config.file("QtProject.conf")), settings);
+    if (oldconfig)
+        setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(ControlsTest, MemoTakesABlockOfLinesAsItTakesThemOneByOne)
+{
+    auto* single = form.add<Memo>("single", 0, 0, 200, 100);
+    auto* block = form.add<Memo>("block", 0, 100, 200, 100);
+    const std::vector<std::string> first = {"Reading file x.wav:", "File size: 44 bytes"};
+    const std::vector<std::string> listing = {"Signal at samples 1-4", "", std::string(300, 'f'), "F[1]: 1 0j |F|=1"};
+    for (const auto& l : first) {
+        single->appendLine(l);
+        block->appendLine(l);
+    }
+    testsupport::settle();
+    for (const auto& l : listing)
+        single->appendLine(l);
+    block->appendLines(std::vector<std::string>(listing));
+    block->appendLines({});
+    EXPECT_EQ(block->lines(), single->lines());
+    testsupport::settle();
+    auto text = [](Memo* m) { return static_cast<QPlainTextEdit*>(m->widget())->toPlainText().toStdString(); };
+    EXPECT_EQ(text(block), text(single));
+    EXPECT_EQ(block->lines().size(), 6u);
 }
 
 TEST_F(ControlsTest, FormSizesAreOuterSizesOfAClassicFrame)

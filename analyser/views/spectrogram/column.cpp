@@ -34,20 +34,54 @@ void SpectrogramColumn::prepare(int n, double binscale, double by, std::int16_t 
     stamp_ = 0;
 }
 
+namespace {
+
+// Whether the scaled amplitude of a is certainly not above that of `last`, the amplitude of the last
+// painted bin, without scaling a: a bin that fails this is scaled and compared as it stands. The
+// linear scale is a itself, and the square root is correctly rounded, so it never decreases: a not
+// above `last` is enough. The logarithm of a + 0.00001 is only faithfully rounded, so only an equal
+// argument, or one smaller by more than a relative 2^-39, is taken as certain: ln of the two then
+// differs by more than 2^-39, many units in the last place of any logarithm below 2^10 in size
+// (one unit there is 2^-42 at most), so no rounding of the library's logarithm (within one unit)
+// can bring them into the other order.
+bool notlouder(double a, double last, int scale)
+{
+    if (scale != scalelog)
+        return a <= last;
+    const double x = a + 0.00001, y = last + 0.00001;
+    constexpr double margin = 1.0 - 1.0 / 549755813888.0;  // 1 - 2^-39
+    return x == y || x <= y * margin;
+}
+
+}  // namespace
+
 void SpectrogramColumn::lay(double* block)
 {
     ++stamp_;
     minrow_ = height_;
     maxrow_ = -1;
     block[0] = std::fabs(block[0]) / n_;
+    // Bin j of 1 .. half - 1 from its cosine sum at j and its sine sum at n - j (above half, so the
+    // two never meet). The product with 1 / half is the quotient by half to the last bit, half being
+    // a power of two, and lets the loop run several bins at a time (with no errno to set for a root,
+    // see CMakeLists.txt).
+    double* __restrict cosine = block;
+    const double* __restrict sine = block + n_;
+    const double inverse = 1.0 / half_;
     for (int j = 1; j < half_; ++j)
-        block[j] = std::sqrt(block[j] * block[j] + block[n_ - j] * block[n_ - j]) / half_;
+        cosine[j] = std::sqrt(cosine[j] * cosine[j] + sine[-j] * sine[-j]) * inverse;
 
+    // Only a bin louder than the last one painted on its row paints, so the scale (a logarithm, say)
+    // is computed only for bins that may paint: the first of each row and the louder ones after it.
     std::int16_t lastrow = 0;
     double lastvalue = -1000;
+    double lastamplitude = -HUGE_VAL;  // below every amplitude: the first bin is compared on its scale
     for (int k = 0; k < half_; ++k) {
-        const double v = scaledamplitude(block[k], scale_);
+        const double a = block[k];
         const std::int16_t row = binrow_[k];
+        if (row == lastrow && notlouder(a, lastamplitude, scale_))
+            continue;
+        const double v = scaledamplitude(a, scale_);
         if (row == lastrow && v <= lastvalue)
             continue;
         const std::uint32_t colour = raw_[mapvalue(v, levelscale_, leveloffset_, 0, 255)];
@@ -66,6 +100,7 @@ void SpectrogramColumn::lay(double* block)
         }
         lastrow = row;
         lastvalue = v;
+        lastamplitude = a;
     }
 }
 

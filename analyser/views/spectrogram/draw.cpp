@@ -18,6 +18,7 @@
 #include "analyser/views/plotframe.h"
 #include "analyser/views/spectrogram/column.h"
 #include "core/dsp/hartley.h"
+#include "core/plot/segmentcolumns.h"
 #include "core/plot/stretch.h"
 #include "core/text/convert.h"
 
@@ -44,15 +45,6 @@ void correctsegment(int n)
     else if (shift < 1)  // the segment loop steps by the shift: zero would never end
         p.tshift->setText(strings::fmtd(1));
     clampstretch(CountField{*p.tsmin}, CountField{*p.tsdelta}, state().nsamples);
-}
-
-// Reads `count` consecutive samples from the open signal; a sample past the end of the file is 0.
-void readrun(std::int16_t* to, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        std::int16_t s = 0;
-        to[i] = readsample(s) ? s : 0;
-    }
 }
 
 }  // namespace
@@ -116,7 +108,6 @@ void plotspectrogram()
         return;
     const std::uint64_t s0 = static_cast<std::uint32_t>(tsmin);
     const std::uint64_t s1 = s0 + static_cast<std::uint32_t>(tsdelta);
-    seeksample(static_cast<std::int64_t>(s0));
     const double binscale = m.ay * st.samplerate / n;
 
     plotframe(box, xlo, xhi, tfmin, tfmax, m.x0, m.x1, m.y0, m.y1, st.showgrid, scalelinear);
@@ -128,38 +119,36 @@ void plotspectrogram()
     plat::Canvas& canvas = box.canvas();
     column.prepare(n, binscale, m.by, m.y0, m.y1, canvas.height(), scale, st.levelscale, st.leveloffset, colours);
 
-    // Each segment is the n samples from s on. Consecutive segments overlap by n - shift samples,
-    // which are carried over instead of read again. A segment whose cells would cover no pixel
-    // column is skipped without being read or transformed: its picture is nothing either way.
+    // Each segment is the n samples from s on. Only the segments whose cells cover a pixel column
+    // are read and transformed (found directly, see forpaintedsegments): the picture of any other is
+    // nothing. A segment that overlaps the one before takes the n - step samples they share from it
+    // and reads the step that follow in the file; one far from it is read on its own, its n samples
+    // and no more.
     std::int16_t raw[maxfft];
     double block[maxfft];
-    std::int64_t held = -1;                             // first sample of the segment in raw, -1 before the first
-    std::int64_t next = static_cast<std::int64_t>(s0);  // the sample the file stands at
-    for (std::uint64_t s = s0; s <= s1; s += shift) {
-        const int left = mapvalue(static_cast<double>(s), m.ax, m.bx, m.x0, m.x1);
-        const int right = mapvalue(static_cast<double>(s + shift), m.ax, m.bx, m.x0, m.x1);
-        if (left == right)
-            continue;
-        const std::int64_t first = static_cast<std::int64_t>(s);
-        const std::int64_t step = first - held;
-        if (held >= 0 && step < n) {
-            // The file stands just after the held segment.
-            std::memmove(raw, raw + step, sizeof raw[0] * (n - step));
-            readrun(raw + (n - step), static_cast<int>(step));
-        } else {
-            if (next != first)
-                seeksample(first);
-            readrun(raw, n);
-        }
-        held = first;
-        next = first + n;
-        for (int i = 0; i < n; ++i)
-            block[i] = raw[i];
-        applywindow(block);
-        realspectrum(n, block);
-        column.lay(block);
-        column.paint(canvas, left, right);
-    }
+    std::int64_t held = -1;  // first sample of the segment in raw, -1 before the first
+    std::int64_t next = -1;  // the sample the file stands at for sequential reading, -1: not placed
+    forpaintedsegments(s0, s1, static_cast<std::uint64_t>(shift), m.ax, m.bx, m.x0, m.x1,
+                       [&](std::uint64_t s, int left, int right) {
+                           const auto first = static_cast<std::int64_t>(s);
+                           const std::int64_t step = first - held;
+                           if (held >= 0 && step < n) {
+                               std::memmove(raw, raw + step, sizeof raw[0] * static_cast<std::size_t>(n - step));
+                               if (next != held + n)
+                                   seeksample(held + n);
+                               readsamples(raw + (n - step), static_cast<std::size_t>(step), 0);
+                               next = first + n;
+                           } else {
+                               readsamplesat(first, raw, static_cast<std::size_t>(n), 0);
+                           }
+                           held = first;
+                           for (int i = 0; i < n; ++i)
+                               block[i] = raw[i];
+                           applywindow(block);
+                           realspectrum(n, block);
+                           column.lay(block);
+                           column.paint(canvas, left, right);
+                       });
     canvas.changed();
 
     plotframe(box, xlo, xhi, tfmin, tfmax, m.x0, m.x1, m.y0, m.y1, st.showgrid, scalelinear);

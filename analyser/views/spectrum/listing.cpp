@@ -22,6 +22,8 @@ void listspectrum()
     const int n = fftlength();
     const auto from = static_cast<unsigned long>(first), to = static_cast<unsigned long>(first + n - 1);
 
+    // The whole listing reaches the log in one block, once it is complete (or a field has ended it).
+    LogBlock block;
     logprintf("Signal at samples %lu-%lu", from, to);
     double* x = segmentbuffer();
     readsegment(first, n, x);

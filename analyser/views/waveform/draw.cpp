@@ -7,6 +7,11 @@
 // last point when it lies strictly beyond all the others (an end point that no segment starts from).
 // The segments between columns are drawn as they are. The set of pixels, and so the image, is that of
 // the plain polyline, while a column of a million samples costs one minimum and maximum.
+//
+// Once the summary of the signal is ready (analyser/signal/summary.h), a drawing whose columns hold
+// many summary blocks each takes the extremes of a column's whole blocks from the summary and reads
+// from the file only the blocks its edges cut, so each column still gets the exact extremes of its
+// own samples.
 #include "analyser/views/waveform/waveform.h"
 
 #include <algorithm>
@@ -18,9 +23,11 @@
 #include "analyser/model/state.h"
 #include "analyser/model/windows.h"
 #include "analyser/signal/samples.h"
+#include "analyser/signal/summary.h"
 #include "analyser/views/band.h"
 #include "analyser/views/plotframe.h"
 #include "analyser/views/waveform/params.h"
+#include "core/plot/minmaxsummary.h"
 #include "core/text/convert.h"
 #include "platform/canvas.h"
 #include "platform/ui.h"
@@ -29,35 +36,6 @@ namespace {
 
 constexpr std::size_t blocklength = 16384;
 std::int16_t block[blocklength];  // samples read from the file, one block at a time
-
-// Sixteen samples side by side (vector extension of GCC and Clang: element-wise operations).
-using Lanes = std::int16_t __attribute__((vector_size(32)));
-constexpr std::size_t lanes = sizeof(Lanes) / sizeof(std::int16_t);
-
-// Folds the extremes of b[0..n-1] into lo and hi, sixteen samples at a time: the inner loop of a
-// long waveform.
-void extremes(const std::int16_t* b, std::size_t n, std::int16_t& lo, std::int16_t& hi)
-{
-    std::size_t j = 0;
-    if (n >= lanes) {
-        Lanes mn, mx, v;
-        std::memcpy(&mn, b, sizeof mn);
-        mx = mn;
-        for (j = lanes; j + lanes <= n; j += lanes) {
-            std::memcpy(&v, b + j, sizeof v);
-            mn = v < mn ? v : mn;
-            mx = v > mx ? v : mx;
-        }
-        for (std::size_t l = 0; l < lanes; ++l) {
-            lo = std::min(lo, static_cast<std::int16_t>(mn[l]));
-            hi = std::max(hi, static_cast<std::int16_t>(mx[l]));
-        }
-    }
-    for (; j < n; ++j) {
-        lo = std::min(lo, b[j]);
-        hi = std::max(hi, b[j]);
-    }
-}
 
 // The segment's samples in order from the open signal; a sample that cannot be read (past the end
 // of the file) is 0.
@@ -86,7 +64,7 @@ public:
             // The previous `last` is no longer the last; this chunk's last sample is kept apart.
             lo = std::min(lo, last);
             hi = std::max(hi, last);
-            extremes(b, n - 1, lo, hi);
+            foldextremes(b, n - 1, lo, hi);
             last = b[n - 1];
             pos_ += n;
             k += static_cast<std::int64_t>(n);
@@ -104,6 +82,76 @@ private:
 
     std::int64_t left_;
     std::size_t pos_ = 0, len_ = 0;
+};
+
+// The segment's samples from the summary and the blocks that column edges cut. scan() takes the
+// runs in order, as SampleStream does, with the same results.
+class SummaryStream {
+public:
+    static constexpr std::int64_t maxblock = 2048;  // the largest block of any summary (2^32 samples)
+
+    SummaryStream(const MinMaxSummary& summary, std::int64_t first)
+        : sum_(summary), size_(summary.blocksize()), pos_(first)
+    {
+    }
+
+    void scan(std::int64_t m, std::int16_t& first, std::int16_t& last, std::int16_t& lo, std::int16_t& hi)
+    {
+        const std::int64_t p = pos_, e = p + m - 1;
+        pos_ += m;
+        first = sample(p);
+        lo = hi = first;
+        if (m > 1) {
+            // Every sample but the last: the whole blocks among them from the summary, the rest read.
+            const std::int64_t q = e - 1;
+            const std::int64_t ka = (p - 1 + size_ - 1) / size_;         // first block starting at or after p
+            const std::int64_t kb = std::min(q / size_, sum_.blocks());  // blocks ending at or before q
+            if (ka < kb) {
+                fold(p, ka * size_, lo, hi);
+                const MinMax x = sum_.extremes(ka, kb);
+                lo = std::min(lo, x.lo);
+                hi = std::max(hi, x.hi);
+                fold(kb * size_ + 1, q, lo, hi);
+            } else {
+                fold(p, q, lo, hi);
+            }
+        }
+        last = sample(e);
+    }
+
+private:
+    // Block k (samples k * size + 1 .. (k + 1) * size) in buffer_.
+    void load(std::int64_t k)
+    {
+        if (k == loaded_)
+            return;
+        readsamplesat(k * size_ + 1, buffer_, static_cast<std::size_t>(size_), 0);
+        loaded_ = k;
+    }
+
+    std::int16_t sample(std::int64_t n)
+    {
+        load((n - 1) / size_);
+        return buffer_[(n - 1) % size_];
+    }
+
+    // Folds the extremes of samples a .. b into lo and hi (nothing when b < a).
+    void fold(std::int64_t a, std::int64_t b, std::int16_t& lo, std::int16_t& hi)
+    {
+        while (a <= b) {
+            const std::int64_t k = (a - 1) / size_, off = (a - 1) % size_;
+            load(k);
+            const std::int64_t n = std::min(size_ - off, b - a + 1);
+            foldextremes(buffer_ + off, static_cast<std::size_t>(n), lo, hi);
+            a += n;
+        }
+    }
+
+    const MinMaxSummary& sum_;
+    std::int64_t size_;
+    std::int64_t pos_;
+    std::int64_t loaded_ = -1;
+    std::int16_t buffer_[maxblock];
 };
 
 // One run of consecutive points in the same column, as rows.
@@ -155,7 +203,7 @@ private:
 // Columns grow with the sample number (the plot area has a width, so ax > 0): the run of a column
 // ends at the last sample still mapped to it, found by bisection, and only the run's extreme values
 // need mapping, since the row mapping is monotonic too.
-void tracebycolumns(Tracer& t, SampleStream& in, std::int64_t first, std::int64_t last)
+template <class Stream> void tracebycolumns(Tracer& t, Stream& in, std::int64_t first, std::int64_t last)
 {
     for (std::int64_t i = first; i <= last;) {
         const int x = t.column(i);
@@ -230,8 +278,17 @@ void plotwaveform()
     const auto last = first + static_cast<std::int64_t>(txdelta);
     seeksample(first);
     c.setPenColour(plat::clWhite);
-    SampleStream in(last - first + 1);
     Tracer t(c, m);
-    tracebycolumns(t, in, first, last);
+    // The summary pays where a column holds many of its blocks; a short stretch is read whole.
+    const MinMaxSummary* summary = signalsummary();
+    const std::int64_t columns = m.x1 - m.x0 + 1;
+    if (summary && summary->blocksize() <= SummaryStream::maxblock &&
+        last - first + 1 >= 8 * summary->blocksize() * columns) {
+        SummaryStream in(*summary, first);
+        tracebycolumns(t, in, first, last);
+    } else {
+        SampleStream in(last - first + 1);
+        tracebycolumns(t, in, first, last);
+    }
     st.waveplotted = 1;
 }

@@ -197,3 +197,49 @@ TEST(SampleReader, ManyAtOnceMatchOneAtATime)
     EXPECT_EQ(odd.read(v, 3, missing), 0u);
     EXPECT_EQ(std::vector<int>(v, v + 3), (std::vector<int>{missing, missing, missing}));
 }
+
+TEST(SampleReader, ReadAtMatchesOneAtATimeAndKeepsThePosition)
+{
+    // Stretches read at a position against the same stretches read one sample at a time: before the
+    // file, across the old block edges, a half sample at the end (the 16-bit file ends one byte into
+    // a sample), past the end; 8- and 16-bit. A sequential read after each goes on where seek left it.
+    testsupport::TempDir dir;
+    std::mt19937 rng(5);
+    Bytes data16, data8;
+    for (int i = 0; i < 70001; ++i) {
+        const unsigned a = rng() & 0xFFFF, b = rng() & 0xFF;
+        put16(data16, a == 0xFFF9 ? 0 : a);
+        data8.push_back(static_cast<std::uint8_t>(b == 121 ? 0 : b));
+    }
+    Bytes file16 = riff({fmt16(), chunk("data", data16)});
+    file16.push_back(0x55);  // half a sample after the data
+    const std::string name16 = dir.file("at16.wav"), name8 = dir.file("at8.wav");
+    testsupport::writeFile(name16, file16);
+    testsupport::writeFile(name8, riff({fmtchunk(1, 1, 8000, 8), chunk("data", data8)}));
+    const std::int16_t missing = -7;
+    const std::pair<std::int64_t, int> runs[] = {{1, 256},   {-30, 40},    {32760, 20}, {70000, 5},
+                                                 {69990, 1}, {80000, 300}, {5, 70010},  {40000, 0}};
+    for (auto [name, bps] : {std::tuple{name16, 2}, std::tuple{name8, 1}}) {
+        SampleReader one(static_cast<std::uint16_t>(bps), 44), at(static_cast<std::uint16_t>(bps), 44);
+        ASSERT_TRUE(one.open(name));
+        ASSERT_TRUE(at.open(name));
+        at.seek(1000);
+        for (auto [n, count] : runs) {
+            const std::vector<int> want = segment(one, n, count, missing);
+            std::vector<std::int16_t> got(static_cast<std::size_t>(count) + 1, 12345);
+            const std::size_t read = at.readat(n, got.data(), static_cast<std::size_t>(count), missing);
+            EXPECT_EQ(std::vector<int>(got.begin(), got.begin() + count), want) << bps << " " << n;
+            EXPECT_EQ(got[static_cast<std::size_t>(count)], 12345) << "nothing written past the stretch";
+            EXPECT_EQ(read, static_cast<std::size_t>(std::count_if(want.begin(), want.end(), [](int v) {
+                          return v != missing;
+                      })));
+        }
+        std::int16_t s = 0;
+        ASSERT_TRUE(at.read(s));
+        EXPECT_EQ(s, segment(one, 1000, 1)[0]) << "readat moved the position";
+    }
+    std::int16_t v[2] = {1, 2};
+    SampleReader closed(2, 44);
+    EXPECT_EQ(closed.readat(1, v, 2, missing), 0u);
+    EXPECT_EQ(std::vector<int>(v, v + 2), (std::vector<int>{missing, missing}));
+}

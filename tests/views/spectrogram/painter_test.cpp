@@ -2,6 +2,7 @@
 // pixel, not from the painter: which segment owns each column, which bin owns each row, and the frame
 // on top. The two pictures must be identical.
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -266,6 +267,31 @@ TEST_F(SpectrogramPainter, MoreSegmentsThanColumns)
     fpspectrum->slog->setItemIndex(0);
     setfields("512", "100", "12345", "20000", "0", "5512", "0", "5000");
     compare("middle stretch");
+}
+
+TEST_F(SpectrogramPainter, LongTransformsWithSilenceAndTiesOnEveryScale)
+{
+    // 8192 bins on about a hundred rows: many bins share a row, and only a louder one may paint
+    // there. Digital silence and a constant stretch give runs of equal amplitudes (equal logarithms),
+    // the sweep amplitudes that differ in their last bits.
+    resize(300, 120);
+    std::vector<int> samples = testsignal(60000, 20000, 6);
+    std::fill(samples.begin() + 20000, samples.begin() + 38000, 0);
+    std::fill(samples.begin() + 40000, samples.begin() + 50000, 1234);
+    usesignal(samples, 44100);
+    const struct {
+        int scale;
+        const char *amin, *what;
+    } scales[] = {{2, "0.01", "log"}, {1, "0.01", "sqrt"}, {0, "0", "linear"}};
+    for (const auto& c : scales) {
+        fpspectrum->slog->setItemIndex(c.scale);
+        setfields("16384", "1500", "1", "43000", "0", "22050", c.amin, "3000");
+        compare(c.what);
+    }
+    // Narrow cells: more segments than columns, so painted segments lie far apart.
+    fpspectrum->slog->setItemIndex(2);
+    setfields("16384", "64", "1", "43000", "0", "22050", "0.01", "3000");
+    compare("log, 672 segments on 230 columns");
 }
 
 TEST_F(SpectrogramPainter, BinsClampedOutsideTheFrequencyLimitsAndLimitsRunningDownward)

@@ -3,12 +3,15 @@
 #include <QImage>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 
 #include "analyser/views/waveform/waveform.h"
 #include "core/text/convert.h"
 
 #include "analyser/signal/reader.h"
+#include "analyser/signal/summary.h"
+#include "core/plot/minmaxsummary.h"
 #include "wavefixture.h"
 
 namespace {
@@ -192,6 +195,96 @@ TEST_F(WaveformPicture, ColumnsDrawExactlyThePolylineThroughEverySample)
         }
     }
     EXPECT_TRUE(testsupport::shownExceptions().empty());
+}
+
+TEST_F(WaveformPicture, SummaryDrawsExactlyThePolylineThroughEverySample)
+{
+    // Long files read as command 1 reads them, so that their summary is built; then stretches at many
+    // zoom levels and offsets whose columns hold several summary blocks, on boxes of several widths:
+    // column edges fall inside blocks and on their edges. Spikes of one sample anywhere in a block
+    // are the extremes a summary must not lose or invent.
+    std::vector<int> long16 = sweep(1200000, 30000, 9);
+    std::vector<int> long8 = noise(700000, -100, 100, 8);
+    std::mt19937 rng(4);
+    for (int k = 0; k < 400; ++k) {
+        long16[rng() % long16.size()] = rng() % 2 ? 32767 : -32768;
+        long8[rng() % long8.size()] = rng() % 2 ? 127 : -128;
+    }
+    struct Case {
+        const char* name;
+        const std::vector<int>* samples;
+        int bits, width, height;
+        std::string ymax, ymin, xmin, xdelta;
+    };
+    const Case cases[] = {
+        {"whole file", &long16, 16, 300, 200, "32767", "-32768", "1", "1199999"},
+        {"fractional offset and span", &long16, 16, 300, 200, "32767", "-32768", "1000.5", "700000.25"},
+        {"stretch from a block's first sample", &long16, 16, 300, 200, "32767", "-32768", "257", "1048576"},
+        {"stretch ending at the last sample", &long16, 16, 200, 150, "32767", "-32768", "600001", "599999"},
+        {"odd offset, narrow box", &long16, 16, 200, 150, "32767", "-32768", "123457", "600000"},
+        {"ten columns", &long16, 16, 80, 100, "32767", "-32768", "1", "1199999"},
+        {"plot area one column wide", &long16, 16, 71, 30, "32767", "-32768", "5", "1199990"},
+        {"values clamped on both edges", &long16, 16, 300, 200, "8000", "-3000", "33", "900000"},
+        {"8-bit whole file", &long8, 8, 300, 200, "127", "-128", "1", "699999"},
+        {"8-bit, inverted limits", &long8, 8, 250, 120, "-60", "60", "4097", "600000"},
+    };
+    // A build under way for another file is cancelled by the next read and leaves nothing behind.
+    load(long8, 8);
+    readsignal();
+    const std::vector<int>* current = nullptr;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (current != k.samples) {
+            load(*k.samples, k.bits);
+            readsignal();
+            const std::size_t lines = log().size();
+            waitsummary();
+            current = k.samples;
+            EXPECT_EQ(log().size(), lines) << "a summary built leaves no line";
+        }
+        ASSERT_NE(signalsummary(), nullptr);
+        fwave->setClientSize(k.width, k.height);
+        setfields(k.ymax, k.ymin, k.xmin, k.xdelta);
+        show();
+        fwave->cwave->repaintNow();
+        ASSERT_EQ(state().waveplotted, 1);
+        // The columns hold enough blocks for the summary to be used.
+        const PlotMap& m = map();
+        const auto count = static_cast<std::int64_t>(std::stod(k.xdelta)) + 1;
+        EXPECT_GE(count, 8 * signalsummary()->blocksize() * (m.x1 - m.x0 + 1));
+        const QImage summarised = image();
+        drawpolyline(*k.samples);
+        std::string where;
+        EXPECT_EQ(differences(summarised, image(), where), 0) << where;
+        if (m.x1 - m.x0 > 5) {
+            EXPECT_GT(whitepixels(summarised, m), 2 * (m.x1 - m.x0));
+        }
+    }
+    EXPECT_TRUE(testsupport::shownExceptions().empty());
+}
+
+TEST_F(WaveformPicture, SummaryOfAFileCutWhileItIsBuiltIsDiscardedWithOneLine)
+{
+    // The build reads a stretch of 2^20 samples at a time; the file is cut after the first.
+    load(sweep(3000000, 20000, 5), 16);
+    setsummaryprobe([this](std::int64_t summarised) {
+        if (summarised == std::int64_t{1} << 20)
+            std::filesystem::resize_file(path, 44 + 2 * 1500000);
+    });
+    const std::size_t before = log().size();
+    readsignal();
+    waitsummary();
+    setsummaryprobe(nullptr);
+    const std::vector<std::string> all = log();
+    const std::vector<std::string> lines(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "The file " + path + " is valid");
+    EXPECT_EQ(lines.back(), "The waveform summary of " + path + " was discarded: the file changed while it was read");
+    EXPECT_EQ(signalsummary(), nullptr);
+    // The drawing then refuses the changed file as every reading does.
+    show();
+    fwave->cwave->repaintNow();
+    EXPECT_EQ(log().back(), "The file " + path + " has changed since it was read; read it again");
 }
 
 TEST_F(WaveformPicture, SegmentIsClampedIntoTheFileAndWrittenBack)

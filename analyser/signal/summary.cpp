@@ -1,0 +1,170 @@
+#include "analyser/signal/summary.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analyser/model/log.h"
+#include "analyser/model/state.h"
+#include "core/io/files.h"
+#include "core/plot/minmaxsummary.h"
+#include "core/wav/samplereader.h"
+#include "platform/background.h"
+
+namespace {
+
+// What a summary is of: the file and the layout the reader found in it.
+struct Source {
+    std::string file;
+    std::uint16_t bytespersample = 0;
+    std::uint32_t dataoffset = 0;
+    std::uint32_t nsamples = 0;
+    fileio::FileIdentity identity;
+    bool operator==(const Source&) const = default;
+};
+
+Source currentsource()
+{
+    const AnalysisState& st = state();
+    return {st.currentfile, st.bytespersample, st.dataoffset, st.nsamples, st.signalidentity};
+}
+
+struct Ready {
+    Source source;
+    std::shared_ptr<const MinMaxSummary> summary;
+};
+
+Ready& ready()
+{
+    static Ready r;
+    return r;
+}
+
+plat::Job& job()
+{
+    static plat::Job j;
+    return j;
+}
+
+// Counts the builds started and stopped: a build's end is handled only while it is the latest.
+int& generation()
+{
+    static int g = 0;
+    return g;
+}
+
+std::function<void(std::int64_t)>& probe()
+{
+    static std::function<void(std::int64_t)> p;
+    return p;
+}
+
+enum class Outcome { stopped, built, changed, failed };
+
+struct Build {
+    Source source;
+    Outcome outcome = Outcome::stopped;
+    std::string why;  // failed: the system's reason
+    std::shared_ptr<const MinMaxSummary> summary;
+};
+
+constexpr std::size_t stretch = std::size_t{1} << 20;  // samples read between two looks at the stop flag
+
+// The build's work, on its own thread: touches nothing but `b` and its own reader.
+void summarise(Build& b, const std::atomic<bool>& stop, const std::function<void(std::int64_t)>& look)
+{
+    SampleReader in(b.source.bytespersample, b.source.dataoffset);
+    if (!in.open(b.source.file, &b.why)) {
+        b.outcome = Outcome::failed;
+        return;
+    }
+    if (in.identity() != b.source.identity) {
+        b.outcome = Outcome::changed;
+        return;
+    }
+    auto summary = std::make_shared<MinMaxSummary>(b.source.nsamples);
+    std::vector<std::int16_t> samples(stretch);
+    while (summary->fed() < summary->covered()) {
+        if (stop)
+            return;
+        const auto n = static_cast<std::size_t>(
+            std::min<std::int64_t>(static_cast<std::int64_t>(stretch), summary->covered() - summary->fed()));
+        in.read(samples.data(), n, 0);
+        summary->add(samples.data(), n);
+        if (look)
+            look(summary->fed());
+    }
+    summary->finish();
+    // A file cut, grown or rewritten while it was read gave samples that are not its own.
+    if (in.error() != 0) {
+        b.outcome = Outcome::failed;
+        b.why = std::strerror(in.error());
+    } else if (in.identity() != b.source.identity) {
+        b.outcome = Outcome::changed;
+    } else {
+        b.outcome = Outcome::built;
+        b.summary = std::move(summary);
+    }
+}
+
+// The build's end, on the window's thread.
+void finished(const Build& b)
+{
+    if (b.outcome == Outcome::stopped || !state().signalok || !(b.source == currentsource()))
+        return;
+    const char* name = b.source.file.c_str();
+    switch (b.outcome) {
+    case Outcome::built: ready() = {b.source, b.summary}; break;
+    case Outcome::changed:
+        logprintf("The waveform summary of %s was discarded: the file changed while it was read", name);
+        break;
+    case Outcome::failed: logprintf("The waveform summary of %s was discarded: %s", name, b.why.c_str()); break;
+    case Outcome::stopped: break;
+    }
+}
+
+}  // namespace
+
+void cancelsummary()
+{
+    ++generation();
+    job().cancel();
+    job().wait();
+}
+
+void startsummary()
+{
+    cancelsummary();
+    ready() = {};
+    auto b = std::make_shared<Build>();
+    b->source = currentsource();
+    if (b->source.nsamples / MinMaxSummary::blocksizefor(b->source.nsamples) == 0)
+        return;  // not one whole block: every drawing reads its few samples
+    const int mine = generation();
+    job().start([b, look = probe()](const std::atomic<bool>& stop) { summarise(*b, stop, look); },
+                [b, mine] {
+                    if (mine == generation())
+                        finished(*b);
+                });
+}
+
+const MinMaxSummary* signalsummary()
+{
+    const Ready& r = ready();
+    if (!r.summary || !state().signalok || !(r.source == currentsource()))
+        return nullptr;
+    return r.summary.get();
+}
+
+void waitsummary()
+{
+    job().wait();
+}
+
+void setsummaryprobe(std::function<void(std::int64_t)> p)
+{
+    probe() = std::move(p);
+}

@@ -1,0 +1,197 @@
+// What a user waits for on the long recordings (60 and 180 minutes), from the action to the window
+// being idle with the result shown: the Apply buttons and the zoom keys of the waveform and the
+// spectrogram, and Read. Each runs through the handler the window calls, then lets the window
+// handle what the action queued (its repaint above all). The outside peers, sox's statistics and
+// its spectrogram of the same files, run as processes in the same run.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "analyser/model/eventcode.h"
+#include "analyser/model/state.h"
+#include "analyser/model/windows.h"
+#include "analyser/signal/reader.h"
+#include "analyser/views/spectrogram/spectrogram.h"
+#include "analyser/views/waveform/waveform.h"
+#include "benchfiles.h"
+#include "benchviews.h"
+#include "core/text/convert.h"
+#include "platform/app.h"
+#include "platform/ui.h"
+
+extern char** environ;
+
+namespace {
+
+// A pointer position inside either view's plot area.
+constexpr int px = 400, py = 100;
+
+void settle()
+{
+    plat::Application::processEvents();
+}
+
+void BM_action_waveformapply(benchmark::State& s)
+{
+    Views v(static_cast<int>(s.range(0)));
+    for (auto _ : s) {
+        state().waveplotted = 0;
+        fpwave->bapplywave->click();
+        settle();
+    }
+    if (state().waveplotted != 1)
+        s.SkipWithError("the waveform was not drawn");
+}
+BENCHMARK(BM_action_waveformapply)->Arg(60)->Arg(180)->Unit(benchmark::kMillisecond);
+
+// "r" on the first half of the file: the whole file drawn again.
+void BM_action_waveformkeyr(benchmark::State& s)
+{
+    const int minutes = static_cast<int>(s.range(0));
+    Views v(minutes);
+    const long n = benchsamples(minutes);
+    fpwave->bapplywave->click();
+    settle();
+    for (auto _ : s) {
+        s.PauseTiming();
+        fpwave->txmin->setText("1");
+        fpwave->txdelta->setText(strings::fmtcount(static_cast<double>(n / 2)));
+        s.ResumeTiming();
+        waveevent(typed('r'), px, py);
+        settle();
+    }
+    if (state().waveplotted != 1 || fpwave->txdelta->text() != strings::fmtcount(static_cast<double>(n - 1)))
+        s.SkipWithError("the waveform was not drawn over the whole file");
+}
+BENCHMARK(BM_action_waveformkeyr)->Arg(60)->Arg(180)->Unit(benchmark::kMillisecond);
+
+void spectrogramapply(benchmark::State& s, const char* fftsize, const char* shift)
+{
+    Views v(static_cast<int>(s.range(0)));
+    fpspectrum->tfftsize->setText(fftsize);
+    fpspectrum->tshift->setText(shift);
+    for (auto _ : s) {
+        state().spectrogramplotted = 0;
+        fpspectrum->bapplyspectrum->click();
+        settle();
+    }
+    if (state().spectrogramplotted != 1)
+        s.SkipWithError("the spectrogram was not drawn");
+}
+
+void BM_action_spectrogramapply(benchmark::State& s)
+{
+    spectrogramapply(s, "256", "128");
+}
+void BM_action_spectrogramapply16384(benchmark::State& s)
+{
+    spectrogramapply(s, "16384", "4096");
+}
+BENCHMARK(BM_action_spectrogramapply)->Arg(60)->Arg(180)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_action_spectrogramapply16384)->Arg(60)->Unit(benchmark::kMillisecond);
+
+// "a" and "r" in turn at N = 16384 (shift 4096): half the file, then the whole file again.
+void BM_action_spectrogramkeys16384(benchmark::State& s)
+{
+    Views v(static_cast<int>(s.range(0)));
+    fpspectrum->tfftsize->setText("16384");
+    fpspectrum->tshift->setText("4096");
+    fpspectrum->bapplyspectrum->click();
+    settle();
+    bool half = false;
+    for (auto _ : s) {
+        spectrogramevent(typed(half ? 'r' : 'a'), px, py);
+        settle();
+        half = !half;
+    }
+    if (state().spectrogramplotted != 1)
+        s.SkipWithError("the spectrogram was not drawn");
+}
+BENCHMARK(BM_action_spectrogramkeys16384)->Arg(60)->Arg(180)->Unit(benchmark::kMillisecond);
+
+// Read of the file already read (what follows the open dialog's confirmation).
+void BM_action_read(benchmark::State& s)
+{
+    Views v(static_cast<int>(s.range(0)));
+    for (auto _ : s) {
+        readsignal();
+        settle();
+    }
+    if (state().signalok != 1)
+        s.SkipWithError("the file was not accepted");
+}
+BENCHMARK(BM_action_read)->Arg(60)->Unit(benchmark::kMillisecond);
+
+// ---- the peers ----
+
+// Runs sox with `args` after the file name, its output thrown away; wall time from start to exit,
+// the child's CPU time in the counter "child_cpu_s".
+void sox(benchmark::State& s, const std::vector<std::string>& tail)
+{
+    std::vector<std::string> args = {"sox", benchfile(static_cast<int>(s.range(0)))};
+    args.insert(args.end(), tail.begin(), tail.end());
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    double childcpu = 0;
+    for (auto _ : s) {
+        const auto t0 = std::chrono::steady_clock::now();
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, "sox", &quiet, nullptr, argv.data(), environ) != 0) {
+            s.SkipWithError("sox cannot be started");
+            break;
+        }
+        int status = 0;
+        rusage ru{};
+        wait4(pid, &status, 0, &ru);
+        const auto t1 = std::chrono::steady_clock::now();
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            s.SkipWithError("sox failed");
+            break;
+        }
+        s.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        childcpu += static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+            static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
+    }
+    posix_spawn_file_actions_destroy(&quiet);
+    s.counters["child_cpu_s"] = s.iterations() > 0 ? childcpu / static_cast<double>(s.iterations()) : 0;
+}
+
+void BM_sox_stat(benchmark::State& s)
+{
+    sox(s, {"-n", "stat"});
+}
+void BM_sox_spectrogram(benchmark::State& s)
+{
+    sox(s, {"-n", "spectrogram", "-x", "960", "-y", "129", "-o", scratchfolder() + "/sox-long.png"});
+}
+// Seconds each: three repetitions of one run are enough to place the ratio.
+BENCHMARK(BM_sox_stat)
+    ->Arg(60)
+    ->Arg(180)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sox_spectrogram)
+    ->Arg(60)
+    ->Arg(180)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
