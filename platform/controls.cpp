@@ -525,7 +525,9 @@ std::optional<std::string> asksavename(Form& owner, const std::string& title, co
 {
     if (saveAnswer())
         return saveAnswer()(proposed);
-    const QString f = QFileDialog::getSaveFileName(owner.widget(), qs(title), qs(proposed), qtFilter(filter));
+    keepnosettings();  // as the open dialog: the toolkit's own, keeping nothing
+    const QString f = QFileDialog::getSaveFileName(owner.widget(), qs(title), qs(proposed), qtFilter(filter), nullptr,
+                                                   QFileDialog::DontUseNativeDialog);
     if (f.isEmpty())
         return std::nullopt;
     return ss(f);
