@@ -74,6 +74,7 @@ void FormWidget::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Right: k = Key::Right; break;
     case Qt::Key_Up: k = Key::Up; break;
     case Qt::Key_Down: k = Key::Down; break;
+    case Qt::Key_Home: k = Key::Home; break;
     default: break;
     }
     if (form->onKeyDown)

@@ -166,7 +166,7 @@ struct HoverTip {
     std::string text;
     int clearLeft = 0, clearTop = 0, clearRight = 0, clearBottom = 0;
 };
-enum class Key { Left, Right, Up, Down, Other };
+enum class Key { Left, Right, Up, Down, Home, Other };
 
 // A drawing area that fills the client area of its form below any menu. Drawing goes into a back
 // buffer image. onPaint runs when the box is invalidated, shown or resized; an expose shows the

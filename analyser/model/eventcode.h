@@ -12,6 +12,9 @@ enum class EventCode : char {
     arrowup = '^',
     arrowdown = '_',
 
+    home = '\x1e',  // the Home key: the whole signal
+    undo = '\b',    // Backspace (it types this character): the view's limits before its last change
+
     // The typed characters the views act on; a letter counts in upper case (see uppercase).
     space = ' ',
     keyA = 'A',

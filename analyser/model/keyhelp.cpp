@@ -16,6 +16,8 @@ const std::vector<KeyHelp> waverows = {
     {"`+` / `-`", "halve / double the vertical range, keeping the bottom", "+ -"},
     {"↑ / ↓", "move the vertical range up / down by a quarter", "^ _"},
     {"`g`", "grid on or off (in all three views)", "G"},
+    {"Home", "the whole signal: first sample 1, every sample, the full range of the sample size", ""},
+    {"Backspace", "undo the last change of the limits (by a key, a rectangle or Home), step by step", ""},
     {"Ctrl+S", "save the picture as a PNG file (the dialog offers the signal's name and \"-waveform.png\")", ""},
     {"Ctrl+C", "copy the picture to the clipboard", ""},
 };
@@ -32,6 +34,8 @@ const std::vector<KeyHelp> spectrogramrows = {
     {"`+` / `-`", "halve / double the frequency range, keeping the minimum", "+ -"},
     {"↑ / ↓", "move the frequency range up / down by a quarter", "^ _"},
     {"`g`", "grid on or off", "G"},
+    {"Home", "the whole file, from 0 to half the sampling rate", ""},
+    {"Backspace", "undo the last change of the limits (by a key, a rectangle or Home), step by step", ""},
     {"Ctrl+S", "save the picture as a PNG file (the dialog offers the signal's name and \"-spectrogram.png\")", ""},
     {"Ctrl+C", "copy the picture to the clipboard", ""},
 };
@@ -48,6 +52,8 @@ const std::vector<KeyHelp> spectrumrows = {
     {"`}` / `{`", "next / previous segment: First sample ± 1", "} {"},
     {"`]` / `[`", "First sample ± Shift step (of the spectrogram parameters)", "] ["},
     {"`g`", "grid on or off", "G"},
+    {"Home", "from 0 to half the sampling rate", ""},
+    {"Backspace", "undo the last change of the limits (by a key, a rectangle or Home), step by step", ""},
     {"Ctrl+S", "save the picture as a PNG file (the dialog offers the signal's name and \"-spectrum.png\")", ""},
     {"Ctrl+C", "copy the picture to the clipboard", ""},
     {"Ctrl+E",

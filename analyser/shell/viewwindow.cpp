@@ -8,7 +8,7 @@
 
 namespace {
 
-// The code of an arrow key; other keys have none (their characters arrive as typed).
+// The code of an arrow key or Home; other keys have none (their characters arrive as typed).
 bool arrowcode(plat::Key key, EventCode& code)
 {
     switch (key) {
@@ -16,6 +16,7 @@ bool arrowcode(plat::Key key, EventCode& code)
     case plat::Key::Right: code = EventCode::arrowright; return true;
     case plat::Key::Up: code = EventCode::arrowup; return true;
     case plat::Key::Down: code = EventCode::arrowdown; return true;
+    case plat::Key::Home: code = EventCode::home; return true;
     default: return false;
     }
 }

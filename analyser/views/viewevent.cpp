@@ -1,7 +1,9 @@
 #include "analyser/views/viewevent.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
+#include <map>
 
 #include "analyser/views/band.h"
 #include "analyser/views/fields.h"
@@ -19,12 +21,59 @@ bool step(const std::function<void()>& f)
     return !change.refused();
 }
 
+using Limits = std::vector<std::string>;
+
+Limits limitsof(const ViewEvents& view)
+{
+    Limits texts;
+    for (const plat::Edit* e : view.limits())
+        texts.push_back(e->text());
+    return texts;
+}
+
+// The limits each view had before its last changes, the latest last; a view is known by its
+// description, of which each has one.
+std::deque<Limits>& history(const ViewEvents& view)
+{
+    static std::map<const ViewEvents*, std::deque<Limits>> histories;
+    return histories[&view];
+}
+
+// Runs a step that may change the view's limits (see step); when it changed them, the limits from
+// before it are kept for Backspace.
+bool limitstep(const ViewEvents& view, const std::function<void()>& f)
+{
+    Limits before = limitsof(view);
+    const bool stood = step(f);
+    if (limitsof(view) != before) {
+        auto& h = history(view);
+        h.push_back(std::move(before));
+        if (h.size() > undodepth)
+            h.pop_front();
+    }
+    return stood;
+}
+
+// Backspace: the limits before the last change, drawn; nothing without one.
+void undo(const ViewEvents& view)
+{
+    auto& h = history(view);
+    if (h.empty())
+        return;
+    const Limits before = std::move(h.back());
+    h.pop_back();
+    const std::vector<plat::Edit*> fields = view.limits();
+    for (std::size_t i = 0; i < fields.size() && i < before.size(); ++i)
+        fields[i]->setText(before[i]);
+    view.draw();
+}
+
 void onband(const ViewEvents& view, Band& band, EventCode code, std::int16_t px, std::int16_t py)
 {
     switch (bandevent(view.canvas(), band, code, px, py)) {
     case BandAction::zoom:
         // A refused zoom leaves the fields as they were; drawing again removes the band either way.
-        step([&] { view.zoomtoband(band); });
+        limitstep(view, [&] { view.zoomtoband(band); });
         view.draw();
         break;
     case BandAction::redraw: view.draw(); break;
@@ -53,9 +102,14 @@ void viewevent(const ViewEvents& view, EventCode code, int x, int y)
         st.showgrid = st.showgrid == 0 ? 1 : 0;
         view.draw();
         return;
+    case EventCode::home:
+        if (limitstep(view, view.home))
+            view.draw();
+        return;
+    case EventCode::undo: undo(view); return;
     default: {
         ViewAfter after = ViewAfter::nothing;
-        if (step([&] { after = view.command(uppercase(code), px, py); }) && after == ViewAfter::redraw)
+        if (limitstep(view, [&] { after = view.command(uppercase(code), px, py); }) && after == ViewAfter::redraw)
             view.draw();
     }
     }

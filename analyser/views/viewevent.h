@@ -5,16 +5,20 @@
 // during a band drag every event goes to the band (a zoom applies the view's own zoomtoband and
 // draws again, another code draws again); otherwise the code is taken in upper case, "1" starts a
 // band, "G" switches the grid of all views and draws again, and Space shows the read-out. Every
-// other code is the view's own. The same read-out text follows the pointer in a tip while no button
+// other code is the view's own. Home writes the whole signal's limits and draws again; every change
+// of the limits (a key, a band, Home) is kept, and Backspace puts the limits back as they were before
+// the last one and draws again. The same read-out text follows the pointer in a tip while no button
 // is held (viewhover).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "analyser/model/eventcode.h"
 #include "analyser/model/state.h"
 
 namespace plat {
 class Canvas;
+class Edit;
 struct HoverTip;
 }  // namespace plat
 
@@ -38,7 +42,14 @@ struct ViewEvents {
     int readoutdx;
     // Any other code, upper-cased, at the pixel (px, py).
     ViewAfter (*command)(EventCode code, std::int16_t px, std::int16_t py);
+    // The fields that hold the view's limits (what a zoom or a pan changes), and Home: writes the
+    // limits of the whole signal into them.
+    std::vector<plat::Edit*> (*limits)();
+    void (*home)();
 };
+
+// How many changes of its limits each view keeps for Backspace.
+inline constexpr std::size_t undodepth = 100;
 
 // One event of a view: a key or mouse code with the pointer position in the paint box's pixels.
 void viewevent(const ViewEvents& view, EventCode code, int x, int y);

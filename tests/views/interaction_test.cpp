@@ -350,3 +350,60 @@ INSTANTIATE_TEST_SUITE_P(Views, SharedInteraction, testing::Values(0, 1, 2), [](
 });
 
 }  // namespace
+
+// Home brings each view back to the whole signal; Backspace undoes the changes of the limits one by
+// one (keys, Home), exactly to the fields before each, and with no change left does nothing.
+TEST_F(ViewsTest, HomeShowsTheWholeSignalAndBackspaceUndoesEachChange)
+{
+    const struct {
+        plat::Form* form;
+        std::int16_t AnalysisState::*plotted;
+        std::vector<plat::Edit*> limits;
+        std::vector<std::string> home;
+    } cases[] = {
+        {fwave,
+         &AnalysisState::waveplotted,
+         {fpwave->tymax, fpwave->tymin, fpwave->txmin, fpwave->txdelta},
+         {"32767", "-32768", "1", "7999"}},
+        {fspectrum,
+         &AnalysisState::spectrogramplotted,
+         {fpspectrum->tsmin, fpspectrum->tsdelta, fpspectrum->tfmin, fpspectrum->tfmax},
+         {"1", "7999", "0", "4000"}},
+        {ffft, &AnalysisState::spectrumplotted, {fpfft->tfftfmin, fpfft->tfftfmax}, {"0", "4000"}},
+    };
+    auto texts = [](const std::vector<plat::Edit*>& fields) {
+        std::vector<std::string> t;
+        for (const plat::Edit* e : fields)
+            t.push_back(e->text());
+        return t;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form->name());
+        c.form->show();
+        testsupport::settle();
+        ASSERT_EQ(state().*c.plotted, 1);
+        QWidget* w = c.form->widget();
+        QTest::keyClick(w, Qt::Key_Backspace);  // nothing to undo yet
+        testsupport::settle();
+        std::vector<std::vector<std::string>> seen{texts(c.limits)};
+        for (char key : std::string("aa.+")) {
+            QTest::keyClick(w, key);
+            testsupport::settle();
+            seen.push_back(texts(c.limits));
+        }
+        ASSERT_NE(seen.back(), seen.front());
+        QTest::keyClick(w, Qt::Key_Home);
+        testsupport::settle();
+        EXPECT_EQ(texts(c.limits), c.home);
+        EXPECT_EQ(state().*c.plotted, 1) << "drawn again";
+        for (auto it = seen.rbegin(); it != seen.rend(); ++it) {
+            QTest::keyClick(w, Qt::Key_Backspace);
+            testsupport::settle();
+            EXPECT_EQ(texts(c.limits), *it);
+        }
+        QTest::keyClick(w, Qt::Key_Backspace);  // all undone: nothing more
+        testsupport::settle();
+        EXPECT_EQ(texts(c.limits), seen.front());
+        c.form->hide();
+    }
+}

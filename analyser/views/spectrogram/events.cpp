@@ -105,6 +105,20 @@ ViewAfter command(EventCode code, std::int16_t px, std::int16_t)
     return ViewAfter::redraw;
 }
 
+std::vector<plat::Edit*> limits()
+{
+    return {fpspectrum->tsmin, fpspectrum->tsdelta, fpspectrum->tfmin, fpspectrum->tfmax};
+}
+
+// Home: the whole file, from 0 to half the sampling rate.
+void home()
+{
+    writecount(*fpspectrum->tsmin, 1);
+    writecount(*fpspectrum->tsdelta, static_cast<double>(state().nsamples) - 1);
+    writevalue(*fpspectrum->tfmin, 0);
+    writevalue(*fpspectrum->tfmax, state().samplerate / 2);
+}
+
 const ViewEvents spectrogramview{&AnalysisState::spectrogramplotted,
                                  &AnalysisState::spectrograminput,
                                  canvas,
@@ -113,7 +127,9 @@ const ViewEvents spectrogramview{&AnalysisState::spectrogramplotted,
                                  readout,
                                  &AnalysisState::spectrogrammap,
                                  1,
-                                 command};
+                                 command,
+                                 limits,
+                                 home};
 
 }  // namespace
 

@@ -156,6 +156,18 @@ ViewAfter command(EventCode code, std::int16_t px, std::int16_t py)
     return ViewAfter::redraw;
 }
 
+std::vector<plat::Edit*> limits()
+{
+    return {fpfft->tfftfmin, fpfft->tfftfmax, fpfft->tfftsmin, fpfft->tfftamin, fpfft->tfftamax};
+}
+
+// Home: from 0 to half the sampling rate.
+void home()
+{
+    writevalue(*fpfft->tfftfmin, 0);
+    writevalue(*fpfft->tfftfmax, state().samplerate / 2);
+}
+
 const ViewEvents spectrumview{&AnalysisState::spectrumplotted,
                               &AnalysisState::spectruminput,
                               canvas,
@@ -164,7 +176,9 @@ const ViewEvents spectrumview{&AnalysisState::spectrumplotted,
                               readout,
                               &AnalysisState::spectrummap,
                               1,
-                              command};
+                              command,
+                              limits,
+                              home};
 
 }  // namespace
 

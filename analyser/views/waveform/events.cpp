@@ -12,6 +12,7 @@
 #include "analyser/model/upcalls.h"
 #include "analyser/model/windows.h"
 #include "analyser/views/band.h"
+#include "analyser/views/fields.h"
 #include "analyser/views/viewevent.h"
 #include "analyser/views/waveform/params.h"
 #include "core/text/convert.h"
@@ -127,6 +128,21 @@ ViewAfter command(EventCode code, std::int16_t px, std::int16_t)
     return ViewAfter::redraw;
 }
 
+std::vector<plat::Edit*> limits()
+{
+    return {fpwave->tymax, fpwave->tymin, fpwave->txmin, fpwave->txdelta};
+}
+
+// Home: every sample, and the full range of the sample size.
+void home()
+{
+    const double top = state().bytespersample == 1 ? 127 : 32767;
+    writevalue(*fpwave->tymax, top);
+    writevalue(*fpwave->tymin, -top - 1);
+    writecount(*fpwave->txmin, 1);
+    writecount(*fpwave->txdelta, static_cast<double>(state().nsamples) - 1);
+}
+
 const ViewEvents waveview{&AnalysisState::waveplotted,
                           &AnalysisState::waveinput,
                           canvas,
@@ -135,7 +151,9 @@ const ViewEvents waveview{&AnalysisState::waveplotted,
                           readout,
                           &AnalysisState::wavemap,
                           2,
-                          command};
+                          command,
+                          limits,
+                          home};
 
 }  // namespace
 
