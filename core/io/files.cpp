@@ -418,6 +418,7 @@ bool SaveFile::write(const void* data, std::size_t n)
 {
     if (fd_ < 0)
         return false;
+    synced_ = synced_ && n == 0;
     const char* p = static_cast<const char*>(data);
     while (n > 0) {
         const ssize_t k = ::write(fd_, p, n);
@@ -431,10 +432,20 @@ bool SaveFile::write(const void* data, std::size_t n)
     return true;
 }
 
+bool SaveFile::sync()
+{
+    if (fd_ < 0)
+        return false;
+    if (::fsync(fd_) != 0)
+        return fail(errno);
+    synced_ = true;
+    return true;
+}
+
 bool SaveFile::commit(std::string* why)
 {
     bool ok = fd_ >= 0;
-    if (ok && ::fsync(fd_) != 0)
+    if (ok && !synced_ && ::fsync(fd_) != 0)
         ok = fail(errno);
     if (ok) {
         const int fd = fd_;
