@@ -217,6 +217,11 @@ void printtable(const std::map<std::string, Figure>& figures, const std::string&
     rows.push_back(
         {"spectrum drawing N=16384" + sizeof_("spectrum"), "BM_plotspectrum16384", "", "", 0.005, 1, false, false});
     rows.push_back({"listing N=16384, 24578 lines", "BM_listspectrum16384", "", "", 0.250, 1, false, false});
+    // The long work, from the click to its end line, against its peer in the same run.
+    rows.push_back({"filter 60 min, 2 sections, to disk", "BM_filter60min/process_time/real_time",
+                    "sox biquad, 1 section", "BM_soxbiquad60min/manual_time", 0, 0.5, false, false});
+    rows.push_back({"vobrin Write file 10 min, to disk", "BM_generator10min/process_time/real_time",
+                    "sox synth, 1 sweep", "BM_soxsynth10min/manual_time", 0, 0.7, false, false});
 
     char date[64];
     const std::time_t now = std::time(nullptr);

@@ -7,12 +7,15 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analyser/model/log.h"
@@ -133,58 +136,185 @@ FilterRun::End inputunchanged(const FilterRun& run, const fileio::FileIdentity& 
     return FilterRun::End::saved;
 }
 
+// The blocks of a run on their way: read and converted, filtered, converted and written. The
+// filtering thread runs the cascade, whose chain from sample to sample bounds the speed; a second
+// thread reads ahead and writes behind it, so that the file's input and output cost it nothing.
+// Block i lives in buffer i % count. Everything but the buffers' contents is guarded by `m`; a
+// buffer belongs to the reader until `filled` passes it, then to the cascade until `filtered` does,
+// then to the writer until `written` does.
+class Pipeline {
+public:
+    static constexpr int count = 4;
+
+    explicit Pipeline(FilterRun& run) : run_(run)
+    {
+        for (auto& b : x_)
+            b.resize(blocksamples);
+        in_.resize(blocksamples);
+        bytes_.resize(blocksamples * static_cast<std::size_t>(run.b));
+        next_ = run.first;
+        io_ = std::thread([this] { inout(); });
+    }
+    ~Pipeline()
+    {
+        quit();
+        io_.join();
+    }
+
+    // The next block read, its samples and their count, or null at the end of the input or once the
+    // run has ended otherwise; waits for it (looking at `stop` meanwhile).
+    double* next(std::size_t& n, const std::atomic<bool>& stop)
+    {
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            if (stop || quit_ || failed_)
+                return nullptr;
+            if (filled_ > filtered_) {
+                n = sizes_[filtered_ % count];
+                return x_[filtered_ % count].data();
+            }
+            if (readend_)
+                return nullptr;
+            cv_.wait_for(lock, std::chrono::milliseconds(10));
+        }
+    }
+    // The block from next() is filtered: it goes to the writer.
+    void filtered()
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        ++filtered_;
+        cv_.notify_all();
+    }
+    // Waits until every filtered block is written or the run has failed; false on a failure.
+    bool drain(const std::atomic<bool>& stop)
+    {
+        std::unique_lock<std::mutex> lock(m_);
+        while (written_ < filtered_ && !failed_ && !stop)
+            cv_.wait_for(lock, std::chrono::milliseconds(10));
+        return !failed_;
+    }
+    void quit()
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        quit_ = true;
+        cv_.notify_all();
+    }
+    // Whether the input ended before the stretch did (once next() has returned null and drain()).
+    bool shortread()
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        return shortread_;
+    }
+
+private:
+    // The second thread: writes the filtered blocks in turn, and reads ahead into free buffers.
+    void inout()
+    {
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            if (quit_ || failed_)
+                return;
+            if (written_ < filtered_) {
+                const std::int64_t i = written_;
+                lock.unlock();
+                const std::size_t n = sizes_[i % count];
+                outputbytes(x_[i % count].data(), n, run_.b, bytes_.data());
+                const bool ok = run_.output.write(bytes_.data(), n * static_cast<std::size_t>(run_.b));
+                lock.lock();
+                if (!ok) {
+                    run_.end = FilterRun::End::unwritable;
+                    failed_ = true;
+                }
+                ++written_;
+                cv_.notify_all();
+                continue;
+            }
+            if (!readend_ && filled_ - written_ < count) {
+                const std::int64_t i = filled_;
+                const std::int64_t k = next_;
+                lock.unlock();
+                const auto want = static_cast<std::size_t>(std::min<std::int64_t>(blocksamples, run_.last - k + 1));
+                const std::size_t got = run_.input.readrun(in_.data(), want);
+                double* x = x_[i % count].data();
+                for (std::size_t j = 0; j < got; ++j)
+                    x[j] = in_[j];
+                lock.lock();
+                sizes_[i % count] = got;
+                next_ = k + static_cast<std::int64_t>(got);
+                // Every sample of the stretch lay in the file at the start: one that cannot be read
+                // means the file was cut meanwhile or a read failed, and nothing is written rather
+                // than a padded output (the samples before it are filtered and written all the same).
+                if (got < want) {
+                    run_.missing = next_;
+                    shortread_ = true;
+                }
+                readend_ = got < want || next_ > run_.last;
+                ++filled_;
+                cv_.notify_all();
+                continue;
+            }
+            cv_.wait(lock);
+        }
+    }
+
+    FilterRun& run_;
+    std::vector<double> x_[count];
+    std::size_t sizes_[count] = {};
+    std::vector<std::int16_t> in_;
+    std::vector<std::uint8_t> bytes_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::int64_t filled_ = 0, filtered_ = 0, written_ = 0;
+    std::int64_t next_;  // the sample the next block starts with
+    bool readend_ = false, shortread_ = false, failed_ = false, quit_ = false;
+    std::thread io_;
+};
+
 // The filtering itself, off the window's thread: blocks of samples read, passed through the
 // cascade and written, until the stretch is done, a read or write fails or `stop` is set; then the
 // flush to disk and, unless stopped meanwhile, the rename that gives the output its name.
 void filterwork(FilterRun& run, const std::atomic<bool>& stop)
 {
     const fileio::FileIdentity atstart = run.input.identity();
-    std::vector<std::int16_t> in(blocksamples);
-    std::vector<double> x(blocksamples);
-    std::vector<std::uint8_t> bytes(blocksamples * static_cast<std::size_t>(run.b));
     const std::int64_t total = run.last - run.first + 1;
     using clock = std::chrono::steady_clock;
     auto shown = clock::now();
-    for (std::int64_t k = run.first; k <= run.last;) {
+    bool shortread = false;
+    {
+        Pipeline blocks(run);
+        std::int64_t done = 0;
+        std::size_t n = 0;
+        while (double* x = blocks.next(n, stop)) {
+            run.cascade.run(x, n);
+            blocks.filtered();
+            done += static_cast<std::int64_t>(n);
+            const auto now = clock::now();
+            if (now - shown >= std::chrono::milliseconds(100)) {
+                shown = now;
+                const int percent = static_cast<int>(100 * done / total);
+                plat::post([percent] {
+                    if (ffilter && filterjob().running())
+                        ffilter->progress->setPercent(percent);
+                });
+            }
+            if (const auto& hook = blockhook())
+                hook(done, stop);
+        }
         if (stop) {
             run.end = FilterRun::End::stopped;
             return;
         }
-        const auto want = static_cast<std::size_t>(std::min<std::int64_t>(blocksamples, run.last - k + 1));
-        const std::size_t got = run.input.readrun(in.data(), want);
-        for (std::size_t j = 0; j < got; ++j)
-            x[j] = in[j];
-        run.cascade.run(x.data(), got);
-        std::uint8_t* o = bytes.data();
-        for (std::size_t j = 0; j < got; ++j) {
-            const int w = outputsample(x[j], run.b);
-            *o++ = static_cast<std::uint8_t>(w);
-            if (run.b == 2)
-                *o++ = static_cast<std::uint8_t>(w >> 8);
-        }
-        if (!run.output.write(bytes.data(), static_cast<std::size_t>(o - bytes.data()))) {
-            run.end = FilterRun::End::unwritable;
-            return;
-        }
-        // Every sample of the stretch lay in the file at the start: one that cannot be read means the
-        // file was cut meanwhile or a read failed, and nothing is written rather than a padded output.
-        if (got < want) {
-            run.missing = k + static_cast<std::int64_t>(got);
-            run.end = run.input.error() != 0 ? FilterRun::End::unreadable : FilterRun::End::cut;
-            return;
-        }
-        k += static_cast<std::int64_t>(got);
-        const auto now = clock::now();
-        if (now - shown >= std::chrono::milliseconds(100)) {
-            shown = now;
-            const int percent = static_cast<int>(100 * (k - run.first) / total);
-            plat::post([percent] {
-                if (ffilter && filterjob().running())
-                    ffilter->progress->setPercent(percent);
-            });
-        }
-        if (const auto& hook = blockhook())
-            hook(k - run.first, stop);
+        if (!blocks.drain(stop))
+            return;  // a write failed: run.end says so
+        shortread = blocks.shortread();
+    }
+    if (stop) {
+        run.end = FilterRun::End::stopped;
+        return;
+    }
+    if (shortread) {
+        run.end = run.input.error() != 0 ? FilterRun::End::unreadable : FilterRun::End::cut;
+        return;
     }
     if ((run.end = inputunchanged(run, atstart)) != FilterRun::End::saved)
         return;

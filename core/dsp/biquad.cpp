@@ -38,6 +38,9 @@ template <int N> void cascadeblock(const BiquadCoefficients* k, double* u, doubl
         uu[j] = u[j], vv[j] = v[j];
     for (std::size_t i = 0; i < n; ++i) {
         double s = x[i];
+        // Unrolled, so that the memory stays in registers: a round trip through memory would
+        // lengthen the chain from one sample to the next, which bounds the speed.
+#pragma GCC unroll 8
         for (int j = 0; j < N; ++j) {
             const double y = s + uu[j] + k[j].f * vv[j];
             s = k[j].l * uu[j] + k[j].b * vv[j] - k[j].h * y;

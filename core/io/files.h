@@ -97,12 +97,13 @@ private:
     bool refuse(const char* reason);
     void discard();
 
-    int dirfd_ = -1;       // the real target's folder, once resolved
-    std::string name_;     // the target's name in that folder
-    int fd_ = -1;          // the temporary file
-    bool synced_ = false;  // on disk as far as written
-    std::string temp_;     // its name in the folder, "" when there is none
-    int slot_ = -1;        // its entry in the list that the signal handler removes
+    int dirfd_ = -1;                             // the real target's folder, once resolved
+    std::string name_;                           // the target's name in that folder
+    int fd_ = -1;                                // the temporary file
+    bool synced_ = false;                        // on disk as far as written
+    std::uint64_t written_ = 0, startedto_ = 0;  // bytes written; those sent on to the disk
+    std::string temp_;                           // its name in the folder, "" when there is none
+    int slot_ = -1;                              // its entry in the list that the signal handler removes
     std::string error_;
 };
 

@@ -287,8 +287,8 @@ TEST_F(FilterRun, InputThatChangesDuringTheRunGivesNoOutput)
              ::close(fd);
          },
          [](FilterRun& f) { return "The file " + f.in + " changed while it was filtered: " + f.out + " not written"; }},
-        {"cut", [](FilterRun& f) { fs::resize_file(f.in, 44 + 2 * 50000); },
-         [](FilterRun& f) { return "Impossible to read file " + f.in + ": it ended before sample 50001"; }},
+        {"cut", [](FilterRun& f) { fs::resize_file(f.in, 44 + 2 * 300000); },
+         [](FilterRun& f) { return "Impossible to read file " + f.in + ": it ended before sample 300001"; }},
         {"replaced",
          [](FilterRun& f) {
              testsupport::writeFile(f.dir.file("new.wav"), testsupport::readFile(f.in));
@@ -302,7 +302,7 @@ TEST_F(FilterRun, InputThatChangesDuringTheRunGivesNoOutput)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        longsignal();
+        longsignal(16, 400000);  // more than the blocks read ahead while the run is held
         testsupport::writeFile(out, {1, 2, 3});
         gate = std::make_unique<testsupport::Gate>();
         holdafter(0);
