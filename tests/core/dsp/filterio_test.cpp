@@ -46,8 +46,9 @@ TEST(FilterOutput, BlocksGiveTheBytesOfOneValueAtATime)
         for (std::size_t i = 0; i < y.size(); ++i) {
             const int w = outputsample(y[i], b);
             ASSERT_EQ(got[i * static_cast<std::size_t>(b)], static_cast<std::uint8_t>(w)) << y[i] << " " << b;
-            if (b == 2)
+            if (b == 2) {
                 ASSERT_EQ(got[2 * i + 1], static_cast<std::uint8_t>(w >> 8)) << y[i];
+            }
         }
     }
 }
