@@ -95,7 +95,7 @@ Tfmain::Tfmain() : plat::Form("fmain", "Vobrin", 300, 267, 568, 600)
     bquit->onClick = [this] { bquitClick(); };
     // Beside them, for a long file: Stop and how far the writing has come.
     bstop = add<plat::Button>("bstop", 232, rowy(12), 100, 25, "Stop");
-    bstop->setAccessibleName("Stop writing");
+    bstop->setAccessibleName("Stop");
     bstop->setToolTip("Stops the file being written (Escape does the same); nothing of it is kept");
     bstop->onClick = [this] { bstopClick(); };
     bstop->setEnabled(false);

@@ -87,10 +87,6 @@ bool inputholds(const SampleReader& input, const std::string& infile, std::int64
     return false;
 }
 
-}  // namespace
-
-namespace {
-
 // One run of the filter, shared by the window's thread, which sets it up and reports its end, and
 // the thread that filters, which alone touches it in between.
 struct FilterRun {
@@ -475,12 +471,13 @@ void bapplyfilterClick()
     // The header holds the integer part of the rate.
     const auto header = wavheader(st.bytespersample, static_cast<std::uint32_t>(last - first + 1),
                                   static_cast<std::uint32_t>(st.samplerate));
-    if (!output.write(header.data(), header.size())) {
+    const bool headerwritten = output.write(header.data(), header.size());
+    input.seek(first);
+    logprintf("Filtering %s with filter %s...", infile.c_str(), filtername.c_str());
+    if (!headerwritten) {
         logprintf("Impossible to write file %s: %s", outfile.c_str(), output.error().c_str());
         return;
     }
-    input.seek(first);
-    logprintf("Filtering %s with filter %s...", infile.c_str(), filtername.c_str());
 
     run->cascade = BiquadCascade(filter.sections);
     run->cascade.reset();

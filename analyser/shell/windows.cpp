@@ -228,7 +228,7 @@ Tffilter::Tffilter() : Form("ffilter", "Filter", 363, 294, 282, 208)
     setDefaultButton(bapplyfilter);
     // A long run goes on in the background: Stop (or Escape) ends it, the bar shows how far it came.
     bstopfilter = button(*this, "bstopfilter", 88, 136, 75, "Stop", [] { bstopfilterClick(); });
-    bstopfilter->setAccessibleName("Stop filtering");
+    bstopfilter->setAccessibleName("Stop");
     bstopfilter->setToolTip("Stops the filter run (Escape does the same); its output is not written");
     bstopfilter->setEnabled(false);
     progress = add<plat::ProgressBar>("progress", 168, 136, 90, 25);
