@@ -2,6 +2,7 @@
 // The long recordings the benchmarks read: mono 16-bit 44100 Hz WAV files of a sweep plus noise,
 // written once into a cache folder and reused by later runs.
 #include <string>
+#include <vector>
 
 // The file of `minutes` minutes (written on first use). The folder is $TESSIK_BENCH_CACHE, else
 // $XDG_CACHE_HOME/tessik-bench, else ~/.cache/tessik-bench, else /tmp/tessik-bench.
@@ -12,3 +13,8 @@ long benchsamples(int minutes);
 
 // A scratch folder for outputs (the peer's picture), created on first use.
 std::string scratchfolder();
+
+// Runs a program (found on PATH) with `args` (args[0] is its name), its output thrown away, and
+// waits for it. Returns its wall time in seconds, or -1 when it cannot be started or fails; its CPU
+// time (user and system) goes to `cpu`.
+double runprogram(const std::vector<std::string>& args, double& cpu);

@@ -261,6 +261,11 @@ void printtable(const std::map<std::string, Figure>& figures, const std::string&
         action("spectrogram keys a/r, N=16384" + min, std::string("BM_action_spectrogramkeys16384/") + m, true);
     }
     action("Read 60 min", "BM_action_read/60", true);
+    // The long work, from the click to its end line, against its peer in the same run.
+    rows.push_back({"filter 60 min, 2 sections, to disk", "BM_filter60min/process_time/real_time",
+                    "sox biquad, 1 section", "BM_soxbiquad60min/manual_time", 0, 0.5, false, false});
+    rows.push_back({"vobrin Write file 10 min, to disk", "BM_generator10min/process_time/real_time",
+                    "sox synth, 1 sweep", "BM_soxsynth10min/manual_time", 0, 0.7, false, false});
 
     char date[64];
     const std::time_t now = std::time(nullptr);

@@ -1,5 +1,6 @@
 #include "generator/window.h"
 
+#include <chrono>
 #include <cstdint>
 
 #include "core/text/convert.h"
@@ -18,6 +19,21 @@ vobrin::GeneratorState& vobrin::generatorstate()
 {
     static GeneratorState state;
     return state;
+}
+
+namespace {
+
+std::function<void(std::int64_t, const std::atomic<bool>&)>& blockhook()
+{
+    static std::function<void(std::int64_t, const std::atomic<bool>&)> hook;
+    return hook;
+}
+
+}  // namespace
+
+void vobrin::setwriteblockhook(std::function<void(std::int64_t written, const std::atomic<bool>& stop)> hook)
+{
+    blockhook() = std::move(hook);
 }
 
 namespace {
@@ -79,6 +95,18 @@ Tfmain::Tfmain() : plat::Form("fmain", "Vobrin", 300, 267, 568, 600)
     bquit = add<plat::Button>("bquit", 120, rowy(12), 100, 25, "Quit");
     bquit->setAccessibleName("Quit");
     bquit->onClick = [this] { bquitClick(); };
+    // Beside them, for a long file: Stop and how far the writing has come.
+    bstop = add<plat::Button>("bstop", 232, rowy(12), 100, 25, "Stop");
+    bstop->setAccessibleName("Stop");
+    bstop->setToolTip("Stops the file being written (Escape does the same); nothing of it is kept");
+    bstop->onClick = [this] { bstopClick(); };
+    bstop->setEnabled(false);
+    progress = add<plat::ProgressBar>("progress", 344, rowy(12), 201, 25);
+    progress->setAccessibleName("Writing progress");
+    onKeyPress = [this](char c) {
+        if (c == '\x1b')
+            bstopClick();
+    };
 
     message1 = add<plat::Memo>("message1", 8, 312, 537, 241);
     message1->setAccessibleName("Messages");
@@ -145,21 +173,111 @@ vobrin::SynthParams Tfmain::readparams() const
     return p;
 }
 
+struct Tfmain::Run {
+    std::string name;
+    vobrin::SynthParams params;
+    vobrin::GeneratorState state;  // the noise and sweep terms the run carries on
+    std::vector<std::string> failure;
+    bool written = false;
+    bool ended = false;  // the work returned, rather than being left by an exception
+};
+
+Tfmain::~Tfmain()
+{
+    // The run's thread reads nothing of the window; stopping it here leaves no file behind.
+    job_.cancel();
+    job_.wait();
+}
+
+bool Tfmain::writing() const
+{
+    return job_.running();
+}
+
+void Tfmain::finishwriting()
+{
+    job_.wait();
+}
+
 void Tfmain::bwriteClick()
 {
+    if (writing()) {
+        say("A file is being written: wait for it or press Stop.");
+        return;
+    }
     const vobrin::SynthParams p = readparams();
     const std::string name = tname->text();
     if (const std::string why = vobrin::refusal(p); !why.empty()) {
         say(why);
         return;
     }
-    std::vector<std::string> failure;
-    if (!vobrin::writesignal(name, p, vobrin::generatorstate(), &failure)) {
-        for (const std::string& line : failure)
-            say(line);
+    auto run = std::make_shared<Run>();
+    run->name = name;
+    run->params = p;
+    run->state = vobrin::generatorstate();
+    stopasked_ = false;
+    bwrite->setEnabled(false);
+    bstop->setEnabled(true);
+    progress->setPercent(0);
+    const std::weak_ptr<int> alive = alive_;
+    plat::ProgressBar* bar = progress;
+    job_.start(
+        [run, alive, bar](const std::atomic<bool>& stop) {
+            using clock = std::chrono::steady_clock;
+            auto shown = clock::now();
+            vobrin::WriteControl control;
+            control.stop = &stop;
+            control.progress = [&](std::int64_t written, std::int64_t total) {
+                // A few times a second is enough for the eye and costs the run nothing.
+                const auto now = clock::now();
+                if (now - shown >= std::chrono::milliseconds(100)) {
+                    shown = now;
+                    const int percent = static_cast<int>(100 * written / total);
+                    plat::post([alive, bar, percent] {
+                        if (alive.lock())
+                            bar->setPercent(percent);
+                    });
+                }
+                if (const auto& hook = blockhook())
+                    hook(written, stop);
+            };
+            run->written = vobrin::writesignal(run->name, run->params, run->state, &run->failure, control);
+            run->ended = true;
+        },
+        [this, run] { finished(run); });
+}
+
+void Tfmain::finished(const std::shared_ptr<Run>& run)
+{
+    bwrite->setEnabled(true);
+    bstop->setEnabled(false);
+    if (!run->ended) {  // an exception, already shown
+        progress->setPercent(0);
         return;
     }
-    say(strings::format("File %s written.", name.c_str()));
+    if (run->written) {
+        progress->setPercent(100);
+        vobrin::generatorstate() = run->state;
+        say(strings::format("File %s written.", run->name.c_str()));
+        return;
+    }
+    progress->setPercent(0);
+    if (run->failure.empty()) {
+        // Stopped: as if the button had not been pressed, so the next file carries this one's noise.
+        say(strings::format("Writing of %s stopped: no file written.", run->name.c_str()));
+        return;
+    }
+    vobrin::generatorstate() = run->state;
+    for (const std::string& line : run->failure)
+        say(line);
+}
+
+void Tfmain::bstopClick()
+{
+    if (!writing() || stopasked_)
+        return;
+    stopasked_ = true;
+    job_.cancel();
 }
 
 void Tfmain::say(const std::string& line)
@@ -170,6 +288,7 @@ void Tfmain::say(const std::string& line)
 
 void Tfmain::bquitClick()
 {
+    // A file being written is stopped when the window goes (see ~Tfmain).
     plat::Application::terminate();
 }
 

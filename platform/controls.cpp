@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -16,6 +17,8 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 #include "platform/app.h"
 #include "platform/qtinternal.h"
@@ -108,6 +111,16 @@ bool Control::visible() const
     return widget_->isVisible();
 }
 
+void Control::setEnabled(bool e)
+{
+    widget_->setEnabled(e);
+}
+
+bool Control::enabled() const
+{
+    return widget_->isEnabled();
+}
+
 void Control::setFocus()
 {
     widget_->setFocus(Qt::OtherFocusReason);
@@ -121,6 +134,30 @@ void Control::setToolTip(const std::string& text)
 std::string Control::toolTip() const
 {
     return ss(widget_->toolTip());
+}
+
+// ---- ProgressBar -----------------------------------------------------------------------------
+
+ProgressBar::ProgressBar(Form& owner, std::string name, int x, int y, int width, int height)
+    : Control(std::move(name), new QProgressBar(owner.client()))
+{
+    widget_->setObjectName(qs(name_));
+    widget_->setGeometry(x, y, width, height);
+    widget_->setFocusPolicy(Qt::NoFocus);
+    auto* bar = static_cast<QProgressBar*>(widget_);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setTextVisible(true);
+}
+
+int ProgressBar::percent() const
+{
+    return static_cast<QProgressBar*>(widget_)->value();
+}
+
+void ProgressBar::setPercent(int percent)
+{
+    static_cast<QProgressBar*>(widget_)->setValue(std::clamp(percent, 0, 100));
 }
 
 // ---- Label -----------------------------------------------------------------------------------

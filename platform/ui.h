@@ -25,6 +25,9 @@ public:
     std::string accessibleName() const;
     void setVisible(bool v);
     bool visible() const;
+    // A disabled control shows greyed, takes no input and no focus; its handlers do not run.
+    void setEnabled(bool e);
+    bool enabled() const;
     void setFocus();
     // Text shown after a pause over the control (what it does, its unit and range, its keys).
     void setToolTip(const std::string& text);
@@ -114,6 +117,14 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+};
+
+// A bar that shows how far a long piece of work has come: 0 to 100 percent, with the figure in it.
+class ProgressBar : public Control {
+public:
+    ProgressBar(Form& owner, std::string name, int x, int y, int width, int height);
+    int percent() const;
+    void setPercent(int percent);  // kept within 0..100
 };
 
 enum class MediaButton { Play, Stop };

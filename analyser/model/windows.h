@@ -120,6 +120,8 @@ public:
     plat::Edit* tfxmin;
     plat::Edit* tfxdelta;
     plat::Button* bapplyfilter;
+    plat::Button* bstopfilter;    // ends a run; enabled only during one
+    plat::ProgressBar* progress;  // how far the run has come
     plat::OpenDialog* openfilter;
 };
 

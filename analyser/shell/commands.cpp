@@ -1,5 +1,6 @@
 #include "analyser/shell/commands.h"
 
+#include "analyser/dsp/filter.h"
 #include "analyser/model/log.h"
 #include "analyser/model/palette.h"
 #include "analyser/model/state.h"
@@ -37,6 +38,15 @@ void commitall()
     spectrumcommit();
 }
 
+// While the filter runs, the current signal stays as it is: reading one is refused with one line.
+bool readingrefused()
+{
+    if (!filterrunning())
+        return false;
+    logprintf("The filter is running: read a signal once it has ended or been stopped");
+    return true;
+}
+
 }  // namespace
 
 void connectupcalls()
@@ -72,6 +82,8 @@ void firstactivation()
 
 void readfile(const std::string& name)
 {
+    if (readingrefused())
+        return;
     fwave->fio->setFileName(name);
     state().currentfile = name;
     readsignal();
@@ -79,7 +91,7 @@ void readfile(const std::string& name)
 
 void readdropped(const std::vector<std::string>& files)
 {
-    if (files.empty())
+    if (files.empty() || readingrefused())
         return;
     readfile(files.front());
     if (files.size() > 1)
@@ -95,7 +107,7 @@ void runcommand(Command command)
     };
     switch (command) {
     case Command::readsignal:
-        if (fwave->fio->execute())
+        if (!readingrefused() && fwave->fio->execute())
             readfile(fwave->fio->fileName());
         break;
     case Command::plotwaveform: bringup(fpwave); break;

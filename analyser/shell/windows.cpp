@@ -210,6 +210,17 @@ Tffilter::Tffilter() : Form("ffilter", "Filter", 363, 294, 282, 208)
     tfxdelta->setToolTip("Samples after the first that are filtered: 1 to the number of samples - 1");
     bapplyfilter = button(*this, "bapplyfilter", 8, 136, 75, "Apply", [] { bapplyfilterClick(); });
     setDefaultButton(bapplyfilter);
+    // A long run goes on in the background: Stop (or Escape) ends it, the bar shows how far it came.
+    bstopfilter = button(*this, "bstopfilter", 88, 136, 75, "Stop", [] { bstopfilterClick(); });
+    bstopfilter->setAccessibleName("Stop");
+    bstopfilter->setToolTip("Stops the filter run (Escape does the same); its output is not written");
+    bstopfilter->setEnabled(false);
+    progress = add<plat::ProgressBar>("progress", 168, 136, 90, 25);
+    progress->setAccessibleName("Filter progress");
+    onKeyPress = [](char c) {
+        if (c == '\x1b')
+            bstopfilterClick();
+    };
     openfilter = addOpenDialog("openfilter", "Biquads|*.mul", "filter1.mul");
 }
 
@@ -302,6 +313,8 @@ void createwindows(const std::vector<Window>& which)
 void destroywindows()
 {
     cancelsummary();  // a summary being built is of no use without the windows
+    // A filter run in progress ends first (its output is not written); its line still reaches the log.
+    stopfilter();
     setlogsink(nullptr);
     setlogblocksink(nullptr);
     upcalls() = {};

@@ -7,6 +7,7 @@
 // so that its transfer function is
 //   T(z) = -(H (z-1)^2 + A B (z-1) + A C L) / ((z-1)^2 + A F (z-1) + A C).
 // With H = -1 and the other five 0 a section passes its input unchanged; all six 0 give silence.
+#include <cstddef>
 #include <vector>
 
 struct BiquadCoefficients {
@@ -26,6 +27,11 @@ public:
     // Passes x through the sections in order and returns the last one's output (x itself when
     // there are no sections).
     double run(double x);
+
+    // Passes x[0..n-1] through the sections, in place: exactly the values of n calls of run(x[i])
+    // in turn, computed sample by sample with the section memory kept in registers for the usual
+    // short cascades.
+    void run(double* x, std::size_t n);
 
     int size() const { return count_; }
 

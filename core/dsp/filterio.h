@@ -1,6 +1,7 @@
 #pragma once
 // What the filter writes: the conversion of filtered values into samples, and the check that the
 // output does not name the input. (Its header is wavheader.)
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -9,6 +10,10 @@
 // 16 bits is written 0 and -0.5 in 8 bits the byte 127. A value that is not a number is written as
 // silence (0, or the byte 128).
 int outputsample(double y, int b);
+
+// The bytes written for y[0..n-1]: outputsample's integer of each, its low byte for b = 1, its two
+// bytes little-endian otherwise; b * n bytes in all.
+void outputbytes(const double* y, std::size_t n, int b, std::uint8_t* out);
 
 // The sample value of a written integer, read back the way the input is read: byte - 128 for b = 1.
 int writtenvalue(int written, int b);

@@ -418,6 +418,8 @@ bool SaveFile::write(const void* data, std::size_t n)
 {
     if (fd_ < 0)
         return false;
+    synced_ = synced_ && n == 0;
+    written_ += n;
     const char* p = static_cast<const char*>(data);
     while (n > 0) {
         const ssize_t k = ::write(fd_, p, n);
@@ -428,13 +430,33 @@ bool SaveFile::write(const void* data, std::size_t n)
         p += k;
         n -= static_cast<std::size_t>(k);
     }
+#ifdef __linux__
+    // A large file starts on its way to the disk while it is written, so that the flush at the end
+    // waits for little (the call only starts the writing, it does not wait for it).
+    constexpr std::uint64_t writebackstep = 8 << 20;
+    if (written_ - startedto_ >= writebackstep) {
+        ::sync_file_range(fd_, static_cast<off_t>(startedto_), static_cast<off_t>(written_ - startedto_),
+                          SYNC_FILE_RANGE_WRITE);
+        startedto_ = written_;
+    }
+#endif
+    return true;
+}
+
+bool SaveFile::sync()
+{
+    if (fd_ < 0)
+        return false;
+    if (::fsync(fd_) != 0)
+        return fail(errno);
+    synced_ = true;
     return true;
 }
 
 bool SaveFile::commit(std::string* why)
 {
     bool ok = fd_ >= 0;
-    if (ok && ::fsync(fd_) != 0)
+    if (ok && !synced_ && ::fsync(fd_) != 0)
         ok = fail(errno);
     if (ok) {
         const int fd = fd_;

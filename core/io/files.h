@@ -79,8 +79,13 @@ public:
     // more is written after a failure.
     bool write(const void* data, std::size_t n);
 
-    // Flushes the bytes to disk, closes and renames the temporary file over the target. False, with
-    // the reason in `why`, when any step or an earlier write failed; the temporary file is then gone.
+    // Flushes the bytes written so far to disk, the slow step of a large file, so that a long run can
+    // still be stopped after it and before commit(). False, the temporary file gone, on failure.
+    bool sync();
+
+    // Flushes the bytes to disk (unless sync() did since the last write), closes and renames the temporary file over
+    // the target. False, with the reason in `why`, when any step or an earlier write failed; the temporary file is then
+    // gone.
     bool commit(std::string* why = nullptr);
 
     // The reason of the first failure ("" while there is none).
@@ -92,11 +97,13 @@ private:
     bool refuse(const char* reason);
     void discard();
 
-    int dirfd_ = -1;    // the real target's folder, once resolved
-    std::string name_;  // the target's name in that folder
-    int fd_ = -1;       // the temporary file
-    std::string temp_;  // its name in the folder, "" when there is none
-    int slot_ = -1;     // its entry in the list that the signal handler removes
+    int dirfd_ = -1;                             // the real target's folder, once resolved
+    std::string name_;                           // the target's name in that folder
+    int fd_ = -1;                                // the temporary file
+    bool synced_ = false;                        // on disk as far as written
+    std::uint64_t written_ = 0, startedto_ = 0;  // bytes written; those sent on to the disk
+    std::string temp_;                           // its name in the folder, "" when there is none
+    int slot_ = -1;                              // its entry in the list that the signal handler removes
     std::string error_;
 };
 

@@ -1,6 +1,9 @@
 #include "core/synth/synthesis.h"
 
 #include <cmath>
+#include <cstdlib>
+
+#include "core/synth/cosproduct.h"
 
 namespace vobrin {
 
@@ -78,7 +81,8 @@ static std::int32_t stopindex(double limit, std::int64_t n)
 }
 
 Synthesis::Synthesis(const SynthParams& p, GeneratorState& st)
-    : st_(st), an_(p.noiseampl), fs_(p.fs), stop_(stopindex(p.limit, samplecount(p))), correct_(p.correct)
+    : st_(st), an_(p.noiseampl), absan_(static_cast<std::uint32_t>(std::abs(static_cast<int>(p.noiseampl)))), fs_(p.fs),
+      stop_(stopindex(p.limit, samplecount(p))), correct_(p.correct)
 {
     for (int k = 0; k < 3; ++k) {
         d_[k] = twopi * (p.end[k] - p.start[k]) / (p.nsamples - 1);
@@ -95,31 +99,75 @@ Synthesis::Synthesis(const SynthParams& p, GeneratorState& st)
     // Held without correction, a sweep keeps the term of the last sample that moved. When no sample
     // moves (S < 1) that is the term of sample 0, the base term: the file then does not depend on
     // what an earlier file left behind.
+    for (int k = 0; k < 3; ++k)
+        held_[k] = stop_ >= 1 ? d_[k] * 0.5 * static_cast<double>(stop_) + w0_[k] : d_[k] * 0.5 * 0 + w0_[k];
     if (stop_ < 1 && !correct_)
         for (int k = 0; k < 3; ++k)
-            st_.w[k] = d_[k] * 0.5 * 0 + w0_[k];
+            st_.w[k] = held_[k];
+}
+
+double Synthesis::term(int k, std::int64_t i) const
+{
+    if (i <= stop_)
+        return d_[k] * 0.5 * static_cast<double>(i) + w0_[k];
+    if (correct_)
+        return stop_ * d_[k] + w0_[k];
+    // Held: the term of sample S, or the base term when no sample moved.
+    return held_[k];
+}
+
+void Synthesis::reached(std::int64_t i)
+{
+    for (int k = 0; k < 3; ++k)
+        if (i <= stop_ || correct_ || stop_ >= 1)
+            st_.w[k] = term(k, i);
+}
+
+void Synthesis::drawnoise(std::size_t n, std::uint32_t* draws)
+{
+    if (an_ == 0)
+        return;
+    std::uint64_t state = st_.noisestate;
+    for (std::size_t k = 0; k < n; ++k)
+        draws[k] = noisedraw(state);
+    st_.noisestate = state;
+}
+
+void Synthesis::compute(std::int64_t first, std::size_t n, const std::uint32_t* draws, std::int16_t* out) const
+{
+    std::int64_t stretchfrom = 0, stretchto = 0;  // the tone stretch of the last sample: [from, to)
+    int tone = 0;
+    for (std::size_t s = 0; s < n; ++s) {
+        const std::int64_t i = first + static_cast<std::int64_t>(s);
+        const double t = static_cast<double>(i) / fs_;
+        int sum = 0;  // five 16-bit values: no overflow
+        for (int k = 0; k < 3; ++k)
+            sum += cos16(term(k, i) * t, a_[k]);
+
+        // The remainder of the drawn number (below 2^31) by An, whose sign the remainder ignores.
+        const int m = an_ != 0 ? static_cast<int>(draws[s] % absan_) : 0;
+        sum += wrap16(2 * m - an_);
+
+        // Odd stretches carry tone 2; the division runs once a stretch.
+        if (s == 0 || i >= stretchto) {
+            const std::int64_t q = i / period_;
+            stretchfrom = q * period_;
+            stretchto = stretchfrom + period_;
+            tone = static_cast<int>(q % 2);
+        }
+        sum += cos16(om_[tone] * t + ph_[tone], ta_[tone]);
+        out[s] = wrap16(sum);
+    }
 }
 
 std::int16_t Synthesis::sample(std::int64_t i)
 {
-    const double t = static_cast<double>(i) / fs_;
-    std::int64_t sum = 0;
-    for (int k = 0; k < 3; ++k) {
-        if (i <= stop_)
-            st_.w[k] = d_[k] * 0.5 * static_cast<double>(i) + w0_[k];
-        else if (correct_)
-            st_.w[k] = stop_ * d_[k] + w0_[k];
-        sum += to16(std::cos(st_.w[k] * t) * a_[k]);
-    }
-
-    int m = 0;
-    if (an_ != 0)
-        m = static_cast<int>(static_cast<std::int64_t>(noisedraw(st_.noisestate)) % an_);
-    sum += to16(2.0 * m - an_);
-
-    const int j = static_cast<int>((i / period_) % 2);  // odd stretches carry tone 2
-    sum += to16(std::cos(om_[j] * t + ph_[j]) * ta_[j]);
-    return wrap16(sum);
+    std::uint32_t draw = 0;
+    drawnoise(1, &draw);
+    std::int16_t s = 0;
+    compute(i, 1, &draw, &s);
+    reached(i);
+    return s;
 }
 
 }  // namespace vobrin

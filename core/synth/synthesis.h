@@ -1,6 +1,7 @@
 #pragma once
 // The test signal: three linear frequency sweeps, uniform noise and a tone that alternates between two
 // frequencies every P samples, summed into 16-bit samples. Pure computation: no window, no file.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -66,11 +67,25 @@ public:
     // Sample i (1-based); call for i = 1, 2, ... N in turn: the sweep terms and the noise state advance.
     std::int16_t sample(std::int64_t i);
 
+    // The same in three steps, so that two threads can share the work of a long file: draw the noise
+    // numbers of the next n samples in turn (none when An is 0); compute samples first ..
+    // first + n - 1 from the numbers drawn for them (the values sample() gives; it reads nothing but
+    // the settings, so stretches may be computed at once on several threads); and, once sample i is
+    // the last one made, leave the sweep terms as sample() leaves them.
+    void drawnoise(std::size_t n, std::uint32_t* draws);
+    void compute(std::int64_t first, std::size_t n, const std::uint32_t* draws, std::int16_t* out) const;
+    void reached(std::int64_t i);
+
 private:
+    // The angular term of sweep k at sample i.
+    double term(int k, std::int64_t i) const;
+
     GeneratorState& st_;
     double d_[3], w0_[3];   // sweep step per sample and base term
+    double held_[3];        // term after the stop without correction: that of sample S, or the base
     double a_[3];           // sweep amplitudes
     std::int16_t an_;       // noise amplitude
+    std::uint32_t absan_;   // its magnitude
     double om_[2], ph_[2];  // tone angular frequencies and phases (radians)
     double ta_[2];          // tone amplitudes
     std::int64_t period_;   // P

@@ -103,13 +103,10 @@ bool SampleReader::read(std::int16_t& s)
 
 std::size_t SampleReader::read(std::int16_t* s, std::size_t n, std::int16_t missing)
 {
-    const bool usable = bytespersample_ == 1 || bytespersample_ == 2;
     std::size_t got = 0;
     for (std::size_t k = 0; k < n;) {
-        const std::int64_t inblock = file_ && usable && position_ >= bufstart_
-            ? (bufstart_ + static_cast<std::int64_t>(buflen_) - position_) / bytespersample_
-            : 0;
-        if (inblock <= 0) {
+        const std::size_t m = convert(s + k, n - k);
+        if (m == 0) {
             // Not in the block: one sample the ordinary way, which loads the next block or fails.
             std::int16_t v = 0;
             const bool ok = read(v);
@@ -117,19 +114,6 @@ std::size_t SampleReader::read(std::int16_t* s, std::size_t n, std::int16_t miss
             got += ok;
             continue;
         }
-        const std::size_t m = std::min(static_cast<std::size_t>(inblock), n - k);
-        const std::uint8_t* b = buffer_.data() + (position_ - bufstart_);
-        std::int16_t* out = s + k;
-        if (bytespersample_ == 1) {
-            for (std::size_t j = 0; j < m; ++j)
-                out[j] = static_cast<std::int16_t>(b[j] - 128);
-        } else if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(out, b, 2 * m);
-        } else {
-            for (std::size_t j = 0; j < m; ++j)
-                out[j] = static_cast<std::int16_t>(static_cast<std::uint16_t>(b[2 * j] | (b[2 * j + 1] << 8)));
-        }
-        position_ += static_cast<std::int64_t>(m) * bytespersample_;
         k += m;
         got += m;
     }
@@ -175,4 +159,45 @@ std::size_t SampleReader::readat(std::int64_t n, std::int16_t* s, std::size_t co
             out[j] = static_cast<std::int16_t>(static_cast<std::uint16_t>(b[2 * j] | (b[2 * j + 1] << 8)));
     }
     return whole;
+}
+
+std::size_t SampleReader::readrun(std::int16_t* s, std::size_t n)
+{
+    std::size_t k = 0;
+    while (k < n) {
+        const std::size_t m = convert(s + k, n - k);
+        if (m > 0) {
+            k += m;
+            continue;
+        }
+        if (!read(s[k]))
+            break;
+        ++k;
+    }
+    return k;
+}
+
+// Converts the samples that lie whole in the loaded block from the current position on, at most n
+// of them, into s; returns how many.
+std::size_t SampleReader::convert(std::int16_t* s, std::size_t n)
+{
+    const bool usable = bytespersample_ == 1 || bytespersample_ == 2;
+    const std::int64_t inblock = file_ && usable && position_ >= bufstart_
+        ? (bufstart_ + static_cast<std::int64_t>(buflen_) - position_) / bytespersample_
+        : 0;
+    if (inblock <= 0)
+        return 0;
+    const std::size_t m = std::min(static_cast<std::size_t>(inblock), n);
+    const std::uint8_t* b = buffer_.data() + (position_ - bufstart_);
+    if (bytespersample_ == 1) {
+        for (std::size_t j = 0; j < m; ++j)
+            s[j] = static_cast<std::int16_t>(b[j] - 128);
+    } else if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(s, b, 2 * m);
+    } else {
+        for (std::size_t j = 0; j < m; ++j)
+            s[j] = static_cast<std::int16_t>(static_cast<std::uint16_t>(b[2 * j] | (b[2 * j + 1] << 8)));
+    }
+    position_ += static_cast<std::int64_t>(m) * bytespersample_;
+    return m;
 }

@@ -46,6 +46,11 @@ public:
     // stretches far apart. Returns how many were read.
     std::size_t readat(std::int64_t n, std::int16_t* s, std::size_t count, std::int16_t missing);
 
+    // Reads the next samples into s[0..n-1] up to the first one that cannot be read, and returns how
+    // many were read: the values of calls of read() until one fails. After a failure the position
+    // stands behind the sample that failed, as read() leaves it.
+    std::size_t readrun(std::int16_t* s, std::size_t n);
+
     void close();
 
     // What the open file is (device, inode, size, modification time); size -1 when none is open.
@@ -57,6 +62,7 @@ public:
 
 private:
     bool fill(std::int64_t at);
+    std::size_t convert(std::int16_t* s, std::size_t n);
 
     std::uint16_t bytespersample_;
     std::uint32_t dataoffset_;

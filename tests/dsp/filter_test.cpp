@@ -286,6 +286,7 @@ TEST_F(Filter, FromReadingTheSignalToTheWrittenFile)
     type(ffilter->tfxmin, "11");
     type(ffilter->tfxdelta, "4");
     QTest::mouseClick(ffilter->bapplyfilter->widget(), Qt::LeftButton);
+    finishfilter();
     testsupport::settle();
 
     EXPECT_EQ(fmessages->tty1->lines().back(), "Filtered sample saved as " + out);

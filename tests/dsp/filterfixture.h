@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analyser/dsp/filter.h"
 #include "analyser/model/state.h"
 #include "analyser/model/windows.h"
 #include "support/analyserfixture.h"
@@ -46,11 +47,12 @@ public:
         ffilter->tfxdelta->setText(std::to_string(samples.size() - 1));
     }
 
-    // Clicks "Apply" and returns the log lines it added.
+    // Clicks "Apply", waits for the run it starts to end, and returns the log lines it added.
     Lines apply()
     {
         const std::size_t before = fmessages->tty1->lines().size();
         ffilter->bapplyfilter->click();
+        finishfilter();
         const auto& all = fmessages->tty1->lines();
         return Lines(all.begin() + static_cast<long>(before), all.end());
     }

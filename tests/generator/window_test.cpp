@@ -66,6 +66,14 @@ protected:
     }
     void TearDown() override { plat::playsound(nullptr); }
 
+    // Clicks the control and lets a file that the click started writing end.
+    void click(plat::Control* c)
+    {
+        ::click(c);
+        w->finishwriting();
+        testsupport::settle();
+    }
+
     // Lines that the memo gained after its three opening lines.
     std::vector<std::string> messages() const
     {

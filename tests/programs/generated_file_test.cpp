@@ -29,6 +29,7 @@ struct GeneratedFile : AnalyserTest {
         for (plat::Edit* e : {gen.tampl2, gen.tampl3, gen.tampln, gen.ttramp1, gen.ttramp2})
             e->setText("0");
         gen.bwriteClick();
+        gen.finishwriting();
         ASSERT_EQ(gen.message1->lines().back(), "File " + wav + " written.");
     }
 

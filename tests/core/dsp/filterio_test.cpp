@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "core/dsp/filterio.h"
 #include "support/testfiles.h"
@@ -27,6 +29,28 @@ TEST(FilterOutput, ClampOffsetAndTruncation)
     EXPECT_EQ(outputsample(std::nan(""), 1), 128);
     EXPECT_EQ(writtenvalue(1, 1), -127);
     EXPECT_EQ(writtenvalue(-32767, 2), -32767);
+}
+
+// The block conversion writes the bytes of outputsample for every value: limits, halves, negative
+// zero, NaN, infinities and a sweep of values across both ranges.
+TEST(FilterOutput, BlocksGiveTheBytesOfOneValueAtATime)
+{
+    std::vector<double> y = {0.0,    -0.0,   0.5,      -0.5,      0.7,          -0.7,         127,   127.5,
+                             -127.5, 128,    -128,     32767,     32767.9,      -32767.9,     32768, -32768,
+                             1e300,  -1e300, HUGE_VAL, -HUGE_VAL, std::nan(""), -std::nan("")};
+    for (double v = -40000; v < 40000; v += 0.37)
+        y.push_back(v);
+    for (int b : {1, 2}) {
+        std::vector<std::uint8_t> got(y.size() * static_cast<std::size_t>(b), 0xAA);
+        outputbytes(y.data(), y.size(), b, got.data());
+        for (std::size_t i = 0; i < y.size(); ++i) {
+            const int w = outputsample(y[i], b);
+            ASSERT_EQ(got[i * static_cast<std::size_t>(b)], static_cast<std::uint8_t>(w)) << y[i] << " " << b;
+            if (b == 2) {
+                ASSERT_EQ(got[2 * i + 1], static_cast<std::uint8_t>(w >> 8)) << y[i];
+            }
+        }
+    }
 }
 
 TEST(FilterOutput, SameFileUnderAnySpellingButNotAnotherLetterCase)

@@ -275,6 +275,34 @@ TEST_F(SaveFile, NoCommitNoFile)
     EXPECT_FALSE(f.commit());
 }
 
+// sync() puts the bytes on disk ahead of commit(): the target is untouched until commit(), which then
+// needs no second flush for what sync() covered but still flushes what came after; without commit()
+// nothing is left.
+TEST_F(SaveFile, SyncBeforeCommit)
+{
+    const std::string name = path("out.wav");
+    spit(name, "old");
+    {
+        fileio::SaveFile f;
+        ASSERT_TRUE(f.open(name));
+        EXPECT_TRUE(f.write("new", 3));
+        EXPECT_TRUE(f.sync());
+        EXPECT_EQ(testsupport::readText(name), "old");
+    }
+    EXPECT_EQ(testsupport::listFolder(dir), std::vector<std::string>{"out.wav"});
+    EXPECT_EQ(testsupport::readText(name), "old");
+
+    fileio::SaveFile f;
+    EXPECT_FALSE(f.sync());  // nothing open
+    ASSERT_TRUE(f.open(name));
+    EXPECT_TRUE(f.write("new", 3));
+    EXPECT_TRUE(f.sync());
+    EXPECT_TRUE(f.write(" and more", 9));
+    EXPECT_TRUE(f.commit());
+    EXPECT_EQ(testsupport::readText(name), "new and more");
+    EXPECT_EQ(testsupport::listFolder(dir), std::vector<std::string>{"out.wav"});
+}
+
 // ---- Links, owners and the kernel's own filesystems ----
 
 namespace {

@@ -1,11 +1,15 @@
 // The synthesis: noise, sweeps, tones, the refusals and the header of its settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <vector>
 
+#include "core/synth/cosproduct.h"
 #include "core/synth/synthesis.h"
 #include "core/wav/wavheader.h"
 #include "support/synthruns.h"
@@ -221,4 +225,91 @@ TEST(Refusal, SettingsThatCannotMakeAFile)
     EXPECT_EQ(with([](SynthParams& p) { p.fs = 3e9; }), "Sampling rate too large for a WAV file: no file written.");
     EXPECT_EQ(with([](SynthParams& p) { p.period = 0.99; }), "Period must be at least 1 sample: no file written.");
     EXPECT_EQ(with([](SynthParams& p) { p.period = -3; }), "Period must be at least 1 sample: no file written.");
+}
+
+// The quick cosine stays within a thousandth of the error cos16 allows for it, over every range of
+// arguments up to its limit, and right beside multiples of pi/2 where the reduction cancels most.
+TEST(QuickCos, StaysFarWithinItsErrorBound)
+{
+    std::mt19937_64 rng(3);
+    double worst = 0;
+    for (double range = 0.1; range < quickcoslimit; range *= 10) {
+        std::uniform_real_distribution<double> x(-range, range);
+        for (int i = 0; i < 20000; ++i) {
+            const double v = x(rng);
+            worst = std::max(worst, std::fabs(quickcos(v) - std::cos(v)));
+        }
+    }
+    for (double k = 1; k < quickcoslimit / 1.6; k = k * 1.37 + 1) {
+        const double near = k * 1.5707963267948966;
+        for (double v : {near, std::nextafter(near, 0.0), std::nextafter(near, 1e300), -near})
+            worst = std::max(worst, std::fabs(quickcos(v) - std::cos(v)));
+    }
+    EXPECT_LT(worst, quickcoserror / 1000);
+}
+
+// cos16 is to16(std::cos(x) * a) bit for bit: on random arguments and amplitudes, on arguments whose
+// product lies right at an integer (where only the C library's cosine can decide), beyond the quick
+// cosine's range, and on infinities and NaNs.
+TEST(QuickCos, ProductsTruncateAsWithTheLibrarysCosine)
+{
+    std::mt19937_64 rng(4);
+    std::uniform_real_distribution<double> x(-2e8, 2e8), small(-10, 10);
+    const double amplitudes[] = {0, 1, -1, 5000, -5000, 32767, 40000, 1e6, 2147483647.0, -2147483648.0, 1e10};
+    long checked = 0;
+    for (double a : amplitudes) {
+        for (int i = 0; i < 20000; ++i) {
+            const double v = i % 2 ? x(rng) : small(rng);
+            ASSERT_EQ(cos16(v, a), to16(std::cos(v) * a)) << v << " " << a;
+            ++checked;
+        }
+        // Arguments whose cosine times a falls on an integer k, or one ulp beside it.
+        if (a == 0 || std::fabs(a) > 1e9)
+            continue;
+        for (int k = -static_cast<int>(std::min(std::fabs(a), 200.0)); k <= std::min(std::fabs(a), 200.0); ++k) {
+            const double at = std::acos(k / a);
+            for (double v : {at, std::nextafter(at, 0.0), std::nextafter(at, 4.0), at + 6.283185307179586 * 1000,
+                             -at - 6.283185307179586 * 77777})
+                ASSERT_EQ(cos16(v, a), to16(std::cos(v) * a)) << v << " " << a;
+        }
+    }
+    for (double v : {HUGE_VAL, -HUGE_VAL, std::nan(""), 1e300, 0.0, -0.0})
+        EXPECT_EQ(cos16(v, 5000), to16(std::cos(v) * 5000)) << v;
+    EXPECT_GT(checked, 0);
+}
+
+// Blocks, made in pieces of any size, give the plain form's samples for every setting of the table,
+// and leave the sweep terms and the noise state where the plain form leaves them.
+TEST(Synthesis, BlocksGiveThePlainFormsSamples)
+{
+    for (const auto& [what, p] : synthruns::settingstable(30011)) {
+        SCOPED_TRACE(what);
+        GeneratorState plainstate, blockstate;
+        plainstate.w[0] = blockstate.w[0] = 123;  // what an earlier file left
+        const std::vector<int> want = synthruns::plain(p, plainstate);
+        Synthesis synth(p, blockstate);
+        std::vector<int> got;
+        std::int64_t i = 1;
+        const std::int64_t n = samplecount(p);
+        for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{5000}, std::size_t{8192}}) {
+            for (int times = 0; times < 2 && i <= n; ++times) {
+                const auto m =
+                    static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(piece), n - i + 1));
+                std::vector<std::uint32_t> draws(m);
+                std::vector<std::int16_t> out(m);
+                synth.drawnoise(m, draws.data());
+                synth.compute(i, m, draws.data(), out.data());
+                i += static_cast<std::int64_t>(m);
+                synth.reached(i - 1);
+                got.insert(got.end(), out.begin(), out.end());
+            }
+        }
+        while (i <= n)
+            got.push_back(synth.sample(i++));
+        ASSERT_EQ(got, want);
+        EXPECT_EQ(blockstate.noisestate, plainstate.noisestate);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(blockstate.w[k]), std::bit_cast<std::uint64_t>(plainstate.w[k]))
+                << k;
+    }
 }

@@ -243,3 +243,46 @@ TEST(SampleReader, ReadAtMatchesOneAtATimeAndKeepsThePosition)
     EXPECT_EQ(closed.readat(1, v, 2, missing), 0u);
     EXPECT_EQ(std::vector<int>(v, v + 2), (std::vector<int>{missing, missing}));
 }
+
+TEST(SampleReader, RunsStopAtTheFirstSampleThatCannotBeRead)
+{
+    // Runs read in pieces against one sample at a time: the same values up to the first failure,
+    // whether the file ends inside a block, at a block edge or before the run starts; after it the
+    // position stands behind the failed sample, as read() leaves it.
+    testsupport::TempDir dir;
+    Bytes data;
+    for (int i = 0; i < 70001; ++i)
+        put16(data, static_cast<unsigned>(i * 37) & 0xFFFF);
+    data.push_back(0x55);  // half a sample at the end
+    const std::string name = dir.file("run.wav");
+    testsupport::writeFile(name, riff({fmt16(), chunk("odd ", {1}), chunk("data", data)}));
+    const std::uint32_t offset = 12 + 24 + 9 + 8;
+    const std::pair<std::int64_t, int> runs[] = {{1, 70001}, {1, 80000}, {65530, 10000},
+                                                 {70001, 3}, {70002, 5}, {-3, 10}};
+    for (std::size_t piece : {std::size_t{1}, std::size_t{1000}, std::size_t{100000}}) {
+        for (auto [n, count] : runs) {
+            SampleReader one(2, offset), run(2, offset);
+            ASSERT_TRUE(one.open(name));
+            ASSERT_TRUE(run.open(name));
+            std::vector<int> want = segment(one, n, count);
+            want.erase(std::find(want.begin(), want.end(), 99999), want.end());
+            std::vector<std::int16_t> got(static_cast<std::size_t>(count));
+            run.seek(n);
+            std::size_t read = 0;
+            for (std::size_t k = 0; k < got.size(); k += piece) {
+                const std::size_t want_here = std::min(piece, got.size() - k);
+                const std::size_t here = run.readrun(got.data() + k, want_here);
+                read += here;
+                if (here < want_here)
+                    break;
+            }
+            got.resize(read);
+            EXPECT_EQ(std::vector<int>(got.begin(), got.end()), want) << piece << " " << n;
+            // The next read is the one after the failed sample, or after the run when none failed.
+            one.seek(n + static_cast<std::int64_t>(read) + (read < static_cast<std::size_t>(count) ? 1 : 0));
+            std::int16_t a = 1, b = 1;
+            EXPECT_EQ(one.read(a), run.read(b)) << piece << " " << n;
+            EXPECT_EQ(a, b);
+        }
+    }
+}
