@@ -5,8 +5,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QTest>
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -130,7 +130,7 @@ TEST_F(ExportsTest, AFailedSaveLeavesTheExistingFileAsItWasAndNoTemporaryFile)
     EXPECT_EQ(files(), before);
 
     plat::setSaveAnswer([](const std::string&) { return std::nullopt; });  // cancelled
-    ffft->show();  // which draws, and logs the peak
+    ffft->show();                                                          // which draws, and logs the peak
     testsupport::settle();
     const auto lines = log().size();
     press(ffft, Qt::Key_E);
