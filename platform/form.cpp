@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include "core/screen/placement.h"
 #include "platform/app.h"
@@ -371,6 +372,20 @@ protected:
         impl.dirty = true;
     }
     void showEvent(QShowEvent*) override { box->impl().dirty = true; }
+    void wheelEvent(QWheelEvent* e) override
+    {
+        // Whole notches only (120 units each); a touchpad's small deltas add up to one.
+        wheelrest += e->angleDelta().y() != 0 ? e->angleDelta().y() : e->angleDelta().x();
+        const int steps = wheelrest / 120;
+        wheelrest -= steps * 120;
+        e->accept();
+        if (steps == 0 || !box->onWheel)
+            return;
+        const auto pos = e->position().toPoint();
+        const bool shift = e->modifiers() & Qt::ShiftModifier, ctrl = e->modifiers() & Qt::ControlModifier;
+        Application::guard([&] { box->onWheel(pos.x(), pos.y(), steps, shift, ctrl); });
+    }
+    int wheelrest = 0;
     void mousePressEvent(QMouseEvent* e) override
     {
         QToolTip::hideText();

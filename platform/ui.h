@@ -195,6 +195,9 @@ public:
     std::function<void(MouseButton, int x, int y)> onMouseDown;
     std::function<void(int x, int y, bool leftHeld)> onMouseMove;
     std::function<void(MouseButton, int x, int y)> onMouseUp;
+    // The wheel turned over (x, y): steps away from the user (positive) or toward (negative), and
+    // whether Shift or Ctrl was held.
+    std::function<void(int x, int y, int steps, bool shift, bool ctrl)> onWheel;
     // The pointer moved to (x, y) with no button held (after onMouseMove): the tip to show beside it,
     // which a screen reader reads. A pause over the box shows the tip followed by the box's tool tip
     // (its keys). Showing a tip draws nothing into the image.

@@ -25,6 +25,7 @@ public:
         void (*draw)();                               // paint action: plotwaveform, ...
         void (*event)(EventCode code, int x, int y);  // interaction: waveevent, ...
         plat::HoverTip (*hover)(int x, int y);        // the read-out beside the pointer
+        void (*wheel)(int x, int y, int steps, bool shift, bool ctrl);  // zoom and pan by the wheel
     };
 
     using plat::Form::Form;

@@ -36,6 +36,7 @@ plat::PaintBox* ViewWindow::addview(const View& view)
     box->onMouseMove = [this](int x, int y, bool left) { boxMouseMove(x, y, left); };
     box->onMouseUp = [this](plat::MouseButton b, int x, int y) { boxMouseUp(b, x, y); };
     box->onHover = view.hover;
+    box->onWheel = view.wheel;
     // Keeping the picture: Ctrl+S saves it as PNG, Ctrl+C copies it.
     std::string name = view.accessible;
     for (char& c : name)

@@ -80,7 +80,7 @@ Tfwave::Tfwave() : ViewWindow("fwave", "Tessik", 156, 200, 1044, 373)
     // takes its own height on top, so the paint box keeps that size.
     setClientSize(1028, 315);
     cwave = addview({"cwave", "Waveform", keytip(HelpView::waveform), &AnalysisState::waveinput, plotwaveform,
-                     waveevent, wavehover});
+                     waveevent, wavehover, wavewheel});
     fio = addOpenDialog("fio", "Wave file|*.wav", "test.wav");
     onActivate = [this] { FormActivate(); };
 }
@@ -192,7 +192,7 @@ Tfpfft::Tfpfft() : Form("fpfft", "Spectrum parameters", 1321, 143, 262, 208)
 Tfspectrum::Tfspectrum() : ViewWindow("fspectrum", "Spectrogram", 156, 576, 1045, 385)
 {
     cspectrum = addview({"cspectrum", "Spectrogram", keytip(HelpView::spectrogram), &AnalysisState::spectrograminput,
-                         plotspectrogram, spectrogramevent, spectrogramhover});
+                         plotspectrogram, spectrogramevent, spectrogramhover, spectrogramwheel});
 }
 
 // ---- ffilter ---------------------------------------------------------------------------------
@@ -229,7 +229,7 @@ Tffilter::Tffilter() : Form("ffilter", "Filter", 363, 294, 282, 208)
 Tffft::Tffft() : ViewWindow("ffft", "Spectrum", 704, 415, 561, 415)
 {
     cfft = addview({"cfft", "Spectrum", keytip(HelpView::spectrum), &AnalysisState::spectruminput, plotspectrum,
-                    spectrumevent, spectrumhover});
+                    spectrumevent, spectrumhover, spectrumwheel});
     addShortcut("Ctrl+E", [] { savespectrum(); });
 }
 

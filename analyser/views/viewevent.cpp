@@ -1,6 +1,7 @@
 #include "analyser/views/viewevent.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <functional>
 #include <map>
@@ -113,6 +114,67 @@ void viewevent(const ViewEvents& view, EventCode code, int x, int y)
             view.draw();
     }
     }
+}
+
+namespace {
+
+// The inverse of scalevalue.
+double unscale(double w, int scale)
+{
+    return scale == scalelog ? std::exp(w) : scale == scalesqrt ? w * w : w;
+}
+
+// Zooms the axis by `factor` around the scaled value w under the pointer, kept inside its range.
+void zoomaxis(const ViewEvents::Axis& a, double w, double factor)
+{
+    const double lo = fieldvalue(*a.lo);
+    const double hi = a.span ? lo + fieldvalue(*a.hi) : fieldvalue(*a.hi);
+    const double slo = scalevalue(lo, a.scale), shi = scalevalue(hi, a.scale);
+    double nlo = unscale(w - (w - slo) * factor, a.scale);
+    double nhi = unscale(w + (shi - w) * factor, a.scale);
+    if (!std::isnan(a.least) && !std::isnan(a.most)) {
+        // No wider than the range, and moved back into it.
+        const double width = std::min(nhi - nlo, a.most - a.least);
+        if (nlo < a.least)
+            nlo = a.least;
+        if (nlo + width > a.most)
+            nlo = a.most - width;
+        nhi = nlo + width;
+    }
+    if (a.span) {
+        writecount(*a.lo, std::trunc(nlo));
+        writecount(*a.hi, std::max(1.0, std::trunc(nhi - nlo)));
+    } else {
+        writevalue(*a.lo, nlo);
+        writevalue(*a.hi, nhi);
+    }
+}
+
+}  // namespace
+
+void viewwheel(const ViewEvents& view, int x, int y, int steps, bool shift, bool ctrl)
+{
+    AnalysisState& st = state();
+    if (st.*view.plotted == 0 || (st.*view.input).band.active || steps == 0)
+        return;
+    const auto px = static_cast<std::int16_t>(x - 1);
+    const auto py = static_cast<std::int16_t>(y - 1);
+    bool stood = true;
+    if (shift) {
+        const EventCode code = steps > 0 ? EventCode::less : EventCode::greater;
+        stood = limitstep(view, [&] {
+            for (int i = 0; i < std::abs(steps); ++i)
+                view.command(code, px, py);
+        });
+    } else {
+        const PlotMap& m = st.*view.map;
+        const ViewEvents::Axis a = view.axis(ctrl);
+        const double w = ctrl ? (py - m.by) / m.ay : (px - m.bx) / m.ax;
+        const double factor = std::pow(steps > 0 ? 0.5 : 2.0, std::abs(steps));
+        stood = limitstep(view, [&] { zoomaxis(a, w, factor); });
+    }
+    if (stood)
+        view.draw();
 }
 
 plat::HoverTip viewhover(const ViewEvents& view, int x, int y)

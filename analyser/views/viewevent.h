@@ -46,10 +46,26 @@ struct ViewEvents {
     // limits of the whole signal into them.
     std::vector<plat::Edit*> (*limits)();
     void (*home)();
+    // The horizontal or the vertical axis as the wheel zooms it.
+    struct Axis {
+        plat::Edit* lo;      // the first value or sample
+        plat::Edit* hi;      // the last value, or (span) the count of samples after the first
+        bool span;           // a sample axis: first sample and a count, written in full
+        int scale;           // scalelinear, scalesqrt or scalelog
+        double least, most;  // the range the axis may show; NaN where it is free
+    };
+    Axis (*axis)(bool vertical);
 };
 
 // How many changes of its limits each view keeps for Backspace.
 inline constexpr std::size_t undodepth = 100;
+
+// The wheel over (x, y) in the paint box: each step away from the user halves the horizontal range
+// (Ctrl: the vertical one) around the value under the pointer, which stays where it is, each step
+// toward the user doubles it; nothing is shown beyond the signal. Shift pans by a quarter, as "<" and
+// ">" do. The limits are written to the fields and drawn, and Backspace undoes it. Nothing before the
+// view holds a drawing, or during a band drag.
+void viewwheel(const ViewEvents& view, int x, int y, int steps, bool shift, bool ctrl);
 
 // One event of a view: a key or mouse code with the pointer position in the paint box's pixels.
 void viewevent(const ViewEvents& view, EventCode code, int x, int y);

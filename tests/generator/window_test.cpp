@@ -514,8 +514,8 @@ TEST_F(Window, ReturnInAFieldWritesTheFileAndF1ShowsWhatEachFieldDoes)
 {
     noiseonly("100");
     QTest::keyClick(w->tsamples->widget(), Qt::Key_Return);
-    for (int i = 0; i < 500 && messages().empty(); ++i)
-        testsupport::settle();
+    w->finishwriting();  // the write runs in the background
+    testsupport::settle();
     EXPECT_EQ(messages(), std::vector<std::string>{"File " + out + " written."});
     EXPECT_EQ(readFile(out).size(), 44u + 2 * 100);
 

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTest>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -406,4 +407,77 @@ TEST_F(ViewsTest, HomeShowsTheWholeSignalAndBackspaceUndoesEachChange)
         EXPECT_EQ(texts(c.limits), seen.front());
         c.form->hide();
     }
+}
+
+namespace {
+
+// A turn of the wheel over the paint box at (x, y): notches away from the user (positive) or toward.
+void wheel(plat::PaintBox* box, int x, int y, int notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const QPointF at(x, y);
+    QWheelEvent e(at, box->widget()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, modifiers,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box->widget(), &e);
+    testsupport::settle();
+}
+
+}  // namespace
+
+// The wheel zooms the horizontal axis by 2 around the value under the pointer (Ctrl: the vertical
+// one), never beyond the signal; Shift pans as "<" and ">" do; Backspace undoes a turn; a view not
+// drawn does nothing.
+TEST_F(ViewsTest, TheWheelZoomsAroundThePointerAndPansWithShift)
+{
+    wheel(fwave->cwave, 500, 150, 1);  // not drawn yet
+    EXPECT_EQ(fpwave->txdelta->text(), "7999");
+
+    fwave->show();
+    testsupport::settle();
+    ASSERT_EQ(state().waveplotted, 1);
+    const PlotMap m = state().wavemap;
+    const int px = 400, py = 100;
+    const double under = (px - 1 - m.bx) / m.ax, value = (py - 1 - m.by) / m.ay;
+    wheel(fwave->cwave, px, py, 1);
+    EXPECT_EQ(fpwave->txdelta->text(), "3999");
+    const PlotMap z = state().wavemap;
+    EXPECT_NEAR((px - 1 - z.bx) / z.ax, under, 1.0) << "the sample under the pointer stays";
+
+    wheel(fwave->cwave, px, py, -3);  // out beyond the whole file: the whole file
+    EXPECT_EQ(fpwave->txmin->text(), "1");
+    EXPECT_EQ(fpwave->txdelta->text(), "7999");
+    QTest::keyClick(fwave->widget(), Qt::Key_Backspace);
+    testsupport::settle();
+    EXPECT_EQ(fpwave->txdelta->text(), "3999") << "Backspace undoes the turn";
+
+    wheel(fwave->cwave, px, py, 1, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(strings::strtofloat(fpwave->tymax->text()) - strings::strtofloat(fpwave->tymin->text()), 32767.5);
+    const PlotMap v = state().wavemap;
+    EXPECT_NEAR((py - 1 - v.by) / v.ay, value, 40) << "the value under the pointer stays";
+
+    const std::string first = fpwave->txmin->text();
+    wheel(fwave->cwave, px, py, -1, Qt::ShiftModifier);  // toward the user: on, as ">"
+    const std::string panned = fpwave->txmin->text();
+    QTest::keyClick(fwave->widget(), Qt::Key_Backspace);
+    QTest::keyClick(fwave->widget(), '>');
+    testsupport::settle();
+    EXPECT_NE(panned, first);
+    EXPECT_EQ(fpwave->txmin->text(), panned);
+
+    // The spectrum on the logarithmic scale: Ctrl+wheel keeps the amplitude under the pointer.
+    fpspectrum->slog->setItemIndex(2);
+    fpfft->tfftamin->setText("1");
+    ffft->show();
+    testsupport::settle();
+    ASSERT_EQ(state().spectrumplotted, 1);
+    const PlotMap s = state().spectrummap;
+    const double w = (py - 1 - s.by) / s.ay;
+    wheel(ffft->cfft, px / 2, py, 1, Qt::ControlModifier);
+    const double amin = strings::strtofloat(fpfft->tfftamin->text()),
+                 amax = strings::strtofloat(fpfft->tfftamax->text());
+    EXPECT_NEAR(std::log(amax) - std::log(amin), (std::log(300000.0) - std::log(1.0)) / 2, 1e-6);
+    const PlotMap s2 = state().spectrummap;
+    EXPECT_NEAR((py - 1 - s2.by) / s2.ay, w, 0.05);
+    wheel(ffft->cfft, px / 2, py, -4);  // frequency out past 0 .. half the rate
+    EXPECT_EQ(fpfft->tfftfmin->text(), "0");
+    EXPECT_EQ(fpfft->tfftfmax->text(), "4000");
 }

@@ -119,6 +119,13 @@ void home()
     writevalue(*fpspectrum->tfmax, state().samplerate / 2);
 }
 
+ViewEvents::Axis axis(bool vertical)
+{
+    if (vertical)
+        return {fpspectrum->tfmin, fpspectrum->tfmax, false, scalelinear, 0, state().samplerate / 2};
+    return {fpspectrum->tsmin, fpspectrum->tsdelta, true, scalelinear, 1, static_cast<double>(state().nsamples)};
+}
+
 const ViewEvents spectrogramview{&AnalysisState::spectrogramplotted,
                                  &AnalysisState::spectrograminput,
                                  canvas,
@@ -129,7 +136,8 @@ const ViewEvents spectrogramview{&AnalysisState::spectrogramplotted,
                                  1,
                                  command,
                                  limits,
-                                 home};
+                                 home,
+                                 axis};
 
 }  // namespace
 
@@ -141,4 +149,9 @@ void spectrogramevent(EventCode code, int x, int y)
 plat::HoverTip spectrogramhover(int x, int y)
 {
     return viewhover(spectrogramview, x, y);
+}
+
+void spectrogramwheel(int x, int y, int steps, bool shift, bool ctrl)
+{
+    viewwheel(spectrogramview, x, y, steps, shift, ctrl);
 }

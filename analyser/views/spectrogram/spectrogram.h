@@ -27,3 +27,6 @@ void swindowExit();
 // "Apply" and "Copy waveform limits" of the spectrogram parameters.
 void bapplyspectrumClick();
 void bcopyClick();
+
+// The wheel over (x, y) of the view's paint box (see viewwheel).
+void spectrogramwheel(int x, int y, int steps, bool shift, bool ctrl);

@@ -168,6 +168,13 @@ void home()
     writevalue(*fpfft->tfftfmax, state().samplerate / 2);
 }
 
+ViewEvents::Axis axis(bool vertical)
+{
+    if (vertical)
+        return {fpfft->tfftamin, fpfft->tfftamax, false, spectrumscale(), std::nan(""), std::nan("")};
+    return {fpfft->tfftfmin, fpfft->tfftfmax, false, scalelinear, 0, state().samplerate / 2};
+}
+
 const ViewEvents spectrumview{&AnalysisState::spectrumplotted,
                               &AnalysisState::spectruminput,
                               canvas,
@@ -178,7 +185,8 @@ const ViewEvents spectrumview{&AnalysisState::spectrumplotted,
                               1,
                               command,
                               limits,
-                              home};
+                              home,
+                              axis};
 
 }  // namespace
 
@@ -190,4 +198,9 @@ void spectrumevent(EventCode code, int x, int y)
 plat::HoverTip spectrumhover(int x, int y)
 {
     return viewhover(spectrumview, x, y);
+}
+
+void spectrumwheel(int x, int y, int steps, bool shift, bool ctrl)
+{
+    viewwheel(spectrumview, x, y, steps, shift, ctrl);
 }

@@ -28,3 +28,6 @@ void listspectrum();
 // |F| as List writes it, the amplitude the view plots, and that amplitude on the scale in use.
 // Nothing when there is no signal or it cannot be read (the reader's line is logged).
 std::optional<std::string> spectrumcsv();
+
+// The wheel over (x, y) of the view's paint box (see viewwheel).
+void spectrumwheel(int x, int y, int steps, bool shift, bool ctrl);

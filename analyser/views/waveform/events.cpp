@@ -143,6 +143,14 @@ void home()
     writecount(*fpwave->txdelta, static_cast<double>(state().nsamples) - 1);
 }
 
+ViewEvents::Axis axis(bool vertical)
+{
+    const double nan = std::nan("");
+    if (vertical)
+        return {fpwave->tymin, fpwave->tymax, false, scalelinear, nan, nan};
+    return {fpwave->txmin, fpwave->txdelta, true, scalelinear, 1, static_cast<double>(state().nsamples)};
+}
+
 const ViewEvents waveview{&AnalysisState::waveplotted,
                           &AnalysisState::waveinput,
                           canvas,
@@ -153,7 +161,8 @@ const ViewEvents waveview{&AnalysisState::waveplotted,
                           2,
                           command,
                           limits,
-                          home};
+                          home,
+                          axis};
 
 }  // namespace
 
@@ -165,4 +174,9 @@ void waveevent(EventCode code, int x, int y)
 plat::HoverTip wavehover(int x, int y)
 {
     return viewhover(waveview, x, y);
+}
+
+void wavewheel(int x, int y, int steps, bool shift, bool ctrl)
+{
+    viewwheel(waveview, x, y, steps, shift, ctrl);
 }

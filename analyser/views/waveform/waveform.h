@@ -23,3 +23,6 @@ void bcopywaveClick();
 
 // Exit of every waveform parameter control: the drawing no longer matches the fields.
 void tymaxExit();
+
+// The wheel over (x, y) of the view's paint box (see viewwheel).
+void wavewheel(int x, int y, int steps, bool shift, bool ctrl);
