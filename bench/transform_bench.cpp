@@ -48,7 +48,7 @@ std::vector<double> testblock(int n)
 }
 
 struct Ours {
-    explicit Ours(int n) : n(n), in(testblock(n)), work(fftw_alloc_real(n)) { }
+    explicit Ours(int length) : n(length), in(testblock(length)), work(fftw_alloc_real(length)) { }
     ~Ours() { fftw_free(work); }
     void run()
     {
@@ -63,9 +63,9 @@ struct Ours {
 };
 
 struct FftwR2c {
-    explicit FftwR2c(int n)
-        : n(n), in(testblock(n)), work(fftw_alloc_real(n)), out(fftw_alloc_complex(n / 2 + 1)),
-          plan(fftw_plan_dft_r2c_1d(n, work, out, FFTW_MEASURE))
+    explicit FftwR2c(int length)
+        : n(length), in(testblock(length)), work(fftw_alloc_real(length)), out(fftw_alloc_complex(length / 2 + 1)),
+          plan(fftw_plan_dft_r2c_1d(length, work, out, FFTW_MEASURE))
     {
     }
     ~FftwR2c()
@@ -89,9 +89,9 @@ struct FftwR2c {
 };
 
 struct FftwDht {
-    explicit FftwDht(int n)
-        : n(n), in(testblock(n)), work(fftw_alloc_real(n)), out(fftw_alloc_real(n)),
-          plan(fftw_plan_r2r_1d(n, work, out, FFTW_DHT, FFTW_MEASURE))
+    explicit FftwDht(int length)
+        : n(length), in(testblock(length)), work(fftw_alloc_real(length)), out(fftw_alloc_real(length)),
+          plan(fftw_plan_r2r_1d(length, work, out, FFTW_DHT, FFTW_MEASURE))
     {
     }
     ~FftwDht()
@@ -115,9 +115,10 @@ struct FftwDht {
 };
 
 struct KissReal {
-    explicit KissReal(int n) : n(n), work(n), out(n / 2 + 1), cfg(kiss_fftr_alloc(n, 0, nullptr, nullptr))
+    explicit KissReal(int length)
+        : n(length), work(length), out(length / 2 + 1), cfg(kiss_fftr_alloc(length, 0, nullptr, nullptr))
     {
-        const std::vector<double> d = testblock(n);
+        const std::vector<double> d = testblock(length);
         in.assign(d.begin(), d.end());
     }
     ~KissReal() { kiss_fftr_free(cfg); }
