@@ -8,6 +8,7 @@
 
 #include "analyser/views/band.h"
 #include "analyser/views/fields.h"
+#include "core/io/files.h"
 #include "platform/canvas.h"
 #include "platform/ui.h"
 
@@ -32,12 +33,21 @@ Limits limitsof(const ViewEvents& view)
     return texts;
 }
 
-// The limits each view had before its last changes, the latest last; a view is known by its
-// description, of which each has one.
+// The limits each view had before its last changes, the latest last, for the signal read now (a
+// new signal starts afresh); a view is known by its description, of which each has one.
 std::deque<Limits>& history(const ViewEvents& view)
 {
-    static std::map<const ViewEvents*, std::deque<Limits>> histories;
-    return histories[&view];
+    struct History {
+        fileio::FileIdentity signal;
+        std::deque<Limits> steps;
+    };
+    static std::map<const ViewEvents*, History> histories;
+    History& h = histories[&view];
+    if (!(h.signal == state().signalidentity)) {
+        h.signal = state().signalidentity;
+        h.steps.clear();
+    }
+    return h.steps;
 }
 
 // Runs a step that may change the view's limits (see step); when it changed them, the limits from

@@ -407,6 +407,17 @@ TEST_F(ViewsTest, HomeShowsTheWholeSignalAndBackspaceUndoesEachChange)
         EXPECT_EQ(texts(c.limits), seen.front());
         c.form->hide();
     }
+
+    // A change made for one signal is not undone on the next: its history starts afresh.
+    fwave->show();
+    testsupport::settle();
+    QTest::keyClick(fwave->widget(), 'a');
+    testsupport::settle();
+    testsupport::setcurrentsignal(dir.file("other.wav"), std::vector<int>(100, 5), 16, 8000);
+    const std::vector<std::string> before = texts({fpwave->txmin, fpwave->txdelta});
+    QTest::keyClick(fwave->widget(), Qt::Key_Backspace);
+    testsupport::settle();
+    EXPECT_EQ(texts({fpwave->txmin, fpwave->txdelta}), before);
 }
 
 namespace {
