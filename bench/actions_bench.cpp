@@ -5,11 +5,6 @@
 // its spectrogram of the same files, run as processes in the same run.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -26,8 +21,6 @@
 #include "core/text/convert.h"
 #include "platform/app.h"
 #include "platform/ui.h"
-
-extern char** environ;
 
 namespace {
 
@@ -138,36 +131,7 @@ void sox(benchmark::State& s, const std::vector<std::string>& tail)
 {
     std::vector<std::string> args = {"sox", benchfile(static_cast<int>(s.range(0)))};
     args.insert(args.end(), tail.begin(), tail.end());
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    double childcpu = 0;
-    for (auto _ : s) {
-        const auto t0 = std::chrono::steady_clock::now();
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "sox", &quiet, nullptr, argv.data(), environ) != 0) {
-            s.SkipWithError("sox cannot be started");
-            break;
-        }
-        int status = 0;
-        rusage ru{};
-        wait4(pid, &status, 0, &ru);
-        const auto t1 = std::chrono::steady_clock::now();
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            s.SkipWithError("sox failed");
-            break;
-        }
-        s.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-        childcpu += static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-            static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
-    }
-    posix_spawn_file_actions_destroy(&quiet);
-    s.counters["child_cpu_s"] = s.iterations() > 0 ? childcpu / static_cast<double>(s.iterations()) : 0;
+    timeprogram(s, args);
 }
 
 void BM_sox_stat(benchmark::State& s)

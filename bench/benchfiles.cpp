@@ -137,3 +137,19 @@ double runprogram(const std::vector<std::string>& args, double& cpu)
         static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
     return std::chrono::duration<double>(t1 - t0).count();
 }
+
+void timeprogram(benchmark::State& s, const std::vector<std::string>& args)
+{
+    double childcpu = 0;
+    for (auto _ : s) {
+        double cpu = 0;
+        const double wall = runprogram(args, cpu);
+        if (wall < 0) {
+            s.SkipWithError((args.front() + " cannot be started or failed").c_str());
+            break;
+        }
+        s.SetIterationTime(wall);
+        childcpu += cpu;
+    }
+    s.counters["child_cpu_s"] = s.iterations() > 0 ? childcpu / static_cast<double>(s.iterations()) : 0;
+}

@@ -1,6 +1,8 @@
 #pragma once
 // The long recordings the benchmarks read: mono 16-bit 44100 Hz WAV files of a sweep plus noise,
 // written once into a cache folder and reused by later runs.
+#include <benchmark/benchmark.h>
+
 #include <string>
 #include <vector>
 
@@ -18,3 +20,8 @@ std::string scratchfolder();
 // waits for it. Returns its wall time in seconds, or -1 when it cannot be started or fails; its CPU
 // time (user and system) goes to `cpu`.
 double runprogram(const std::vector<std::string>& args, double& cpu);
+
+// Times one run of the program per iteration (manual time: wall time from start to exit), its CPU
+// time averaged into the counter "child_cpu_s"; a run that cannot start or fails ends the case with
+// that error.
+void timeprogram(benchmark::State& s, const std::vector<std::string>& args);
