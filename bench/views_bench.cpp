@@ -5,10 +5,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "analyser/model/state.h"
 #include "analyser/model/windows.h"
+#include "analyser/shell/playback.h"
 #include "analyser/shell/windows.h"
 #include "analyser/views/spectrogram/spectrogram.h"
 #include "analyser/views/spectrum/spectrum.h"
@@ -132,5 +134,35 @@ void BM_listspectrum16384(benchmark::State& s)
         s.SkipWithError("the listing did not write 24,578 lines");
 }
 BENCHMARK(BM_listspectrum16384)->Unit(benchmark::kMillisecond);
+
+// One step of the play cursor while P plays the whole 10-minute file: the position from the player,
+// the line placed over the waveform and the spectrogram, and the message loop showing both. No
+// picture may be drawn again for it.
+void BM_playcursorframe(benchmark::State& s)
+{
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    Views v(10);
+    fwave->show();
+    fspectrum->show();
+    plat::Application::processEvents();
+    int draws = 0;
+    for (plat::PaintBox* box : {fwave->cwave, fspectrum->cspectrum})
+        box->onPaint = [&draws, paint = box->onPaint] {
+            ++draws;
+            paint();
+        };
+    playshown(ShownView::waveform);
+    for (auto _ : s) {
+        cursorframe();
+        plat::Application::processEvents();
+    }
+    if (fwave->cwave->markerX() < 0 || fspectrum->cspectrum->markerX() < 0)
+        s.SkipWithError("the cursor was not shown");
+    if (draws != 0)
+        s.SkipWithError("a picture was drawn again");
+    stopplaying();
+}
+BENCHMARK(BM_playcursorframe)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

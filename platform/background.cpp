@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QTimer>
 #include <exception>
 #include <string>
 #include <thread>
@@ -94,6 +95,39 @@ void Job::wait()
 {
     if (auto end = finish(state_))
         end();
+}
+
+struct Ticker::Impl {
+    QTimer timer;
+    std::function<void()> tick;
+};
+
+Ticker::Ticker() : impl_(std::make_unique<Impl>())
+{
+    QObject::connect(&impl_->timer, &QTimer::timeout, [impl = impl_.get()] {
+        // A copy: the tick may start the ticker again with another function.
+        const auto tick = impl->tick;
+        if (tick)
+            Application::guard(tick);
+    });
+}
+
+Ticker::~Ticker() = default;
+
+void Ticker::start(int ms, std::function<void()> tick)
+{
+    impl_->tick = std::move(tick);
+    impl_->timer.start(ms);
+}
+
+void Ticker::stop()
+{
+    impl_->timer.stop();
+}
+
+bool Ticker::running() const
+{
+    return impl_->timer.isActive();
 }
 
 }  // namespace plat

@@ -41,4 +41,24 @@ private:
     std::shared_ptr<State> state_;
 };
 
+// Calls a function on the window's thread at a steady pace until stopped: for what follows something
+// that goes on elsewhere (a sound) without a message of its own for each step.
+class Ticker {
+public:
+    Ticker();
+    ~Ticker();
+    Ticker(const Ticker&) = delete;
+    Ticker& operator=(const Ticker&) = delete;
+
+    // Calls tick() every `ms` milliseconds, guarded like an event handler, from the next turn of the
+    // message loop on; a ticker already running takes the new pace and function.
+    void start(int ms, std::function<void()> tick);
+    void stop();
+    bool running() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
 }  // namespace plat

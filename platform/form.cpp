@@ -356,6 +356,11 @@ protected:
         }
         QPainter p(this);
         p.drawImage(0, 0, impl.image);
+        if (impl.markerx >= 0) {
+            // Cyan: apart from the views' white data, grey grid, yellow text and the palettes' cells.
+            p.setPen(QColor(0, 255, 255));
+            p.drawLine(impl.markerx, impl.markertop, impl.markerx, impl.markerbottom);
+        }
     }
     void resizeEvent(QResizeEvent*) override
     {
@@ -478,6 +483,28 @@ void PaintBox::repaintNow()
     Application::guard(onPaint);
     impl_->inPaint = false;
     widget_->update();
+}
+
+void PaintBox::setMarker(int x, int top, int bottom)
+{
+    auto& m = *impl_;
+    if (x < 0)
+        x = -1;
+    if (x == m.markerx && (x < 0 || (top == m.markertop && bottom == m.markerbottom)))
+        return;
+    // Only the columns of the old and the new line are shown again, from the image as it is.
+    if (m.markerx >= 0)
+        widget_->update(QRect(m.markerx, m.markertop, 1, m.markerbottom - m.markertop + 1));
+    m.markerx = x;
+    m.markertop = std::min(top, bottom);
+    m.markerbottom = std::max(top, bottom);
+    if (x >= 0)
+        widget_->update(QRect(x, m.markertop, 1, m.markerbottom - m.markertop + 1));
+}
+
+int PaintBox::markerX() const
+{
+    return impl_->markerx;
 }
 
 bool PaintBox::saveImage(const std::string& path) const

@@ -50,6 +50,7 @@ struct PaintBox::Impl {
     QImage image;
     bool dirty = true;
     bool inPaint = false;
+    int markerx = -1, markertop = 0, markerbottom = 0;  // the line shown over the image
 };
 
 // The image behind a paint box (tests compare its pixels).

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
@@ -48,6 +49,8 @@ public:
 
     // The sound of the file `name`, ready to play; nullptr with the reason in `why` when it cannot be.
     static std::unique_ptr<Sound> open(const char* name, std::string& why);
+    // The sound of a stretch of PCM mono samples of a file; nullptr with the reason when it cannot be.
+    static std::unique_ptr<Sound> open(const PcmStretch& stretch, std::string& why);
     ~Sound()
     {
         if (decoded_)
@@ -59,7 +62,17 @@ public:
 
     // Fills out[0..len): the first buffer starts with as much silence as makes the sound end exactly at
     // the end of a buffer, then the samples follow. A read that fails ends the sound with silence.
-    void fill(Uint8* out, std::size_t len, Uint8 silence);
+    // Returns the number of the frame that out[0] holds, counted from the sound's first frame: below
+    // 0 in the first buffer, whose silence goes before the sound.
+    std::int64_t fill(Uint8* out, std::size_t len, Uint8 silence);
+
+    // Bytes of one frame on the device.
+    int framebytes() const
+    {
+        return decoded_ ? SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels : outbytes_ * spec.channels;
+    }
+
+    unsigned long long serial = 0;  // the sound's number (soundposition)
 
 private:
     std::size_t take(Uint8* out, std::size_t n);
@@ -71,6 +84,7 @@ private:
     Uint8* decoded_ = nullptr;
     Uint32 decodedleft_ = 0, decodedpos_ = 0;
     bool started_ = false;
+    std::uint64_t handed_ = 0;  // bytes of samples handed to the device so far
 };
 
 SDL_AudioFormat deviceformat(const WavLayout& l, int bytes)
@@ -145,7 +159,45 @@ std::unique_ptr<Sound> Sound::open(const char* name, std::string& why)
     return s;
 }
 
-void Sound::fill(Uint8* out, std::size_t len, Uint8 silence)
+std::unique_ptr<Sound> Sound::open(const PcmStretch& stretch, std::string& why)
+{
+    if (stretch.bytes < 1 || stretch.bytes > 4 || stretch.rate == 0) {
+        why = stretch.rate == 0 ? "a sampling rate of 0" : "samples of neither 1, 2, 3 nor 4 bytes";
+        return nullptr;
+    }
+    fileio::File f = fileio::openregular(stretch.name.c_str(), &why);
+    struct stat st;
+    if (!f)
+        return nullptr;
+    if (::fstat(::fileno(f.get()), &st) != 0) {
+        why = std::strerror(errno);
+        return nullptr;
+    }
+    // As many whole samples of the stretch as the file holds.
+    const auto filesize = static_cast<std::uint64_t>(st.st_size);
+    const auto bytes = static_cast<std::uint64_t>(stretch.bytes);
+    const std::uint64_t inside = stretch.offset < filesize ? (filesize - stretch.offset) / bytes : 0;
+    const std::uint64_t count = std::min(stretch.count, inside);
+    if (count == 0) {
+        why = "no samples";
+        return nullptr;
+    }
+    if (::fseeko(f.get(), static_cast<off_t>(stretch.offset), SEEK_SET) != 0) {
+        why = std::strerror(errno);
+        return nullptr;
+    }
+    auto s = std::make_unique<Sound>();
+    s->spec.freq = static_cast<int>(std::min<std::uint32_t>(stretch.rate, INT32_MAX));
+    s->spec.format = stretch.bytes == 1 ? AUDIO_U8 : stretch.bytes == 2 ? AUDIO_S16LSB : AUDIO_S32LSB;
+    s->spec.channels = 1;
+    s->inbytes_ = stretch.bytes;
+    s->outbytes_ = stretch.bytes == 3 ? 4 : stretch.bytes;
+    s->fileleft_ = count * bytes;
+    s->file_ = std::move(f);
+    return s;
+}
+
+std::int64_t Sound::fill(Uint8* out, std::size_t len, Uint8 silence)
 {
     std::size_t done = 0;
     if (!started_) {
@@ -153,17 +205,20 @@ void Sound::fill(Uint8* out, std::size_t len, Uint8 silence)
         done = static_cast<std::size_t>((len - left() % len) % len);
         std::memset(out, silence, done);
     }
+    const auto first = (static_cast<std::int64_t>(handed_) - static_cast<std::int64_t>(done)) / framebytes();
     while (done < len) {
         const std::size_t n = take(out + done, len - done);
         if (n == 0)
             break;
         done += n;
+        handed_ += n;
     }
     if (done < len) {
         std::memset(out + done, silence, len - done);
         fileleft_ = 0;
         decodedleft_ = 0;
     }
+    return first;
 }
 
 // Copies up to n bytes of samples to out; returns how many (0 at the end or on a failed read).
@@ -211,6 +266,7 @@ struct Device {
     bool cancel = false;             // the callback drops the sound it plays
     bool busy = false;               // a sound is pending, or its samples are not all through the device
     bool closing = false;            // the callback returns at once: the device is being closed
+    unsigned long long sound = 0;    // the number of the sound handed to it last
     unsigned long long lastuse = 0;  // when it last got a sound (Player::uses); the window's thread only
     // Only the device's own thread touches this one:
     std::unique_ptr<Sound> current;
@@ -219,8 +275,23 @@ struct Device {
 // The devices kept open at most.
 constexpr std::size_t maxdevices = 8;
 
+using Clock = std::chrono::steady_clock;
+
+// What the device's last request for samples of a sound left: the frame it began with and how many
+// it took, when, and at what rate they play.
+struct PlayClock {
+    unsigned long long sound = 0;
+    std::int64_t first = 0;
+    int frames = 0;
+    Clock::time_point at;
+    double rate = 1;
+};
+
 struct Player {
     std::mutex mutex;
+    unsigned long long sounds = 0;  // counts the sounds started: the last one's number
+    unsigned long long latest = 0;  // the number of the sound started last while it plays; 0 after
+    PlayClock clock;
     std::condition_variable wake;                  // a device's callback waits on it while there is nothing to play
     std::vector<std::unique_ptr<Device>> devices;  // changed by the window's thread only
     unsigned long long uses = 0;                   // counts the sounds handed to devices
@@ -257,10 +328,15 @@ void SDLCALL feed(void* userdata, Uint8* out, int len)
             // The buffer before this call held the last samples, and the device has taken it.
             dev.current.reset();
             dev.busy = false;
+            if (dev.sound == p.latest)
+                p.latest = 0;
             p.wake.wait(lock);
         }
     }
-    dev.current->fill(out, static_cast<std::size_t>(len), dev.silence);
+    const std::int64_t first = dev.current->fill(out, static_cast<std::size_t>(len), dev.silence);
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.clock = {dev.current->serial, first, len / dev.current->framebytes(), Clock::now(),
+               static_cast<double>(dev.freq)};
 }
 
 // Frames per device buffer: about 1/20 s, a power of two from 1 to 4096. Small at low rates, so that a
@@ -287,6 +363,8 @@ void closeoldest()
         (*oldest)->closing = true;
         (*oldest)->pending.reset();
         (*oldest)->busy = false;
+        if ((*oldest)->sound == p.latest)
+            p.latest = 0;
     }
     p.wake.notify_all();
     SDL_CloseAudioDevice((*oldest)->id);
@@ -341,12 +419,14 @@ bool audioready()
     return ready;
 }
 
-// Every device drops its sound; `next` (if any) becomes the pending sound of `target`.
-void handover(Device* target, std::unique_ptr<Sound> next)
+// Every device drops its sound; `next` (if any) becomes the pending sound of `target`. Returns the
+// number `next` gets, 0 without one.
+unsigned long long handover(Device* target, std::unique_ptr<Sound> next)
 {
     Player& p = player();
     if (target)
         target->lastuse = ++p.uses;
+    unsigned long long number = 0;
     {
         std::lock_guard<std::mutex> lock(p.mutex);
         for (auto& d : p.devices) {
@@ -354,12 +434,34 @@ void handover(Device* target, std::unique_ptr<Sound> next)
             d->pending.reset();
             d->busy = false;
         }
-        if (target) {
+        p.latest = 0;
+        if (target && next) {
+            number = next->serial = ++p.sounds;
+            p.latest = number;
+            target->sound = number;
             target->pending = std::move(next);
             target->busy = true;
         }
     }
     p.wake.notify_all();
+    return number;
+}
+
+// Hands the sound to the device kept for its format and starts the device; the sound's number, or 0
+// with the reason in `why`.
+unsigned long long start(std::unique_ptr<Sound> sound, std::string& why)
+{
+    Device* dev = deviceFor(sound->spec, why);
+    if (!dev)
+        return 0;
+    const unsigned long long number = handover(dev, std::move(sound));
+    // Pausing takes the device's lock, which its callback holds while it waits: a device is
+    // unpaused once, while its callback has never run, and never paused again.
+    if (!dev->started) {
+        dev->started = true;
+        SDL_PauseAudioDevice(dev->id, 0);
+    }
+    return number;
 }
 
 }  // namespace
@@ -377,23 +479,38 @@ bool playsound(const char* name, std::string* why)
             return true;
         }
         auto sound = Sound::open(name, reason);
-        if (!sound)
-            return false;
-        Device* dev = deviceFor(sound->spec, reason);
-        if (!dev)
-            return false;
-        handover(dev, std::move(sound));
-        // Pausing takes the device's lock, which its callback holds while it waits: a device is
-        // unpaused once, while its callback has never run, and never paused again.
-        if (!dev->started) {
-            dev->started = true;
-            SDL_PauseAudioDevice(dev->id, 0);
-        }
-        return true;
+        return sound && start(std::move(sound), reason) != 0;
     }();
     if (why)
         *why = ok ? std::string() : reason;
     return ok;
+}
+
+unsigned long long playstretch(const PcmStretch& stretch, std::string* why)
+{
+    std::string reason;
+    unsigned long long number = 0;
+    if (!audioready()) {
+        reason = std::string("no sound output: ") + SDL_GetError();
+    } else if (auto sound = Sound::open(stretch, reason)) {
+        number = start(std::move(sound), reason);
+    }
+    if (why)
+        *why = number ? std::string() : reason;
+    return number;
+}
+
+std::optional<SoundPosition> soundposition()
+{
+    Player& p = player();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    if (p.latest == 0)
+        return std::nullopt;
+    if (p.clock.sound != p.latest)
+        return SoundPosition{p.latest, 0};  // handed over, not yet asked for by the device
+    const double since = std::chrono::duration<double>(Clock::now() - p.clock.at).count() * p.clock.rate;
+    const double heard = static_cast<double>(p.clock.first) + std::min(since, static_cast<double>(p.clock.frames));
+    return SoundPosition{p.latest, std::max(heard, 0.0)};
 }
 
 bool soundplaying()

@@ -1,5 +1,7 @@
 #pragma once
 // Asynchronous playback of a WAV file by name through the sound output.
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace plat {
@@ -11,7 +13,34 @@ namespace plat {
 // "the sound output cannot be opened: ..." and the like.
 bool playsound(const char* name, std::string* why = nullptr);
 
-// True while a sound started by playsound still has samples to play.
+// True while a sound started by playsound or playstretch still has samples to play.
 bool soundplaying();
+
+// A stretch of a file of PCM mono samples: `count` samples of `bytes` bytes each (1: unsigned 8-bit;
+// 2, 3, 4: signed little-endian) from byte `offset`, played at `rate` samples a second.
+struct PcmStretch {
+    std::string name;
+    std::uint64_t offset = 0;
+    std::uint64_t count = 0;
+    int bytes = 2;
+    std::uint32_t rate = 0;
+};
+
+// Starts playing the stretch as playsound starts a file: any sound playing stops first, and the call
+// returns at once. The samples come from the file while they play; a stretch that runs past the end
+// of the file ends where the file does. Returns the sound's number (above 0, for soundposition), or 0
+// with the reason in `why` when it cannot play: the system's reason for a file that cannot be opened,
+// "not a regular file", "no samples", "the sound output cannot be opened: ...".
+unsigned long long playstretch(const PcmStretch& stretch, std::string* why = nullptr);
+
+// Where the sound started last stands: its number, and how many of its samples the listener has
+// heard, counted from its first. It follows the output: the record the device's last request for
+// samples left, advanced at the sound's rate for the time since then but never past the samples
+// handed over with it. Empty once the sound has ended or been stopped or replaced.
+struct SoundPosition {
+    unsigned long long sound = 0;
+    double heard = 0;
+};
+std::optional<SoundPosition> soundposition();
 
 }  // namespace plat

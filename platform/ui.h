@@ -202,6 +202,10 @@ public:
     // which a screen reader reads. A pause over the box shows the tip followed by the box's tool tip
     // (its keys). Showing a tip draws nothing into the image.
     std::function<HoverTip(int x, int y)> onHover;
+    // A vertical line at x from top to bottom (inclusive) shown over the picture but not drawn into it:
+    // moving or hiding it leaves the picture as it is and runs no onPaint. x < 0 hides it.
+    void setMarker(int x, int top, int bottom);
+    int markerX() const;  // -1 while hidden
     bool saveImage(const std::string& path) const;
     // The picture as the bytes of a PNG file, at the image's own resolution.
     std::vector<std::uint8_t> png() const;

@@ -24,6 +24,11 @@ const std::vector<KeyHelp> waverows = {
     {"Ctrl+wheel", "zoom the vertical axis in or out by 2 around the pointer", ""},
     {"Ctrl+S", "save the picture as a PNG file (the dialog offers the signal's name and \"-waveform.png\")", ""},
     {"Ctrl+C", "copy the picture to the clipboard", ""},
+    {"`p`",
+     "play the stretch shown, first sample to last, with a cyan line over the waveform and the spectrogram at the "
+     "sample being heard; `p` again stops",
+     ""},
+    {"Escape", "stop playing", ""},
 };
 
 const std::vector<KeyHelp> spectrogramrows = {
@@ -46,6 +51,11 @@ const std::vector<KeyHelp> spectrogramrows = {
     {"Ctrl+wheel", "zoom the vertical axis in or out by 2 around the pointer", ""},
     {"Ctrl+S", "save the picture as a PNG file (the dialog offers the signal's name and \"-spectrogram.png\")", ""},
     {"Ctrl+C", "copy the picture to the clipboard", ""},
+    {"`p`",
+     "play the stretch shown, first sample to last, with a cyan line over the waveform and the spectrogram at the "
+     "sample being heard; `p` again stops",
+     ""},
+    {"Escape", "stop playing", ""},
 };
 
 const std::vector<KeyHelp> spectrumrows = {

@@ -5,6 +5,7 @@
 
 #include "analyser/model/windows.h"
 #include "analyser/shell/exports.h"
+#include "analyser/shell/playback.h"
 
 namespace {
 
@@ -53,6 +54,18 @@ ViewInput& ViewWindow::input() const
 
 void ViewWindow::FormKeyPress(char key)
 {
+    // P plays what the waveform and the spectrogram show, Escape stops it; the views' codes are others.
+    const std::string box = view_.box;
+    if (box == "cwave" || box == "cspectrum") {
+        if (key == 'p' || key == 'P') {
+            playshown(box == "cwave" ? ShownView::waveform : ShownView::spectrogram);
+            return;
+        }
+        if (key == '\x1b') {
+            stopplaying();
+            return;
+        }
+    }
     view_.event(typed(key), input().mousex, input().mousey);
 }
 

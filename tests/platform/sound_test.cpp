@@ -424,3 +424,139 @@ TEST(Sound, AnyNumberOfFormatsInARowPlays)
         EXPECT_TRUE(endswith(raw, played));
     }
 }
+
+namespace {
+
+// Bytes of `n` samples of `bytes` bytes each (1: unsigned, others signed little-endian), none silent,
+// after `lead` bytes of something else.
+Bytes rawsamples(int bytes, int n, int lead)
+{
+    Bytes b(static_cast<std::size_t>(lead), 0x5A);
+    for (int i = 0; i < n; ++i) {
+        const long long v = (static_cast<long long>(i) * 7919 % 200 - 100) * 3 + 1;  // small, never 0
+        if (bytes == 1) {
+            b.push_back(static_cast<std::uint8_t>(128 + v % 127));
+            continue;
+        }
+        const long long wide = v << (8 * (bytes - 1) - 7);  // the top bits of each size in use
+        for (int k = 0; k < bytes; ++k)
+            b.push_back(static_cast<std::uint8_t>((wide >> (8 * k)) & 0xFF));
+    }
+    return b;
+}
+
+// The bytes the device receives for samples of the file: 24-bit ones as 32-bit with a zero low byte.
+Bytes devicebytes(const Bytes& file, std::size_t from, std::size_t count, int bytes)
+{
+    Bytes out;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* s = file.data() + from + i * static_cast<std::size_t>(bytes);
+        if (bytes == 3)
+            out.push_back(0);
+        out.insert(out.end(), s, s + bytes);
+    }
+    return out;
+}
+
+}  // namespace
+
+// A stretch plays just its samples, of any size, from its offset; one that runs past the end of the
+// file ends with the file; one that starts past it plays nothing and says so.
+TEST(Sound, AStretchPlaysJustItsSamplesOfAnySizeAndEndsWhereTheFileDoes)
+{
+    for (int bytes : {1, 2, 3, 4}) {
+        SCOPED_TRACE(bytes);
+        testsupport::TempDir dir;
+        const std::string name = dir.file("samples.raw");
+        const Bytes file = rawsamples(bytes, 3000, 37);
+        testsupport::writeFile(name, file);
+        struct Seen {
+            unsigned long long middle, tail, outside;
+            char why[128];
+        };
+        Shared<Seen> seen;
+        const std::string out = dir.file("out.raw");
+        ASSERT_TRUE(inchild([&] {
+            outputto(out);
+            plat::PcmStretch s{name, 37 + 100u * static_cast<unsigned>(bytes), 500, bytes, 8000};
+            seen->middle = plat::playstretch(s);
+            waitUntilDone();
+            s.offset = 37 + 2900u * static_cast<unsigned>(bytes);  // 100 samples left, 500 asked for
+            seen->tail = plat::playstretch(s);
+            waitUntilDone();
+            s.offset = file.size() + 10;
+            std::string why;
+            seen->outside = plat::playstretch(s, &why);
+            std::snprintf(seen->why, sizeof seen->why, "%s", why.c_str());
+        }));
+        EXPECT_GT(seen->middle, 0u);
+        EXPECT_GT(seen->tail, seen->middle);
+        EXPECT_EQ(seen->outside, 0u);
+        EXPECT_STREQ(seen->why, "no samples");
+        // The output: silence, the 500 samples from the 101st, silence, the last 100 samples.
+        const Bytes raw = testsupport::readFile(out);
+        const Bytes middle = devicebytes(file, 37 + 100u * static_cast<unsigned>(bytes), 500, bytes);
+        const Bytes tail = devicebytes(file, 37 + 2900u * static_cast<unsigned>(bytes), 100, bytes);
+        EXPECT_TRUE(endswith(raw, tail));
+        ASSERT_GT(raw.size(), tail.size() + middle.size());
+        const Bytes head(raw.begin(), raw.end() - static_cast<std::ptrdiff_t>(tail.size()));
+        EXPECT_NE(std::search(head.begin(), head.end(), middle.begin(), middle.end()), head.end());
+    }
+}
+
+// The position follows what the output has taken: at any moment within one device buffer of the
+// samples written, plus what the disk driver's stream holds back (4096 bytes at most). It only moves
+// forward, and it is gone once the sound has ended or is stopped.
+TEST(Sound, ThePositionFollowsTheSamplesTheOutputTook)
+{
+    testsupport::TempDir dir;
+    const std::string name = dir.file("samples.raw");
+    const int bytes = 4, rate = 48000, buffer = 2048;  // frames per device buffer at this rate
+    const int count = 10 * buffer;                     // whole buffers: no silence before the sound
+    testsupport::writeFile(name, rawsamples(bytes, count + 100, 0));
+    const std::string out = dir.file("out.raw");
+    struct Seen {
+        int looks, outside, backward;
+        double worst;
+        bool started, ended, stopped;
+    };
+    Shared<Seen> seen;
+    ASSERT_TRUE(inchild([&] {
+        outputto(out, true);
+        auto written = [&] {
+            struct stat st { };
+            return stat(out.c_str(), &st) == 0 ? static_cast<double>(st.st_size) / bytes : 0.0;
+        };
+        const unsigned long long sound =
+            plat::playstretch({name, 0, static_cast<std::uint64_t>(count), bytes, static_cast<std::uint32_t>(rate)});
+        seen->started = sound > 0;
+        double last = 0;
+        const double slack = buffer + 4096.0 / bytes;
+        while (const auto now = plat::soundposition()) {
+            const double before = written();
+            const auto at = plat::soundposition();
+            const double after = written();
+            if (!at)
+                break;
+            ++seen->looks;
+            seen->backward += at->heard < last;
+            last = at->heard;
+            const bool inside = at->heard >= before - slack && at->heard <= after + buffer;
+            seen->outside += !inside;
+            if (!inside)
+                seen->worst = at->heard - after;
+            std::this_thread::sleep_for(std::chrono::milliseconds(7));
+        }
+        seen->ended = !plat::soundplaying();
+        plat::playstretch({name, 0, static_cast<std::uint64_t>(count), bytes, static_cast<std::uint32_t>(rate)});
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        plat::playsound(nullptr);
+        seen->stopped = !plat::soundposition().has_value();
+    }));
+    EXPECT_TRUE(seen->started);
+    EXPECT_GT(seen->looks, 20);  // the sound lasts over 0.4 s
+    EXPECT_EQ(seen->outside, 0) << "e.g. " << seen->worst << " samples ahead of the output";
+    EXPECT_EQ(seen->backward, 0);
+    EXPECT_TRUE(seen->ended);
+    EXPECT_TRUE(seen->stopped);
+}

@@ -1,9 +1,15 @@
+#include <QCoreApplication>
+#include <QImage>
+#include <QTest>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
+#include "analyser/shell/playback.h"
 #include "analyser/signal/reader.h"
+#include "platform/qtinternal.h"
 #include "platform/sound.h"
 #include "shellfixture.h"
 #include "support/wavbytes.h"
@@ -70,4 +76,221 @@ TEST_F(PlaybackTest, AFileTheReaderAcceptsButThePlayerCannotPlaySaysWhy)
     EXPECT_FALSE(plat::soundplaying());
     EXPECT_EQ(log().size(), before + 1);
     EXPECT_EQ(log().back(), "Cannot play " + name + ": a block align of 0");
+}
+
+namespace {
+
+// P and Escape in the waveform and the spectrogram, on a file read as a user reads it, with the sound
+// going to SDL's disk driver in real time so that the cursor has time to move.
+class PlayShown : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        state().firstactivated = 1;  // no start-up work
+        out = dir.file("out.raw");
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+        unsetenv("SDL_DISKAUDIODELAY");
+    }
+    void TearDown() override
+    {
+        stopplaying();
+        ShellTest::TearDown();
+    }
+
+    // A file of `n` samples, none 0, read as command 1 reads it, with both views drawn.
+    void readfile(int n, unsigned rate)
+    {
+        samples.resize(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            samples[static_cast<std::size_t>(i)] = (i * 7919) % 30000 - 15000;
+        for (int& s : samples)
+            if (s == 0)
+                s = 3;
+        const std::string name = dir.file("signal.wav");
+        testsupport::writeFile(name, testsupport::makeWav(samples, rate, 16));
+        state().currentfile = name;
+        readsignal();
+        ASSERT_EQ(state().signalok, 1);
+        fwave->show();
+        fspectrum->show();
+        testsupport::settle();
+        ASSERT_EQ(state().waveplotted, 1);
+        ASSERT_EQ(state().spectrogramplotted, 1);
+    }
+
+    static void key(plat::Form* form, Qt::Key k) { QTest::keyClick(form->widget(), k); }
+
+    // Runs the message loop for about `ms` milliseconds (the cursor's ticker fires meanwhile).
+    static void run(int ms)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    testsupport::TempDir dir;
+    std::string out;
+    std::vector<int> samples;
+};
+
+}  // namespace
+
+// P plays exactly the stretch the waveform shows; while it plays a cyan line moves over both views
+// without any picture being drawn again, and it goes when the sound ends.
+TEST_F(PlayShown, PPlaysTheShownStretchWithACursorThatRedrawsNothing)
+{
+    readfile(88200, 44100);
+    // Show samples 20001 to 42050 (half a second) and draw again.
+    fpwave->txmin->setText("20001");
+    fpwave->txdelta->setText("22049");
+    fpwave->bapplywave->click();
+    testsupport::settle();
+    ASSERT_EQ(state().waveplotted, 1);
+    const QImage wave = plat::paintBoxImage(*fwave->cwave).copy();
+    const QImage spectrogram = plat::paintBoxImage(*fspectrum->cspectrum).copy();
+    int draws = 0;
+    for (plat::PaintBox* box : {fwave->cwave, fspectrum->cspectrum}) {
+        box->onPaint = [&draws, paint = box->onPaint] {
+            ++draws;
+            paint();
+        };
+    }
+    const std::size_t before = log().size();
+
+    key(fwave, Qt::Key_P);
+    ASSERT_EQ(log().size(), before + 1);
+    EXPECT_EQ(log().back(), "Playing samples 20001 to 42050 of " + state().currentfile + ": P or Escape stops");
+    EXPECT_TRUE(plat::soundplaying());
+
+    // The line stands inside each plot, at the sample being heard, and moves to the right.
+    std::vector<int> xs;
+    for (int i = 0; i < 8; ++i) {
+        run(40);
+        xs.push_back(fwave->cwave->markerX());
+        const PlotMap& m = state().wavemap;
+        EXPECT_GE(xs.back(), m.x0);
+        EXPECT_LE(xs.back(), m.x1);
+        const int sx = fspectrum->cspectrum->markerX();
+        EXPECT_GE(sx, state().spectrogrammap.x0);  // the spectrogram shows the whole file
+        EXPECT_LE(sx, state().spectrogrammap.x1);
+    }
+    EXPECT_TRUE(std::is_sorted(xs.begin(), xs.end()));
+    EXPECT_GT(xs.back(), xs.front());
+    // It is on the screen, over the picture, and not in the picture.
+    const QImage shown = fwave->cwave->widget()->grab().toImage();
+    const int x = fwave->cwave->markerX();
+    ASSERT_GE(x, 0);
+    EXPECT_EQ(shown.pixelColor(x, state().wavemap.y0 + 5), QColor(0, 255, 255));
+    EXPECT_EQ(plat::paintBoxImage(*fwave->cwave), wave);
+    EXPECT_EQ(plat::paintBoxImage(*fspectrum->cspectrum), spectrogram);
+    EXPECT_EQ(draws, 0);
+
+    // The sound ends by itself; the line goes with it.
+    for (int i = 0; i < 100 && plat::soundplaying(); ++i)
+        run(20);
+    run(60);
+    EXPECT_FALSE(plat::soundplaying());
+    EXPECT_EQ(fwave->cwave->markerX(), -1);
+    EXPECT_EQ(fspectrum->cspectrum->markerX(), -1);
+    EXPECT_EQ(draws, 0);
+    EXPECT_EQ(log().size(), before + 1);
+
+    // What reached the output: silence that fills the first buffer, then the stretch, sample for sample.
+    // The driver's stream holds back up to a buffer (2048 samples at this rate) until the device closes,
+    // which the program never does.
+    const auto raw = testsupport::readFile(out);
+    std::size_t start = 0;
+    while (start + 1 < raw.size() && raw[start] == 0 && raw[start + 1] == 0)
+        start += 2;
+    const std::size_t written = (raw.size() - start) / 2;
+    EXPECT_LE(written, 22050u);
+    EXPECT_GE(written, 22050u - 2048u);
+    for (std::size_t i = 0; i < written && i < 22050; ++i) {
+        const int v = static_cast<int16_t>(raw[start + 2 * i] | (raw[start + 2 * i + 1] << 8));
+        ASSERT_EQ(v, samples[20000 + i]) << "sample " << 20001 + i;
+    }
+}
+
+// P again or Escape stops at once, in either view; pressed many times quickly, P never leaves two
+// sounds and the window answers throughout. The Sound window's Stop stops this sound too.
+TEST_F(PlayShown, PAgainEscapeAndTheSoundWindowsStopEndIt)
+{
+    readfile(441000, 44100);  // ten seconds
+    const std::size_t before = log().size();
+    struct Case {
+        const char* name;
+        plat::Form* form;
+        std::function<void()> stop;
+    };
+    for (const Case& c : {Case{"P again", fwave, [] { key(fwave, Qt::Key_P); }},
+                          Case{"Escape", fspectrum, [] { key(fspectrum, Qt::Key_Escape); }},
+                          Case{"Sound Stop", fspectrum, [] { fsound->mediaplayer->press(plat::MediaButton::Stop); }}}) {
+        SCOPED_TRACE(c.name);
+        key(c.form, Qt::Key_P);
+        run(80);
+        EXPECT_TRUE(plat::soundplaying());
+        EXPECT_GE(fwave->cwave->markerX(), 0);
+        c.stop();
+        run(60);
+        EXPECT_FALSE(plat::soundplaying());
+        EXPECT_EQ(fwave->cwave->markerX(), -1);
+        EXPECT_EQ(fspectrum->cspectrum->markerX(), -1);
+    }
+    EXPECT_EQ(log().size(), before + 3);
+
+    // Eleven quick presses: started six times and stopped five, one sound at the end.
+    for (int i = 0; i < 11; ++i) {
+        key(i % 2 ? static_cast<plat::Form*>(fspectrum) : fwave, Qt::Key_P);
+        QCoreApplication::processEvents();
+    }
+    run(60);
+    EXPECT_TRUE(plat::soundplaying());
+    const auto now = plat::soundposition();
+    ASSERT_TRUE(now.has_value());
+    EXPECT_GE(fwave->cwave->markerX(), 0);
+    key(fwave, Qt::Key_Escape);
+    EXPECT_FALSE(plat::soundplaying());
+    EXPECT_FALSE(plat::soundposition().has_value());
+    EXPECT_EQ(log().size(), before + 3 + 6);
+}
+
+// Nothing to play gets one line and no sound: no signal, a view with no drawing, a stretch outside
+// the file; and Escape with nothing playing says nothing.
+TEST_F(PlayShown, NothingToPlaySaysSoInOneLine)
+{
+    const std::size_t start = log().size();
+    key(fwave, Qt::Key_P);
+    ASSERT_EQ(log().size(), start + 1);
+    EXPECT_EQ(log().back(), "Nothing to play: no signal has been read");
+
+    readfile(8000, 8000);
+    struct Case {
+        const char* name;
+        std::function<void()> setup;
+        plat::Form* form;
+        std::string line;
+    };
+    for (const Case& c :
+         {Case{"spectrogram not drawn", [] { state().spectrogramplotted = 0; }, fspectrum,
+               "Nothing to play: the spectrogram shows no drawing"},
+          // The drawing keeps its stretch inside the file; a mapping that reaches past it anyway.
+          Case{"beyond the file", [] { state().wavemap.bx = state().wavemap.x0 - 9001 * state().wavemap.ax; }, fwave,
+               "Nothing to play: samples 9001 to " +
+                   std::to_string(std::llround((state().wavemap.x1 - state().wavemap.x0) / state().wavemap.ax) + 9001) +
+                   " lie outside the file's 8000 samples"}}) {
+        SCOPED_TRACE(c.name);
+        c.setup();
+        const std::size_t n = log().size();
+        key(c.form, Qt::Key_P);
+        EXPECT_FALSE(plat::soundplaying());
+        ASSERT_EQ(log().size(), n + 1);
+        EXPECT_EQ(log().back(), c.line);
+    }
+    const std::size_t n = log().size();
+    key(fwave, Qt::Key_Escape);
+    EXPECT_EQ(log().size(), n);
 }
