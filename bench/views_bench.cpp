@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "analyser/model/state.h"
 #include "analyser/model/windows.h"
@@ -19,6 +20,7 @@
 #include "benchsizes.h"
 #include "benchviews.h"
 #include "platform/app.h"
+#include "platform/sound.h"
 #include "platform/ui.h"
 
 namespace {
@@ -135,34 +137,46 @@ void BM_listspectrum16384(benchmark::State& s)
 }
 BENCHMARK(BM_listspectrum16384)->Unit(benchmark::kMillisecond);
 
-// One step of the play cursor while P plays the whole 10-minute file: the position from the player,
-// the line placed over the waveform and the spectrogram, and the message loop showing both. No
-// picture may be drawn again for it.
+// One step of the play cursor while P plays one second of the 10-minute file from its middle: the
+// position from the player, the line moved over the waveform (some twenty pixels a step) and the
+// spectrogram, and the message loop showing both. The steps come at the cursor's pace, 25 ms apart
+// (not timed: the clock runs for the step alone). No picture may be drawn again for them.
 void BM_playcursorframe(benchmark::State& s)
 {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     Views v(10);
+    fpwave->txmin->setText(std::to_string(benchsamples(10) / 2));
+    fpwave->txdelta->setText("44099");
     fwave->show();
     fspectrum->show();
+    plotwaveform();
     plat::Application::processEvents();
-    int draws = 0;
+    int draws = 0, moves = 0;
     for (plat::PaintBox* box : {fwave->cwave, fspectrum->cspectrum})
         box->onPaint = [&draws, paint = box->onPaint] {
             ++draws;
             paint();
         };
     playshown(ShownView::waveform);
+    int x = fwave->cwave->markerX();
     for (auto _ : s) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        if (!plat::soundplaying())
+            playshown(ShownView::waveform);
+        const auto t0 = std::chrono::steady_clock::now();
         cursorframe();
         plat::Application::processEvents();
+        s.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        moves += fwave->cwave->markerX() != x;
+        x = fwave->cwave->markerX();
     }
-    if (fwave->cwave->markerX() < 0 || fspectrum->cspectrum->markerX() < 0)
-        s.SkipWithError("the cursor was not shown");
+    if (moves < static_cast<int>(s.iterations()) / 2)
+        s.SkipWithError("the cursor did not move at most steps");
     if (draws != 0)
         s.SkipWithError("a picture was drawn again");
     stopplaying();
 }
-BENCHMARK(BM_playcursorframe)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_playcursorframe)->Iterations(40)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

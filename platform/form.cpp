@@ -347,15 +347,17 @@ public:
     PaintBox* box;
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* e) override
     {
         auto& impl = box->impl();
         if (impl.dirty) {
             impl.dirty = false;
             box->repaintNow();
         }
+        // Only the part asked for: the cursor line's moves show two columns again, not the picture.
         QPainter p(this);
-        p.drawImage(0, 0, impl.image);
+        const QRect r = e->rect();
+        p.drawImage(r, impl.image, r);
         if (impl.markerx >= 0) {
             // Cyan: apart from the views' white data, grey grid, yellow text and the palettes' cells.
             p.setPen(QColor(0, 255, 255));
