@@ -37,44 +37,59 @@ double logquarter(double lo, double hi)
     return std::pow(hi / lo, 0.25);
 }
 
-std::vector<BinRows> logbinrows(int n, double rate, double ay, double by, int y0, int y1)
+void logbinrows(int n, double rate, double ay, double by, int y0, int y1, std::vector<BinRows>& runs)
 {
-    std::vector<BinRows> runs;
+    runs.clear();
     const int half = n / 2;
     if (!(ay != 0) || !(rate > 0) || n < 2 || y1 < y0)
-        return runs;
+        return;
     const double width = rate / n;  // of a bin, in hertz
-    const int rows = y1 - y0 + 1;
 
-    // The bins whose centre frequency lies in each row: one logarithm per bin. Bins outside the rows
-    // (above, below, or a centre that maps to no number) belong to none.
-    std::vector<int> homefirst(static_cast<std::size_t>(rows), INT_MAX), homelast(static_cast<std::size_t>(rows), -1);
-    for (int k = 0; k < half; ++k) {
+    // The row a bin's centre frequency lies in, y0 - 1 above the rows and y1 + 1 below them (or for a
+    // centre that maps to no number). Rising with the bin where ay > 0, falling where ay < 0.
+    const auto home = [&](int k) {
         const double p = ay * std::log((k + 0.5) * width) + by;
-        if (!(p >= y0) || !(p < y1 + 1.0))
-            continue;
-        const auto i = static_cast<std::size_t>(static_cast<int>(p) - y0);
-        homefirst[i] = std::min(homefirst[i], k);
-        homelast[i] = std::max(homelast[i], k);
-    }
-
-    // Each row's own bin, that of its centre frequency (one exponential per row), joined with the
-    // bins centred in it.
-    for (int r = y0; r <= y1; ++r) {
-        const auto i = static_cast<std::size_t>(r - y0);
-        int first = homefirst[i], last = homelast[i];
+        if (!(p >= y0))
+            return y0 - 1;
+        if (!(p < y1 + 1.0))
+            return y1 + 1;
+        return static_cast<int>(p);
+    };
+    // The rows in the order of rising frequency, and the bins with them: the bins centred in a row
+    // follow those centred in the rows before it.
+    const int step = ay < 0 ? -1 : 1;
+    const int from = ay < 0 ? y1 : y0, to = ay < 0 ? y0 : y1;
+    int k = 0;
+    int homek = half > 0 ? home(0) : 0;
+    for (int r = from;; r += step) {
+        while (k < half && (homek - r) * step < 0)  // centred before this row (below the rows, for the first)
+            if (++k < half)
+                homek = home(k);
+        int first = INT_MAX, last = -1;
+        while (k < half && homek == r) {
+            first = std::min(first, k);
+            last = k;
+            if (++k < half)
+                homek = home(k);
+        }
+        // The row's own bin, that of its centre frequency, joins the bins centred in it.
         const double centre = std::floor(std::exp((r + 0.5 - by) / ay) / width);
         if (centre >= 0 && centre < half) {
-            const int k = static_cast<int>(centre);
-            first = std::min(first, k);
-            last = std::max(last, k);
+            const int c = static_cast<int>(centre);
+            first = std::min(first, c);
+            last = std::max(last, c);
         }
-        if (first > last)
-            continue;
-        if (!runs.empty() && runs.back().bottom == r - 1 && runs.back().first == first && runs.back().last == last)
-            runs.back().bottom = r;
-        else
-            runs.push_back({r, r, first, last});
+        if (first <= last) {
+            BinRows* back = runs.empty() ? nullptr : &runs.back();
+            if (back && back->first == first && back->last == last &&
+                (step < 0 ? back->top == r + 1 : back->bottom == r - 1))
+                (step < 0 ? back->top : back->bottom) = r;
+            else
+                runs.push_back({r, r, first, last});
+        }
+        if (r == to)
+            break;
     }
-    return runs;
+    if (step < 0)
+        std::reverse(runs.begin(), runs.end());
 }

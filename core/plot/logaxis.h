@@ -52,5 +52,6 @@ struct BinRows {
 // row, which holds no row's centre, is shown in the row its own centre frequency lies in, together
 // with that row's bin. Rows whose centre lies at or beyond half the rate show nothing and are left
 // out. Neighbouring rows that show the same bins form one run; the runs come from the top row down.
-// Works for ay of either sign; nothing for ay 0, a rate at or below 0 or n below 2.
-std::vector<BinRows> logbinrows(int n, double rate, double ay, double by, int y0, int y1);
+// Works for ay of either sign; nothing for ay 0, a rate at or below 0 or n below 2. The runs replace
+// what `runs` held; it allocates only to grow (one logarithm per bin and one exponential per row).
+void logbinrows(int n, double rate, double ay, double by, int y0, int y1, std::vector<BinRows>& runs);

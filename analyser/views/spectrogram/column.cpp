@@ -48,13 +48,13 @@ void SpectrogramColumn::preparelog(int n, double rate, double ay, double by, std
     setup(n, height, scale, levelscale, leveloffset, colours);
     logaxis_ = true;
     // Rows outside the image are left out, so that laying out a column writes only rows it has.
-    logrows_.clear();
-    for (BinRows run : logbinrows(n, rate, ay, by, y0, y1)) {
+    logbinrows(n, rate, ay, by, y0, y1, logrows_);
+    for (BinRows& run : logrows_) {
         run.top = std::max(run.top, 0);
         run.bottom = std::min(run.bottom, height - 1);
-        if (run.top <= run.bottom)
-            logrows_.push_back(run);
     }
+    logrows_.erase(std::remove_if(logrows_.begin(), logrows_.end(), [](const BinRows& r) { return r.top > r.bottom; }),
+                   logrows_.end());
 }
 
 namespace {

@@ -12,6 +12,13 @@
 
 namespace {
 
+std::vector<BinRows> binrows(int n, double rate, double ay, double by, int y0, int y1)
+{
+    std::vector<BinRows> runs{{7, 7, 7, 7}};  // whatever was there goes
+    logbinrows(n, rate, ay, by, y0, y1, runs);
+    return runs;
+}
+
 // The axes of the two views at their default sizes: the spectrogram's rows 3 (top) .. 332 (bottom),
 // the spectrum's columns 65 (left) .. 540 (right).
 TEST(LogAxis, MapsFrequenciesByTheirLogarithmBetweenTheLimits)
@@ -92,7 +99,7 @@ TEST(LogAxis, ZoomsAndPansInRatio)
 TEST(LogBinRows, ABinWiderThanARowFillsEveryRowItsFrequenciesCover)
 {
     const double ay = -10 / std::log(2.0), by = 20;
-    const std::vector<BinRows> runs = logbinrows(8, 8, ay, by, 0, 20);
+    const std::vector<BinRows> runs = binrows(8, 8, ay, by, 0, 20);
     ASSERT_EQ(runs.size(), 4u);
     const BinRows expected[] = {{0, 3, 3, 3}, {4, 9, 2, 2}, {10, 19, 1, 1}, {20, 20, 0, 0}};
     for (size_t i = 0; i < 4; ++i) {
@@ -112,7 +119,7 @@ TEST(LogBinRows, ABinWiderThanARowFillsEveryRowItsFrequenciesCover)
 TEST(LogBinRows, ARowWiderThanBinsShowsEveryBinCentredInIt)
 {
     const double ay = -2 / std::log(2.0), by = 10;
-    const std::vector<BinRows> runs = logbinrows(64, 64, ay, by, 0, 9);
+    const std::vector<BinRows> runs = binrows(64, 64, ay, by, 0, 9);
     const BinRows expected[] = {{0, 0, 23, 31}, {1, 1, 16, 22}, {2, 2, 11, 15}, {3, 3, 8, 10}, {4, 4, 6, 7},
                                 {5, 5, 4, 5},   {6, 6, 3, 3},   {7, 7, 2, 2},   {8, 9, 1, 1}};
     ASSERT_EQ(runs.size(), std::size(expected));
@@ -140,7 +147,7 @@ TEST(LogBinRows, NoRowIsLeftOutAndNoBinSkipped)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "N=" << c.n << " " << c.lo << ".." << c.hi);
         const LogCoefficients k = logcoefficients(c.lo, c.hi, y1, y0);
-        const std::vector<BinRows> runs = logbinrows(c.n, rate, k.a, k.b, y0, y1);
+        const std::vector<BinRows> runs = binrows(c.n, rate, k.a, k.b, y0, y1);
         ASSERT_FALSE(runs.empty());
         std::vector<int> shown(static_cast<size_t>(c.n / 2), 0);
         int row = y0 - 1;
@@ -198,11 +205,11 @@ TEST(LogBinRows, NoRowIsLeftOutAndNoBinSkipped)
 
 TEST(LogBinRows, NothingForAnAxisThatMapsNoFrequency)
 {
-    EXPECT_TRUE(logbinrows(256, 8000, 0, 100, 3, 332).empty());
-    EXPECT_TRUE(logbinrows(256, 0, -10, 100, 3, 332).empty());
-    EXPECT_TRUE(logbinrows(1, 8000, -10, 100, 3, 332).empty());
-    EXPECT_TRUE(logbinrows(256, 8000, -10, 100, 332, 3).empty());
-    EXPECT_TRUE(logbinrows(256, 8000, std::nan(""), 100, 3, 332).empty());
+    EXPECT_TRUE(binrows(256, 8000, 0, 100, 3, 332).empty());
+    EXPECT_TRUE(binrows(256, 0, -10, 100, 3, 332).empty());
+    EXPECT_TRUE(binrows(1, 8000, -10, 100, 3, 332).empty());
+    EXPECT_TRUE(binrows(256, 8000, -10, 100, 332, 3).empty());
+    EXPECT_TRUE(binrows(256, 8000, std::nan(""), 100, 3, 332).empty());
 }
 
 }  // namespace
