@@ -1,7 +1,7 @@
 // The spectrogram drawing: the paint action of cspectrum. It corrects the segment fields, maps
-// samples and hertz (linearly, or by their logarithm after key L) onto the plot rectangle, transforms overlapping
-// segments of the current signal and paints one column of palette-coloured cells per segment between two drawings of
-// the frame.
+// samples and hertz (by their logarithm after key L) onto the plot rectangle, transforms
+// overlapping segments of the current signal and paints one column of palette-coloured cells per
+// segment between two drawings of the frame.
 #include "analyser/views/spectrogram/spectrogram.h"
 
 #include <cmath>
