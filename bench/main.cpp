@@ -224,6 +224,11 @@ void printtable(const std::map<std::string, Figure>& figures, const std::string&
     rows.push_back({"spectrogram 10 min, defaults" + sizeof_("spectrogram"), "BM_spectrogram10min", "sox",
                     "BM_sox10min/manual_time", 0, 0.5, false, false});
     rows.push_back({"spectrogram 10 min, N=4096", "BM_spectrogram10minN4096", "", "", 0, 1, false, false});
+    // The logarithmic frequency axis (key L) draws as fast as the linear one, within 10 %.
+    rows.push_back({"spectrogram 10 min, log axis", "BM_spectrogram10minLog", "linear axis", "BM_spectrogram10min", 0,
+                    1.1, false, false});
+    rows.push_back({"spectrogram 10 min, N=4096, log axis", "BM_spectrogram10minN4096Log", "linear axis",
+                    "BM_spectrogram10minN4096", 0, 1.1, false, false});
     rows.push_back({"spectrogram 60 min, defaults", "BM_spectrogram60min", "", "", 1.5, 1, false, false});
     rows.push_back({"waveform 10 min" + sizeof_("waveform"), "BM_waveform10min", "", "", 0.050, 1, false, false});
     rows.push_back({"waveform 60 min", "BM_waveform60min", "", "", 0.300, 1, false, false});

@@ -1,6 +1,6 @@
 // The drawings a user waits for, on the long recordings: the whole spectrogram (default settings,
-// and N = 4096), the whole waveform, the spectrum at N = 16384 and its listing. Each view draws on
-// its paint box at the window's default size, with the palette shipped in data/.
+// and N = 4096, each also on the logarithmic frequency axis of key L), the whole waveform, the spectrum at N = 16384
+// and its listing. Each view draws on its paint box at the window's default size, with the palette shipped in data/.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -30,10 +30,11 @@ void recordsize(const char* view, plat::PaintBox& box)
     benchsizes()[view] = {box.width(), box.height()};
 }
 
-void spectrogram(benchmark::State& s, int minutes, const char* fftsize)
+void spectrogram(benchmark::State& s, int minutes, const char* fftsize, bool logaxis = false)
 {
     Views v(minutes);
     fpspectrum->tfftsize->setText(fftsize);
+    state().spectrogramlogaxis = logaxis ? 1 : 0;
     recordsize("spectrogram", *fspectrum->cspectrum);
     for (auto _ : s)
         plotspectrogram();
@@ -53,8 +54,20 @@ void BM_spectrogram60min(benchmark::State& s)
 {
     spectrogram(s, 60, "256");
 }
+// The same on the logarithmic frequency axis: a table of rows and bins made once per drawing, no
+// logarithm per cell.
+void BM_spectrogram10minLog(benchmark::State& s)
+{
+    spectrogram(s, 10, "256", true);
+}
+void BM_spectrogram10minN4096Log(benchmark::State& s)
+{
+    spectrogram(s, 10, "4096", true);
+}
 BENCHMARK(BM_spectrogram10min)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_spectrogram10minLog)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_spectrogram10minN4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_spectrogram10minN4096Log)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_spectrogram60min)->Unit(benchmark::kMillisecond);
 
 void waveform(benchmark::State& s, int minutes)

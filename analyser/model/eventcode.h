@@ -19,6 +19,7 @@ enum class EventCode : char {
     space = ' ',
     keyA = 'A',
     keyG = 'G',
+    keyL = 'L',
     keyR = 'R',
     keyS = 'S',
     less = '<',

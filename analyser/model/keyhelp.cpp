@@ -43,6 +43,11 @@ const std::vector<KeyHelp> spectrogramrows = {
     {"`+` / `-`", "halve / double the frequency range, keeping the minimum", "+ -"},
     {"↑ / ↓", "move the frequency range up / down by a quarter", "^ _"},
     {"`g`", "grid on or off", "G"},
+    {"`l`",
+     "frequency axis linear or logarithmic (decades; a minimum at or below 0 Hz is drawn from the first bin); the "
+     "caption ends in \"(logarithmic frequency)\" while it is logarithmic, and every key, rectangle and read-out "
+     "works on it",
+     "L"},
     {"Home", "the whole file, from 0 to half the sampling rate", ""},
     {"Backspace", "undo the last change of the limits (by a key, a rectangle, the wheel or Home), step by step", ""},
     {"wheel", "zoom the horizontal axis in (away from you) or out by 2 around the pointer, never beyond the signal",
@@ -70,6 +75,11 @@ const std::vector<KeyHelp> spectrumrows = {
     {"`}` / `{`", "next / previous segment: First sample ± 1", "} {"},
     {"`]` / `[`", "First sample ± Shift step (of the spectrogram parameters)", "] ["},
     {"`g`", "grid on or off", "G"},
+    {"`l`",
+     "frequency axis linear or logarithmic (decades; a minimum at or below 0 Hz is drawn from the first bin); the "
+     "caption ends in \"(logarithmic frequency)\" while it is logarithmic, and every key, rectangle and read-out "
+     "works on it",
+     "L"},
     {"Home", "from 0 to half the sampling rate", ""},
     {"Backspace", "undo the last change of the limits (by a key, a rectangle, the wheel or Home), step by step", ""},
     {"wheel", "zoom the horizontal axis in (away from you) or out by 2 around the pointer, never beyond the signal",

@@ -34,6 +34,10 @@ struct AnalysisState {
     std::int16_t spectrumplotted = 0;     // the same for the spectrum and spectrummap
     std::int16_t showgrid = 1;            // the views draw their dotted grid
 
+    // Key L: the frequency axis of the spectrogram (vertical) or the spectrum (horizontal) is
+    // logarithmic; each view has its own, linear at start.
+    std::int16_t spectrogramlogaxis = 0, spectrumlogaxis = 0;
+
     PlotMap wavemap, spectrogrammap, spectrummap;
 
     // Colour index of a scaled amplitude in the spectrogram: levelscale * v + leveloffset.

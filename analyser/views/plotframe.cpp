@@ -31,8 +31,17 @@ void cannotplot(plat::PaintBox& box, Band& band, std::int16_t& plotted, const ch
     plotted = 0;
 }
 
+std::string withaxisnote(std::string caption, bool logarithmic)
+{
+    static const std::string note = " (logarithmic frequency)";
+    if (caption.size() >= note.size() && caption.compare(caption.size() - note.size(), note.size(), note) == 0)
+        caption.erase(caption.size() - note.size());
+    return logarithmic ? caption + note : caption;
+}
+
 void plotframe(plat::PaintBox& box, double xmin, double xmax, double ymin, double ymax, std::int16_t x0,
-               std::int16_t x1, std::int16_t y0, std::int16_t y1, std::int16_t grid, std::int16_t scale)
+               std::int16_t x1, std::int16_t y0, std::int16_t y1, std::int16_t grid, std::int16_t scale,
+               std::int16_t xscale)
 {
     plat::Canvas& c = box.canvas();
     PlotMap m;
@@ -41,6 +50,10 @@ void plotframe(plat::PaintBox& box, double xmin, double xmax, double ymin, doubl
     m.y0 = y0;
     m.y1 = y1;
     setcoefficients(m, xmin, xmax, ymin, ymax, scale);
+    if (xscale == scalelog) {
+        m.ax = (x1 - x0) / (std::log(xmax) - std::log(xmin));
+        m.bx = x0 - std::log(xmin) * m.ax;
+    }
 
     if (grid != 0 && xmax > xmin && ymax > ymin) {
         c.setPenStyle(plat::PenStyle::Dot);
@@ -53,11 +66,18 @@ void plotframe(plat::PaintBox& box, double xmin, double xmax, double ymin, doubl
             c.lineTo(x1, y);
             c.setPenColour(plat::clSilver);
         });
-        forverticalgrid(xmin, xmax, [&](GridLine g) {
-            const int x = static_cast<int>(std::floor(g.value * m.ax + m.bx + 0.5));
+        const auto vertical = [&](GridLine g) {
+            if (g.decade)
+                c.setPenColour(plat::clYellow);
+            const int x = static_cast<int>(std::floor(scalevalue(g.value, xscale) * m.ax + m.bx + 0.5));
             c.moveTo(x, y0);
             c.lineTo(x, y1);
-        });
+            c.setPenColour(plat::clSilver);
+        };
+        if (xscale == scalelog)
+            forhorizontalgrid(xmin, xmax, scalelog, vertical);
+        else
+            forverticalgrid(xmin, xmax, vertical);
     }
 
     c.setPenStyle(plat::PenStyle::Solid);

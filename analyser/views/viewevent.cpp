@@ -134,22 +134,29 @@ double unscale(double w, int scale)
     return scale == scalelog ? std::exp(w) : scale == scalesqrt ? w * w : w;
 }
 
-// Zooms the axis by `factor` around the scaled value w under the pointer, kept inside its range.
+// Zooms the axis by `factor` around the scaled value w under the pointer, kept inside its range. On
+// a logarithmic axis with a range, a lower limit at or below 0 counts as the range's least value
+// (where such an axis is drawn from), and the range is kept in the scale's own units.
 void zoomaxis(const ViewEvents::Axis& a, double w, double factor)
 {
-    const double lo = fieldvalue(*a.lo);
+    double lo = fieldvalue(*a.lo);
     const double hi = a.span ? lo + fieldvalue(*a.hi) : fieldvalue(*a.hi);
+    if (a.scale == scalelog && !(lo > 0) && a.least > 0)
+        lo = a.least;
     const double slo = scalevalue(lo, a.scale), shi = scalevalue(hi, a.scale);
     double nlo = unscale(w - (w - slo) * factor, a.scale);
     double nhi = unscale(w + (shi - w) * factor, a.scale);
     if (!std::isnan(a.least) && !std::isnan(a.most)) {
         // No wider than the range, and moved back into it.
-        const double width = std::min(nhi - nlo, a.most - a.least);
-        if (nlo < a.least)
-            nlo = a.least;
-        if (nlo + width > a.most)
-            nlo = a.most - width;
-        nhi = nlo + width;
+        const double least = scalevalue(a.least, a.scale), most = scalevalue(a.most, a.scale);
+        double wlo = scalevalue(nlo, a.scale);
+        const double width = std::min(scalevalue(nhi, a.scale) - wlo, most - least);
+        if (wlo < least)
+            wlo = least;
+        if (wlo + width > most)
+            wlo = most - width;
+        nlo = unscale(wlo, a.scale);
+        nhi = unscale(wlo + width, a.scale);
     }
     if (a.span) {
         writecount(*a.lo, std::trunc(nlo));

@@ -167,10 +167,10 @@ TEST(Install, AnalysersPageListsEveryKeyOfEachView)
         {"Waveform (main window)",
          {"left drag", "middle button", "space", "s", "a", "r", ", or <", ". or >", "+", "-", "Up", "Down", "g"}},
         {"Spectrogram",
-         {"left drag", "middle button", "space", "s", "a", "r", ", or <", ". or >", "+", "-", "Up", "Down", "g"}},
+         {"left drag", "middle button", "space", "s", "a", "r", ", or <", ". or >", "+", "-", "Up", "Down", "g", "l"}},
         {"Spectrum",
          {"left drag", "middle button or space", "a", "r", ", or <", ". or >", "+", "-", "Up", "Down", "}", "{", "]",
-          "[", "g"}},
+          "[", "g", "l"}},
     };
     for (size_t i = 0; i < views.size(); ++i) {
         const auto begin = text.find("\n   " + std::string(views[i].heading) + "\n");

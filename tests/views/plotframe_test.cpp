@@ -32,13 +32,14 @@ protected:
         rect = standardrect(w, h);
     }
 
-    void draw(double xmin, double xmax, double ymin, double ymax, int grid = 1, int scale = scalelinear)
+    void draw(double xmin, double xmax, double ymin, double ymax, int grid = 1, int scale = scalelinear,
+              int xscale = scalelinear)
     {
         plat::Canvas& c = box->canvas();
         c.setBrushColour(plat::clBlack);
         c.fillRect(0, 0, w, h);
         plotframe(*box, xmin, xmax, ymin, ymax, rect.x0, rect.x1, rect.y0, rect.y1, static_cast<std::int16_t>(grid),
-                  static_cast<std::int16_t>(scale));
+                  static_cast<std::int16_t>(scale), static_cast<std::int16_t>(xscale));
         image = plat::paintBoxImage(*box).copy();
     }
     plat::Colour at(int x, int y) const { return plat::Canvas::fromRaw(image.pixel(x, y)); }
@@ -156,6 +157,33 @@ TEST_F(PlotFrame, LogarithmicGridHasYellowDecadeLines)
     silver.erase(rect.y1);
     EXPECT_EQ(silver, grey);
     EXPECT_EQ(silver.size(), 32u);
+}
+
+// A logarithmic horizontal axis (the spectrum's frequency after key L) steps as the vertical one
+// does: from 20 Hz, grey lines at 30..90, 200..900 and 2000..9000, yellow ones at each decade.
+TEST_F(PlotFrame, LogarithmicHorizontalAxisHasYellowDecadeColumns)
+{
+    const double xmin = 20, xmax = 20000;
+    draw(xmin, xmax, -128, 127, 1, scalelinear, scalelog);
+    auto columnOfLog = [&](double v) {
+        return static_cast<int>(std::floor(
+            rect.x0 + (std::log(v) - std::log(xmin)) * (rect.x1 - rect.x0) / (std::log(xmax) - std::log(xmin)) + 0.5));
+    };
+    std::set<int> yellow, grey;
+    for (double decade : {100.0, 1000.0, 10000.0})
+        yellow.insert(columnOfLog(decade));
+    for (int k = 3; k <= 9; ++k)
+        grey.insert(columnOfLog(k * 10.0));
+    for (double decade : {100.0, 1000.0})
+        for (int k = 2; k <= 9; ++k)
+            grey.insert(columnOfLog(k * decade));
+    EXPECT_EQ(columnsWith(plat::clYellow), yellow);
+    EXPECT_EQ(columnsWith(plat::clSilver), grey);
+    // The horizontal lines keep their linear steps.
+    std::set<int> rows;
+    for (double v : {-100.0, 0.0, 100.0})
+        rows.insert(rowOf(v, -128, 127));
+    EXPECT_EQ(rowsWith(plat::clSilver), rows);
 }
 
 TEST_F(PlotFrame, NoGridWhenSwitchedOffOrLimitsInverted)

@@ -15,8 +15,8 @@ bool fillspan(int from, int to, int size, int& p, int& q)
     return p <= q;
 }
 
-void SpectrogramColumn::prepare(int n, double binscale, double by, std::int16_t y0, std::int16_t y1, int height,
-                                int scale, double levelscale, double leveloffset, const unsigned* colours)
+void SpectrogramColumn::setup(int n, int height, int scale, double levelscale, double leveloffset,
+                              const unsigned* colours)
 {
     n_ = n;
     half_ = n / 2;
@@ -26,12 +26,35 @@ void SpectrogramColumn::prepare(int n, double binscale, double by, std::int16_t 
     leveloffset_ = leveloffset;
     for (int c = 0; c < 256; ++c)
         raw_[c] = plat::Canvas::toRaw(colours[c]);
-    binrow_.resize(half_ + 1);
-    for (int k = 0; k <= half_; ++k)
-        binrow_[k] = static_cast<std::int16_t>(mapvalue(k, binscale, by, y0, y1));
     rowcolour_.assign(std::max(height, 0), 0);
     rowstamp_.assign(std::max(height, 0), 0);
     stamp_ = 0;
+}
+
+void SpectrogramColumn::prepare(int n, double binscale, double by, std::int16_t y0, std::int16_t y1, int height,
+                                int scale, double levelscale, double leveloffset, const unsigned* colours)
+{
+    setup(n, height, scale, levelscale, leveloffset, colours);
+    logaxis_ = false;
+    binrow_.resize(half_ + 1);
+    for (int k = 0; k <= half_; ++k)
+        binrow_[k] = static_cast<std::int16_t>(mapvalue(k, binscale, by, y0, y1));
+}
+
+void SpectrogramColumn::preparelog(int n, double rate, double ay, double by, std::int16_t y0, std::int16_t y1,
+                                   int height, int scale, double levelscale, double leveloffset,
+                                   const unsigned* colours)
+{
+    setup(n, height, scale, levelscale, leveloffset, colours);
+    logaxis_ = true;
+    // Rows outside the image are left out, so that laying out a column writes only rows it has.
+    logbinrows(n, rate, ay, by, y0, y1, logrows_);
+    for (BinRows& run : logrows_) {
+        run.top = std::max(run.top, 0);
+        run.bottom = std::min(run.bottom, height - 1);
+    }
+    logrows_.erase(std::remove_if(logrows_.begin(), logrows_.end(), [](const BinRows& r) { return r.top > r.bottom; }),
+                   logrows_.end());
 }
 
 namespace {
@@ -70,6 +93,10 @@ void SpectrogramColumn::lay(double* block)
     const double inverse = 1.0 / half_;
     for (int j = 1; j < half_; ++j)
         cosine[j] = std::sqrt(cosine[j] * cosine[j] + sine[-j] * sine[-j]) * inverse;
+    if (logaxis_) {
+        laylog(block);
+        return;
+    }
 
     // Only a bin louder than the last one painted on its row paints, so the scale (a logarithm, say)
     // is computed only for bins that may paint: the first of each row and the louder ones after it.
@@ -101,6 +128,24 @@ void SpectrogramColumn::lay(double* block)
         lastrow = row;
         lastvalue = v;
         lastamplitude = a;
+    }
+}
+
+void SpectrogramColumn::laylog(const double* amplitude)
+{
+    // One scaling per run of rows: the loudest of its bins gives its colour, the scale never
+    // decreasing.
+    for (const BinRows& run : logrows_) {
+        double a = amplitude[run.first];
+        for (int k = run.first + 1; k <= run.last; ++k)
+            a = std::max(a, amplitude[k]);
+        const std::uint32_t colour = raw_[mapvalue(scaledamplitude(a, scale_), levelscale_, leveloffset_, 0, 255)];
+        for (int y = run.top; y <= run.bottom; ++y) {
+            rowcolour_[y] = colour;
+            rowstamp_[y] = stamp_;
+        }
+        minrow_ = std::min(minrow_, run.top);
+        maxrow_ = std::max(maxrow_, run.bottom);
     }
 }
 

@@ -1,6 +1,7 @@
 // The spectrogram drawing: the paint action of cspectrum. It corrects the segment fields, maps
-// samples and hertz onto the plot rectangle, transforms overlapping segments of the current signal
-// and paints one column of palette-coloured cells per segment between two drawings of the frame.
+// samples and hertz (by their logarithm after key L) onto the plot rectangle, transforms
+// overlapping segments of the current signal and paints one column of palette-coloured cells per
+// segment between two drawings of the frame.
 #include "analyser/views/spectrogram/spectrogram.h"
 
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "analyser/views/plotframe.h"
 #include "analyser/views/spectrogram/column.h"
 #include "core/dsp/hartley.h"
+#include "core/plot/logaxis.h"
 #include "core/plot/segmentcolumns.h"
 #include "core/plot/stretch.h"
 #include "core/text/convert.h"
@@ -61,6 +63,9 @@ void plotspectrogram()
     plat::PaintBox& box = *fspectrum->cspectrum;
     PlotMap m = standardrect(box.width(), box.height());
     const double tfmin = fieldvalue(*p.tfmin), tfmax = fieldvalue(*p.tfmax);
+    // On the logarithmic axis a lower limit at or below 0 Hz is drawn from the first bin.
+    const int fscale = frequencyscale(st.spectrogramlogaxis != 0);
+    const double flo = drawnlowerlimit(tfmin, st.samplerate, n, fscale);
     const double tsmin = fieldvalue(*p.tsmin), tsdelta = fieldvalue(*p.tsdelta);
     const double amin = fieldvalue(*p.tamin), amax = fieldvalue(*p.tamax);
     const int scale = amplitudescale(p.slog->itemIndex());
@@ -80,15 +85,21 @@ void plotspectrogram()
     double lo = 0, hi = 0;
     if (tsdelta < 1 || degeneraterange(xlo, xhi, scalelinear, m.x1 - m.x0))
         axis = "horizontal", lo = xlo, hi = xhi;
-    else if (degeneraterange(tfmin, tfmax, scalelinear, m.y1 - m.y0))
-        axis = "frequency", lo = tfmin, hi = tfmax;
+    else if (degeneraterange(flo, tfmax, fscale, m.y1 - m.y0))
+        axis = "frequency", lo = flo, hi = tfmax;
     else if (degeneraterange(amin, amax, scale, 255))
         axis = "amplitude", lo = amin, hi = amax;
     if (axis)
         return cannotplot(box, band, st.spectrogramplotted, axis, lo, hi);
 
-    m.ay = (m.y1 - m.y0) / (tfmin - tfmax);
-    m.by = m.y1 - tfmin * m.ay;
+    if (fscale == scalelog) {
+        const LogCoefficients c = logcoefficients(flo, tfmax, m.y1, m.y0);
+        m.ay = c.a;
+        m.by = c.b;
+    } else {
+        m.ay = (m.y1 - m.y0) / (tfmin - tfmax);
+        m.by = m.y1 - tfmin * m.ay;
+    }
     m.ax = (m.x1 - m.x0) / tsdelta;
     m.bx = m.x0 - tsmin * m.ax;
     st.spectrogrammap = m;
@@ -110,14 +121,18 @@ void plotspectrogram()
     const std::uint64_t s1 = s0 + static_cast<std::uint32_t>(tsdelta);
     const double binscale = m.ay * st.samplerate / n;
 
-    plotframe(box, xlo, xhi, tfmin, tfmax, m.x0, m.x1, m.y0, m.y1, st.showgrid, scalelinear);
+    plotframe(box, xlo, xhi, flo, tfmax, m.x0, m.x1, m.y0, m.y1, st.showgrid, static_cast<std::int16_t>(fscale));
 
     unsigned colours[256];
     for (int c = 0; c < 256; ++c)
         colours[c] = palettecolour(c);
     SpectrogramColumn& column = painter();
     plat::Canvas& canvas = box.canvas();
-    column.prepare(n, binscale, m.by, m.y0, m.y1, canvas.height(), scale, st.levelscale, st.leveloffset, colours);
+    if (fscale == scalelog)
+        column.preparelog(n, st.samplerate, m.ay, m.by, m.y0, m.y1, canvas.height(), scale, st.levelscale,
+                          st.leveloffset, colours);
+    else
+        column.prepare(n, binscale, m.by, m.y0, m.y1, canvas.height(), scale, st.levelscale, st.leveloffset, colours);
 
     // Each segment is the n samples from s on. Only the segments whose cells cover a pixel column
     // are read and transformed (found directly, see forpaintedsegments): the picture of any other is
@@ -151,7 +166,7 @@ void plotspectrogram()
                        });
     canvas.changed();
 
-    plotframe(box, xlo, xhi, tfmin, tfmax, m.x0, m.x1, m.y0, m.y1, st.showgrid, scalelinear);
+    plotframe(box, xlo, xhi, flo, tfmax, m.x0, m.x1, m.y0, m.y1, st.showgrid, static_cast<std::int16_t>(fscale));
     closesignal();
     st.spectrogramplotted = 1;
 }

@@ -1,17 +1,21 @@
 // The spectrogram view's interaction: the zoom band, the keys that zoom and pan in time and
-// frequency, the read-out under the pointer and the segment sent to the spectrum view. Pointer
-// positions become samples and hertz through the mapping of the last drawing.
+// frequency, the read-out under the pointer, the segment sent to the spectrum view and the switch of
+// the frequency axis between linear and logarithmic. Pointer positions become samples and hertz
+// through the mapping of the last drawing.
 #include "analyser/views/spectrogram/spectrogram.h"
 #include "core/text/format.h"
 
 #include <cmath>
 
+#include "analyser/dsp/windowing.h"
 #include "analyser/model/state.h"
 #include "analyser/model/upcalls.h"
 #include "analyser/model/windows.h"
 #include "analyser/views/band.h"
 #include "analyser/views/fields.h"
+#include "analyser/views/plotframe.h"
 #include "analyser/views/viewevent.h"
+#include "core/plot/logaxis.h"
 #include "core/text/convert.h"
 #include "platform/ui.h"
 
@@ -24,10 +28,45 @@ double sampleat(int px)
     return (px - m.bx) / m.ax;
 }
 
+// The scale of the frequency axis: logarithmic after key L.
+int axisscale()
+{
+    return frequencyscale(state().spectrogramlogaxis != 0);
+}
+
 double frequencyat(int py)
 {
     const PlotMap& m = state().spectrogrammap;
-    return (py - m.by) / m.ay;
+    return axisfrequency((py - m.by) / m.ay, axisscale());
+}
+
+// The lower frequency limit as drawn (see drawnlowerlimit).
+double drawnlow()
+{
+    return drawnlowerlimit(fieldvalue(*fpspectrum->tfmin), state().samplerate, fftlength(), axisscale());
+}
+
+// Key L: the other frequency axis, named in the window's caption.
+void switchaxis()
+{
+    AnalysisState& st = state();
+    st.spectrogramlogaxis = st.spectrogramlogaxis == 0 ? 1 : 0;
+    fspectrum->setCaption(withaxisnote("Spectrogram", st.spectrogramlogaxis != 0));
+}
+
+// "+" and "-": the top of the frequency range so that the range halves or doubles, the minimum kept
+// (in ratio on the logarithmic axis).
+void zoomfrequency(double factor)
+{
+    Tfpspectrum& p = *fpspectrum;
+    if (axisscale() == scalelog) {
+        writevalue(*p.tfmax, logzoomtop(drawnlow(), fieldvalue(*p.tfmax), factor));
+        return;
+    }
+    if (factor < 1)
+        writevalue(*p.tfmax, (fieldvalue(*p.tfmin) + fieldvalue(*p.tfmax)) * 0.5);
+    else
+        writevalue(*p.tfmax, 2 * fieldvalue(*p.tfmax) - fieldvalue(*p.tfmin));
 }
 
 plat::Canvas& canvas()
@@ -78,6 +117,13 @@ double panstep()
 void shiftfrequencies(double sign)
 {
     Tfpspectrum& p = *fpspectrum;
+    if (axisscale() == scalelog) {
+        // A quarter of the range in ratio: both limits times or by (top / bottom)^(1/4).
+        const double low = drawnlow(), r = std::pow(logquarter(low, fieldvalue(*p.tfmax)), sign);
+        writevalue(*p.tfmin, low * r);
+        writevalue(*p.tfmax, fieldvalue(*p.tfmax) * r);
+        return;
+    }
     const double d = (fieldvalue(*p.tfmax) - fieldvalue(*p.tfmin)) * 0.25;
     writevalue(*p.tfmin, fieldvalue(*p.tfmin) + sign * d);
     writevalue(*p.tfmax, fieldvalue(*p.tfmax) + sign * d);
@@ -88,8 +134,8 @@ ViewAfter command(EventCode code, std::int16_t px, std::int16_t)
 {
     Tfpspectrum& p = *fpspectrum;
     switch (code) {
-    case EventCode::plus: writevalue(*p.tfmax, (fieldvalue(*p.tfmin) + fieldvalue(*p.tfmax)) * 0.5); break;
-    case EventCode::minus: writevalue(*p.tfmax, 2 * fieldvalue(*p.tfmax) - fieldvalue(*p.tfmin)); break;
+    case EventCode::plus: zoomfrequency(0.5); break;
+    case EventCode::minus: zoomfrequency(2); break;
     case EventCode::comma:
     case EventCode::less: writecount(*p.tsmin, fieldvalue(*p.tsmin) - panstep()); break;
     case EventCode::period:
@@ -100,6 +146,7 @@ ViewAfter command(EventCode code, std::int16_t px, std::int16_t)
     case EventCode::keyR: writecount(*p.tsdelta, fieldvalue(*p.tsdelta) * 2); break;
     case EventCode::arrowup: shiftfrequencies(1); break;
     case EventCode::arrowdown: shiftfrequencies(-1); break;
+    case EventCode::keyL: switchaxis(); break;
     default: return ViewAfter::nothing;
     }
     return ViewAfter::redraw;
@@ -121,8 +168,11 @@ void home()
 
 ViewEvents::Axis axis(bool vertical)
 {
+    const double rate = state().samplerate;
+    if (vertical && axisscale() == scalelog)
+        return {fpspectrum->tfmin, fpspectrum->tfmax, false, scalelog, rate / fftlength(), rate / 2};
     if (vertical)
-        return {fpspectrum->tfmin, fpspectrum->tfmax, false, scalelinear, 0, state().samplerate / 2};
+        return {fpspectrum->tfmin, fpspectrum->tfmax, false, scalelinear, 0, rate / 2};
     return {fpspectrum->tsmin, fpspectrum->tsdelta, true, scalelinear, 1, static_cast<double>(state().nsamples)};
 }
 

@@ -1,5 +1,6 @@
-// The spectrum view's drawing: the amplitude spectrum of one segment as a line over frequency, with
-// the palette bar at the left, the sample range in the caption and the peak in the log.
+// The spectrum view's drawing: the amplitude spectrum of one segment as a line over frequency (on a
+// linear axis, or a logarithmic one after key L), with the palette bar at the left, the sample range
+// in the caption and the peak in the log.
 #include "analyser/views/spectrum/spectrum.h"
 #include "core/text/format.h"
 
@@ -18,6 +19,7 @@
 #include "analyser/views/spectrum/spectrumscale.h"
 #include "core/dsp/amplitudes.h"
 #include "core/dsp/hartley.h"
+#include "core/plot/logaxis.h"
 #include "core/text/convert.h"
 #include "platform/ui.h"
 
@@ -38,14 +40,15 @@ void drawpalettebar(plat::Canvas& c, const PlotMap& m)
     }
 }
 
-// The line through the amplitudes m[0..h-1] of an n-point transform, bin k at k * samplerate / n:
-// the pixels of a moveTo to bin 0 and a lineTo to each later bin.
-void drawspectrumline(plat::Canvas& c, const PlotMap& m, const double* amp, int h, int n, int scale)
+// The line through the amplitudes m[0..h-1] of an n-point transform, bin k at k * samplerate / n
+// (placed by its logarithm when fscale is scalelog, bin 0 then on the left edge): the pixels of a
+// moveTo to bin 0 and a lineTo to each later bin.
+void drawspectrumline(plat::Canvas& c, const PlotMap& m, const double* amp, int h, int n, int scale, int fscale)
 {
     const double rate = state().samplerate;
     ColumnLine line(c);
     for (int k = 0; k < h; ++k)
-        line.add(mapvalue(k * rate / n, m.ax, m.bx, m.x0, m.x1),
+        line.add(mapvalue(scalevalue(k * rate / n, fscale), m.ax, m.bx, m.x0, m.x1),
                  mapvalue(scaledamplitude(amp[k], scale), m.ay, m.by, m.y0, m.y1));
     line.finish();
 }
@@ -66,10 +69,19 @@ void plotspectrum()
     const double amin = strings::strtofloat(fpfft->tfftamin->text());
     const double amax = strings::strtofloat(fpfft->tfftamax->text());
     const int scale = spectrumscale();
+    // On the logarithmic axis a lower limit at or below 0 Hz is drawn from the first bin.
+    const int fscale = frequencyscale(st.spectrumlogaxis != 0);
+    const double flo = fscale == scalelog ? drawnlowerlimit(fmin, st.samplerate, fftlength(), fscale) : fmin;
 
     PlotMap m = standardrect(box.width(), box.height());
-    m.ax = (m.x1 - m.x0) / (fmax - fmin);
-    m.bx = m.x1 - fmax * m.ax;
+    if (fscale == scalelog) {
+        const LogCoefficients lc = logcoefficients(flo, fmax, m.x0, m.x1);
+        m.ax = lc.a;
+        m.bx = lc.b;
+    } else {
+        m.ax = (m.x1 - m.x0) / (fmax - fmin);
+        m.bx = m.x1 - fmax * m.ax;
+    }
     const double gmin = scalevalue(amin, scale), gmax = scalevalue(amax, scale);
     m.ay = (m.y0 - m.y1) / (gmax - gmin);
     m.by = m.y1 - gmin * m.ay;
@@ -79,8 +91,8 @@ void plotspectrum()
         return noplotarea(box, band, st.spectrumplotted);
     // Limits that give no scale (equal, or a root or logarithm of a limit out of its domain) are
     // reported once; nothing is divided by them and the view stays cleared.
-    if (degeneraterange(fmin, fmax, scalelinear, m.x1 - m.x0))
-        return cannotplot(box, band, st.spectrumplotted, "frequency", fmin, fmax);
+    if (degeneraterange(flo, fmax, fscale, m.x1 - m.x0))
+        return cannotplot(box, band, st.spectrumplotted, "frequency", flo, fmax);
     if (degeneraterange(amin, amax, scale, m.y1 - m.y0))
         return cannotplot(box, band, st.spectrumplotted, "amplitude", amin, amax);
     clearview(box, band);
@@ -93,12 +105,14 @@ void plotspectrum()
     {
         SignalCloser closer;
         drawpalettebar(c, m);
-        plotframe(box, fmin, fmax, amin, amax, m.x0, m.x1, m.y0, m.y1, st.showgrid, static_cast<std::int16_t>(scale));
+        plotframe(box, flo, fmax, amin, amax, m.x0, m.x1, m.y0, m.y1, st.showgrid, static_cast<std::int16_t>(scale),
+                  static_cast<std::int16_t>(fscale));
 
         first = firstsample();
         n = fftlength();
-        ffft->setCaption(strings::format("Spectrum at samples %lu-%lu", static_cast<unsigned long>(first),
-                                         static_cast<unsigned long>(first + n - 1)));
+        ffft->setCaption(withaxisnote(strings::format("Spectrum at samples %lu-%lu", static_cast<unsigned long>(first),
+                                                      static_cast<unsigned long>(first + n - 1)),
+                                      st.spectrumlogaxis != 0));
         c.setPenColour(plat::clWhite);
 
         double* x = segmentbuffer();
@@ -107,7 +121,7 @@ void plotspectrum()
         realspectrum(n, x);
         const int h = spectrumamplitudes(x, n);
         peak = findpeak(x, h);
-        drawspectrumline(c, m, x, h, n, scale);
+        drawspectrumline(c, m, x, h, n, scale, fscale);
     }
     logprintf("Spectrum of samples %lu - %lu  Max. amplitude: %g, at %g Hz ", static_cast<unsigned long>(first),
               static_cast<unsigned long>(first + n - 1), peak.amplitude, peak.bin * st.samplerate / n);

@@ -1,11 +1,12 @@
 // The spectrum view's interaction: rubber-band zoom, read-out, keys that zoom and pan both axes,
-// keys that step the segment, and the grid switch. Every change rewrites fields of the spectrum
-// parameters and draws again.
+// keys that step the segment, the grid switch and the switch of the frequency axis between linear
+// and logarithmic. Every change rewrites fields of the spectrum parameters and draws again.
 #include "analyser/views/spectrum/spectrum.h"
 #include "core/text/format.h"
 
 #include <cmath>
 
+#include "analyser/dsp/windowing.h"
 #include "analyser/model/state.h"
 #include "analyser/model/windows.h"
 #include "analyser/views/band.h"
@@ -13,6 +14,7 @@
 #include "analyser/views/plotframe.h"
 #include "analyser/views/spectrum/spectrumscale.h"
 #include "analyser/views/viewevent.h"
+#include "core/plot/logaxis.h"
 #include "core/text/convert.h"
 #include "platform/ui.h"
 
@@ -23,13 +25,41 @@ plat::Canvas& canvas()
     return ffft->cfft->canvas();
 }
 
+// The scale of the frequency axis: logarithmic after key L.
+int axisscale()
+{
+    return frequencyscale(state().spectrumlogaxis != 0);
+}
+
+// The frequency at pixel column px.
+double frequencyat(double px)
+{
+    const PlotMap& m = state().spectrummap;
+    return axisfrequency((px - m.bx) / m.ax, axisscale());
+}
+
+// The lower frequency limit as drawn (see drawnlowerlimit).
+double drawnlow()
+{
+    return drawnlowerlimit(fieldvalue(*fpfft->tfftfmin), state().samplerate, fftlength(), axisscale());
+}
+
+// Key L: the other frequency axis; the drawing names it in the window's caption, and so does the
+// caption at once, should the drawing end early.
+void switchaxis()
+{
+    AnalysisState& st = state();
+    st.spectrumlogaxis = st.spectrumlogaxis == 0 ? 1 : 0;
+    ffft->setCaption(withaxisnote(ffft->caption(), st.spectrumlogaxis != 0));
+}
+
 // The band's rectangle becomes the new frequency and amplitude limits (a drag to the right and down).
 void zoomtoband(const Band& b)
 {
     const PlotMap& m = state().spectrummap;
     const int scale = spectrumscale();
-    writevalue(*fpfft->tfftfmax, (b.bandx2 - m.bx) / m.ax);
-    writevalue(*fpfft->tfftfmin, (b.bandx1 - m.bx) / m.ax);
+    writevalue(*fpfft->tfftfmax, frequencyat(b.bandx2));
+    writevalue(*fpfft->tfftfmin, frequencyat(b.bandx1));
     const double ttop = (b.bandy1 - m.by) / m.ay;
     const double tbottom = (b.bandy2 - m.by) / m.ay;
     writevalue(*fpfft->tfftamax, amplitudeat(ttop, scale));
@@ -40,20 +70,32 @@ void zoomtoband(const Band& b)
 std::string readout(std::int16_t px, std::int16_t py)
 {
     const PlotMap& m = state().spectrummap;
-    const double f = (px - m.bx) / m.ax;
+    const double f = frequencyat(px);
     const double t = (py - m.by) / m.ay;
     return strings::format("F=%g Hz M=%g", f, amplitudeat(t, spectrumscale()));
 }
 
-// Frequency span: zoom keeping the left edge, or pan by a quarter of the span.
+// Frequency span: zoom keeping the left edge, or pan by a quarter of the span (in ratio on the
+// logarithmic axis).
 void zoomfrequency(double factor)
 {
+    if (axisscale() == scalelog) {
+        writevalue(*fpfft->tfftfmax, logzoomtop(drawnlow(), fieldvalue(*fpfft->tfftfmax), factor));
+        return;
+    }
     const double fmin = fieldvalue(*fpfft->tfftfmin), fmax = fieldvalue(*fpfft->tfftfmax);
     writevalue(*fpfft->tfftfmax, fmin + factor * (fmax - fmin));
 }
 
 void panfrequency(int direction)
 {
+    if (axisscale() == scalelog) {
+        const double low = drawnlow(), fmax = fieldvalue(*fpfft->tfftfmax);
+        const double r = std::pow(logquarter(low, fmax), direction);
+        writevalue(*fpfft->tfftfmin, low * r);
+        writevalue(*fpfft->tfftfmax, fmax * r);
+        return;
+    }
     const double fmin = fieldvalue(*fpfft->tfftfmin), fmax = fieldvalue(*fpfft->tfftfmax);
     const double d = 0.25 * (fmax - fmin) * direction;
     writevalue(*fpfft->tfftfmin, fmin + d);
@@ -151,6 +193,7 @@ ViewAfter command(EventCode code, std::int16_t px, std::int16_t py)
     case EventCode::openbrace: stepsegment(-1); break;
     case EventCode::closebracket: stepsegment(shiftstep()); break;
     case EventCode::openbracket: stepsegment(-shiftstep()); break;
+    case EventCode::keyL: switchaxis(); break;
     default: return ViewAfter::nothing;
     }
     return ViewAfter::redraw;
@@ -172,7 +215,10 @@ ViewEvents::Axis axis(bool vertical)
 {
     if (vertical)
         return {fpfft->tfftamin, fpfft->tfftamax, false, spectrumscale(), std::nan(""), std::nan("")};
-    return {fpfft->tfftfmin, fpfft->tfftfmax, false, scalelinear, 0, state().samplerate / 2};
+    const double rate = state().samplerate;
+    if (axisscale() == scalelog)
+        return {fpfft->tfftfmin, fpfft->tfftfmax, false, scalelog, rate / fftlength(), rate / 2};
+    return {fpfft->tfftfmin, fpfft->tfftfmax, false, scalelinear, 0, rate / 2};
 }
 
 const ViewEvents spectrumview{&AnalysisState::spectrumplotted,
