@@ -420,6 +420,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override
     {
         const QPoint pos = pixelat(e->position(), box->impl().ratio);
+        pointer = pos;
+        pointed = true;
         const bool left = e->buttons() & Qt::LeftButton;
         if (box->onMouseMove)
             Application::guard([&] { box->onMouseMove(pos.x(), pos.y(), left); });
@@ -435,16 +437,20 @@ protected:
             update();
         if (e->type() != QEvent::ToolTip)
             return QWidget::event(e);
-        // The pause: the read-out under the pointer, then the box's keys.
+        // The pause: the read-out under the pointer, then the box's keys. The pixel is the one the
+        // last move found (the pause's own position is rounded to whole logical pixels).
         if (QGuiApplication::mouseButtons() == Qt::NoButton)
-            hover(static_cast<QHelpEvent*>(e)->pos(), true);
+            hover(pointed ? pointer : static_cast<QHelpEvent*>(e)->pos(), true);
         return true;
     }
     void leaveEvent(QEvent* e) override
     {
+        pointed = false;
         QToolTip::hideText();
         QWidget::leaveEvent(e);
     }
+    QPoint pointer;        // the logical pixel under the pointer at its last move
+    bool pointed = false;  // the pointer moved over the box since it last left
     void hover(const QPoint& pos, bool withHelp)
     {
         HoverTip tip;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
@@ -223,6 +224,13 @@ TEST_F(RatioViews, TheReadOutAndTheBandFollowThePointerAtItsLogicalPixel)
             EXPECT_NE(tip, "");
             EXPECT_EQ(tip, tipat(v, QPointF(300, 100)));
             EXPECT_NE(tip, tipat(v, QPointF(301, 100)));
+            // A pause there, whose own position the toolkit rounds to the next pixel, reads the same.
+            tipat(v, QPointF(300 + inside, 100 + inside));
+            QHelpEvent pause(QEvent::ToolTip, QPoint(300 + (twice ? 1 : 0), 100 + (twice ? 1 : 0)),
+                             v.box->widget()->mapToGlobal(QPoint(300, 100)));
+            QApplication::sendEvent(v.box->widget(), &pause);
+            ASSERT_TRUE(QToolTip::isVisible());
+            EXPECT_EQ(QToolTip::text().toStdString().substr(0, tip.size() + 1), tip + "\n");
 
             const QImage before = picture(v);
             mouse(v, QEvent::MouseButtonPress, QPointF(201 + inside, 81 + inside), Qt::LeftButton, Qt::LeftButton);
