@@ -159,6 +159,34 @@ TEST_F(RatioViews, EveryViewIsDrawnAtTheDeviceResolution)
     }
 }
 
+// The data themselves (without the grid) are laid onto device pixels: the trace and the cells change
+// colour between the two device pixels of a logical one, across and down, in many places.
+TEST_F(RatioViews, TheTraceAndTheCellsHaveDevicePixelsOfTheirOwn)
+{
+    state().showgrid = 0;
+    for (int c = 0; c < 256; ++c) {  // a palette whose colours differ from each other and from black
+        state().palette[c] = static_cast<std::uint8_t>(c);
+        state().palette[256 + c] = static_cast<std::uint8_t>(255 - c);
+        state().palette[512 + c] = 77;
+    }
+    fpspectrum->tfftsize->setText("1024");  // 512 bins on 658 device rows
+    fpspectrum->tshift->setText("1");       // 8000 segments on 1918 device columns
+    for (const View& v : views()) {
+        SCOPED_TRACE(v.name);
+        drawnon(v, hidpi::doublescreen);
+        const QImage img = picture(v);
+        const PlotMap& m = state().*v.map;
+        int across = 0, down = 0;
+        for (int y = 2 * m.y0; y < 2 * m.y1; y += 2)
+            for (int x = 2 * m.x0 + 2; x < 2 * m.x1; x += 2) {
+                across += img.pixel(x, y) != img.pixel(x + 1, y);
+                down += img.pixel(x, y) != img.pixel(x, y + 1);
+            }
+        EXPECT_GT(across, 200);
+        EXPECT_GT(down, 200);
+    }
+}
+
 // The window moved from a screen of ratio 1 to one of 2 and back: the picture is made anew and drawn
 // at each ratio by itself, the mapping, the fields and the log are those of ratio 1, and back on
 // ratio 1 the picture is the one drawn there first, pixel for pixel.
