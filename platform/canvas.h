@@ -24,7 +24,8 @@
 //  - a rectangle's outline runs along the outer device pixels of the logical pixels it covers;
 //  - text is drawn by the font at the device resolution.
 // Drawing in device units follows the rules above with device pixels for pixels. At ratio 1 the two
-// units are the same and every picture is what the rules give.
+// units are the same and every picture is what the rules give. The pen's position is a number in
+// the units of the moveTo or lineTo that set it: move it again after a change of units.
 #include <cstdint>
 #include <string>
 
