@@ -235,6 +235,13 @@ void printtable(const std::map<std::string, Figure>& figures, const std::string&
     rows.push_back(
         {"spectrum drawing N=16384" + sizeof_("spectrum"), "BM_plotspectrum16384", "", "", 0.005, 1, false, false});
     rows.push_back({"listing N=16384, 24578 lines", "BM_listspectrum16384", "", "", 0.100, 1, false, false});
+    // The same drawings at device pixel ratio 2, beside their figures at ratio 1 (no target: twice the
+    // columns of cells and trace, four times the pixels).
+    for (const char* key : {"BM_spectrogram10min", "BM_waveform10min", "BM_plotspectrum16384"}) {
+        Row r{std::string(key + 3) + " at ratio 2", std::string(key) + "Ratio2", "ratio 1", key, 0, 1, false, false};
+        r.target = false;
+        rows.push_back(r);
+    }
 
     // The actions a user waits for on the long recordings: within 100 ms on the 60-minute file, the
     // keys also on the 180-minute one; the ratio to sox where it does the like (statistics over the
@@ -344,7 +351,7 @@ void printtable(const std::map<std::string, Figure>& figures, const std::string&
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("QT_QPA_PLATFORM", "offscreen:configfile=" TESSIK_BENCH_SCREENS, 0);
     plat::Application app(argc, argv);
 
     // Fifteen short repetitions in random order, so that a change of load or clock during the run

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/screen/devicepixels.h"
 #include "platform/qtinternal.h"
 
 namespace plat {
@@ -21,14 +22,19 @@ QFont canvasFont()
 
 }  // namespace
 
+double Canvas::ratio() const
+{
+    return box_->impl().ratio;
+}
+
 int Canvas::width() const
 {
-    return box_->impl().image.width();
+    return units_ == Units::Device ? box_->impl().image.width() : box_->impl().width;
 }
 
 int Canvas::height() const
 {
-    return box_->impl().image.height();
+    return units_ == Units::Device ? box_->impl().image.height() : box_->impl().height;
 }
 
 std::uint32_t* Canvas::scanLine(int y)
@@ -39,14 +45,18 @@ std::uint32_t* Canvas::scanLine(int y)
 Colour Canvas::pixel(int x, int y) const
 {
     const QImage& img = box_->impl().image;
-    if (x < 0 || y < 0 || x >= img.width() || y >= img.height())
+    if (x < 0 || y < 0 || x >= width() || y >= height())
+        return clBlack;
+    x = dev(x);
+    y = dev(y);
+    if (x >= img.width() || y >= img.height())
         return clBlack;
     return fromRaw(reinterpret_cast<const std::uint32_t*>(img.constScanLine(y))[x]);
 }
 
 void Canvas::setPixel(int x, int y, Colour c)
 {
-    plot(x, y, toRaw(c), false);
+    fillspans(dev(x), dev(x + 1) - 1, dev(y), dev(y + 1) - 1, c, false);
     changed();
 }
 
@@ -85,6 +95,13 @@ void Canvas::hspan(int x1, int x2, int y, Colour c, bool xorMode)
     }
 }
 
+void Canvas::fillspans(int xa, int xb, int ya, int yb, Colour c, bool xorMode)
+{
+    const int height = box_->impl().image.height();
+    for (int y = std::max(ya, 0); y <= std::min(yb, height - 1); ++y)
+        hspan(xa, xb, y, c, xorMode);
+}
+
 void Canvas::fillRect(int x1, int y1, int x2, int y2)
 {
     // Half-open on each axis: from the first corner toward the second, the second excluded.
@@ -94,21 +111,23 @@ void Canvas::fillRect(int x1, int y1, int x2, int y2)
     const int xb = x1 < x2 ? x2 - 1 : x1;
     const int ya = y1 < y2 ? y1 : y2 + 1;
     const int yb = y1 < y2 ? y2 - 1 : y1;
-    for (int y = ya; y <= yb; ++y)
-        hspan(xa, xb, y, brushColour_, false);
+    // The device pixels of the pixels xa..xb, ya..yb.
+    fillspans(dev(xa), dev(xb + 1) - 1, dev(ya), dev(yb + 1) - 1, brushColour_, false);
     changed();
 }
 
 void Canvas::rectangle(int x1, int y1, int x2, int y2)
 {
-    const int l = std::min(x1, x2), r = std::max(x1, x2) - 1;
-    const int t = std::min(y1, y2), b = std::max(y1, y2) - 1;
-    if (r < l || b < t)
+    const int lo = std::min(x1, x2), hi = std::max(x1, x2);
+    const int top = std::min(y1, y2), bottom = std::max(y1, y2);
+    if (hi - 1 < lo || bottom - 1 < top)
         return;
+    // The outer device pixels of the pixels lo..hi-1, top..bottom-1.
+    const int l = dev(lo), r = dev(hi) - 1;
+    const int t = dev(top), b = dev(bottom) - 1;
     const bool x = penMode_ == PenMode::Xor;
     // The inside first, then the outline, each pixel touched once.
-    for (int y = t + 1; y < b; ++y)
-        hspan(l + 1, r - 1, y, brushColour_, x);
+    fillspans(l + 1, r - 1, t + 1, b - 1, brushColour_, x);
     hspan(l, r, t, penColour_, x);
     if (b != t)
         hspan(l, r, b, penColour_, x);
@@ -132,20 +151,22 @@ void Canvas::lineTo(int x, int y)
     const bool xorMode = penMode_ == PenMode::Xor;
     const bool dotted = penStyle_ == PenStyle::Dot;
     const std::uint32_t raw = toRaw(penColour_);
-    int x0 = penX_, y0 = penY_;
-    const int dx = std::abs(x - x0), dy = -std::abs(y - y0);
-    const int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
+    // In device pixels, from the start's first device pixel to the end's.
+    const int xe = dev(x), ye = dev(y);
+    int x0 = dev(penX_), y0 = dev(penY_);
+    const int dx = std::abs(xe - x0), dy = -std::abs(ye - y0);
+    const int sx = x0 < xe ? 1 : -1, sy = y0 < ye ? 1 : -1;
     int err = dx + dy;
     QImage& img = box_->impl().image;
     if (dx == 0 && !dotted && !xorMode && x0 >= 0 && x0 < img.width()) {
-        // Fast path for the vertical runs of long waveforms: rows y0 .. y - sy.
-        const int ya = std::max(sy > 0 ? y0 : y + 1, 0);
-        const int yb = std::min(sy > 0 ? y - 1 : y0, img.height() - 1);
+        // Fast path for the vertical runs of long waveforms: rows y0 .. ye - sy.
+        const int ya = std::max(sy > 0 ? y0 : ye + 1, 0);
+        const int yb = std::min(sy > 0 ? ye - 1 : y0, img.height() - 1);
         for (int yy = ya; yy <= yb; ++yy)
             reinterpret_cast<std::uint32_t*>(img.scanLine(yy))[x0] = raw;
     } else {
         int n = 0;
-        while (x0 != x || y0 != y) {
+        while (x0 != xe || y0 != ye) {
             if (!dotted || (n & 1) == 0)
                 plot(x0, y0, raw, xorMode);
             ++n;
@@ -172,12 +193,27 @@ void Canvas::textOut(int x, int y, const std::string& text)
     QFontMetrics fm(font);
     const QString s = QString::fromStdString(text);
     const int w = fm.horizontalAdvance(s);
+    // The box covers the logical pixels x .. x + w - 1, y .. y + height - 1 (in device units, as
+    // many device pixels from the corner); the painter places the text in logical coordinates of
+    // the image, whose device pixel ratio is the canvas's.
+    const double r = ratio();
+    int left = x, top = y;
+    if (units_ == Units::Device) {
+        fillspans(x, x + devicepixels::edge(w, r) - 1, y, y + devicepixels::edge(fm.height(), r) - 1, brushColour_,
+                  false);
+    } else {
+        fillspans(dev(x), dev(x + w) - 1, dev(y), dev(y + fm.height()) - 1, brushColour_, false);
+        left = dev(x);
+        top = dev(y);
+    }
     {
         QPainter p(&img);
         p.setFont(font);
-        p.fillRect(x, y, w, fm.height(), QColor(brushColour_ & 0xFF, (brushColour_ >> 8) & 0xFF, brushColour_ >> 16));
         p.setPen(QColor(fontColour_ & 0xFF, (fontColour_ >> 8) & 0xFF, fontColour_ >> 16));
-        p.drawText(x, y + fm.ascent(), s);
+        if (r == 1.0)
+            p.drawText(x, y + fm.ascent(), s);
+        else
+            p.drawText(QPointF(left / r, top / r + fm.ascent()), s);
     }
     changed();
 }

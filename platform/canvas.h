@@ -12,8 +12,24 @@
 //  - exclusive-or mode combines the pen (or brush) colour with each pixel bit by bit;
 //  - a dotted pen sets every other pixel of a line, starting with the first, and leaves the rest.
 // Everything is clipped to the image.
+//
+// Resolution. The image has the device pixels of the screen the box is on: `ratio()` device pixels
+// per logical pixel (1, 1.25, 1.5, 2, ...). Coordinates are logical pixels, the views' geometry,
+// unless device units are set (DeviceUnits below). Logical pixel p covers the device pixels
+// devicepixels::edge(p) .. edge(p + 1) - 1 (core/screen/devicepixels.h), and in logical units:
+//  - fills cover the device pixels of the logical pixels the rules above name, so that fills tile
+//    as they do at ratio 1;
+//  - lines are one device pixel wide, from the first device pixel of their start to that of their
+//    end (excluded); a dotted pen sets every other device pixel;
+//  - a rectangle's outline runs along the outer device pixels of the logical pixels it covers;
+//  - text is drawn by the font at the device resolution.
+// Drawing in device units follows the rules above with device pixels for pixels. At ratio 1 the two
+// units are the same and every picture is what the rules give. The pen's position is a number in
+// the units of the moveTo or lineTo that set it: move it again after a change of units.
 #include <cstdint>
 #include <string>
+
+#include "core/screen/devicepixels.h"
 
 namespace plat {
 
@@ -34,6 +50,7 @@ constexpr Colour rgb(unsigned r, unsigned g, unsigned b)
 
 enum class PenStyle { Solid, Dot };
 enum class PenMode { Copy, Xor };
+enum class Units { Logical, Device };
 
 class PaintBox;
 
@@ -57,17 +74,25 @@ public:
     int penX() const { return penX_; }
     int penY() const { return penY_; }
 
-    // Text in the font colour on a box of the brush colour, top-left corner at (x, y).
+    // Text in the font colour on a box of the brush colour, top-left corner at (x, y). Its width
+    // and height are in logical pixels whatever the units (the font is that of the logical size).
     void textOut(int x, int y, const std::string& text);
     int textWidth(const std::string& text) const;
     int textHeight() const;
 
-    int width() const;
-    int height() const;
-    Colour pixel(int x, int y) const;       // clBlack outside the image
-    void setPixel(int x, int y, Colour c);  // copy mode, clipped
+    // Device pixels per logical pixel, above 0 (1 on a screen without scaling).
+    double ratio() const;
+    // The units of every coordinate and size the canvas takes or gives (logical at first).
+    void setUnits(Units u) { units_ = u; }
+    Units units() const { return units_; }
 
-    // Direct access for painters that fill many cells: row y as 0xAARRGGBB words, `width()` long.
+    int width() const;  // in the current units
+    int height() const;
+    Colour pixel(int x, int y) const;       // clBlack outside the image; logical: its first device pixel
+    void setPixel(int x, int y, Colour c);  // copy mode, clipped; logical: all of its device pixels
+
+    // Direct access for painters that fill many cells: device row y of the image as 0xAARRGGBB
+    // words, as long as the image is wide in device pixels.
     std::uint32_t* scanLine(int y);
     static std::uint32_t toRaw(Colour c)
     {
@@ -81,16 +106,34 @@ public:
 private:
     friend class PaintBox;
     explicit Canvas(PaintBox* box) : box_(box) { }
+    // In device pixels of the image:
     void plot(int x, int y, std::uint32_t raw, bool xorMode);
-    void hspan(int x1, int x2, int y, Colour c, bool xorMode);  // inclusive, clipped
+    void hspan(int x1, int x2, int y, Colour c, bool xorMode);               // inclusive, clipped
+    void fillspans(int xa, int xb, int ya, int yb, Colour c, bool xorMode);  // inclusive, clipped
+    // The first device pixel of coordinate p in the current units.
+    int dev(int p) const { return units_ == Units::Device ? p : devicepixels::edge(p, ratio()); }
 
     PaintBox* box_;
+    Units units_ = Units::Logical;
     Colour penColour_ = clBlack;
     PenStyle penStyle_ = PenStyle::Solid;
     PenMode penMode_ = PenMode::Copy;
     Colour brushColour_ = clWhite;
     Colour fontColour_ = clBlack;
     int penX_ = 0, penY_ = 0;
+};
+
+// Device units for as long as it lives, then the units that were set before.
+class DeviceUnits {
+public:
+    explicit DeviceUnits(Canvas& c) : c_(c), was_(c.units()) { c.setUnits(Units::Device); }
+    ~DeviceUnits() { c_.setUnits(was_); }
+    DeviceUnits(const DeviceUnits&) = delete;
+    DeviceUnits& operator=(const DeviceUnits&) = delete;
+
+private:
+    Canvas& c_;
+    Units was_;
 };
 
 }  // namespace plat

@@ -16,6 +16,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include "core/screen/devicepixels.h"
 #include "core/screen/placement.h"
 #include "platform/app.h"
 #include "platform/qtinternal.h"
@@ -336,6 +337,39 @@ void showtip(QWidget* w, const QPoint& pos, const QString& text, const QRect& cl
         tip->move(tip->x(), keep.bottom() + 4);
 }
 
+// The logical pixel under an event's position (a fraction of a logical pixel where the screen has
+// more device pixels than logical ones).
+QPoint pixelat(const QPointF& pos, double ratio)
+{
+    return QPoint(devicepixels::pixelat(pos.x(), ratio), devicepixels::pixelat(pos.y(), ratio));
+}
+
+// The device pixel ratio the box draws at: the screen's, as the widget reports it.
+double ratioof(const QWidget* w)
+{
+    const double r = w->devicePixelRatioF();
+    return r > 0 ? r : 1.0;
+}
+
+// Gives the box a new back buffer of `width` x `height` logical pixels at `ratio`. The new buffer
+// keeps what the old one showed (scaled where the ratio changed), so a paint handler that draws
+// nothing leaves the picture (or the face colour) in place.
+void makeimage(PaintBox::Impl& impl, int width, int height, double ratio)
+{
+    impl.width = std::max(width, 1);
+    impl.height = std::max(height, 1);
+    impl.ratio = ratio;
+    QImage next(devicepixels::edge(impl.width, ratio), devicepixels::edge(impl.height, ratio), QImage::Format_RGB32);
+    next.setDevicePixelRatio(ratio);
+    next.fill(QColor(0xF0, 0xF0, 0xF0));
+    if (!impl.image.isNull()) {
+        QPainter p(&next);
+        p.drawImage(0, 0, impl.image);
+    }
+    impl.image = next;
+    impl.dirty = true;
+}
+
 class PaintWidget : public QWidget {
 public:
     PaintWidget(PaintBox* b, QWidget* parent) : QWidget(parent), box(b)
@@ -347,37 +381,26 @@ public:
     PaintBox* box;
 
 protected:
-    void paintEvent(QPaintEvent* e) override
+    void paintEvent(QPaintEvent*) override
     {
         auto& impl = box->impl();
+        // On a screen of another device pixel ratio (the window moved) the picture is made anew.
+        if (ratioof(this) != impl.ratio)
+            makeimage(impl, width(), height(), ratioof(this));
         if (impl.dirty) {
             impl.dirty = false;
             box->repaintNow();
         }
-        // Only the part asked for: the cursor line's moves show two columns again, not the picture.
+        // The painter is clipped to the part asked for: a move of the cursor line shows two columns.
         QPainter p(this);
-        const QRect r = e->rect();
-        p.drawImage(r, impl.image, r);
+        p.drawImage(0, 0, impl.image);
         if (impl.markerx >= 0) {
             // Cyan: apart from the views' white data, grey grid, yellow text and the palettes' cells.
             p.setPen(QColor(0, 255, 255));
             p.drawLine(impl.markerx, impl.markertop, impl.markerx, impl.markerbottom);
         }
     }
-    void resizeEvent(QResizeEvent*) override
-    {
-        auto& impl = box->impl();
-        // The new buffer keeps what the old one showed, so a paint handler that draws nothing
-        // leaves the picture (or the face colour) in place.
-        QImage next(std::max(width(), 1), std::max(height(), 1), QImage::Format_RGB32);
-        next.fill(QColor(0xF0, 0xF0, 0xF0));
-        if (!impl.image.isNull()) {
-            QPainter p(&next);
-            p.drawImage(0, 0, impl.image);
-        }
-        impl.image = next;
-        impl.dirty = true;
-    }
+    void resizeEvent(QResizeEvent*) override { makeimage(box->impl(), width(), height(), ratioof(this)); }
     void showEvent(QShowEvent*) override { box->impl().dirty = true; }
     void wheelEvent(QWheelEvent* e) override
     {
@@ -388,7 +411,7 @@ protected:
         e->accept();
         if (steps == 0 || !box->onWheel)
             return;
-        const auto pos = e->position().toPoint();
+        const QPoint pos = pixelat(e->position(), box->impl().ratio);
         const bool shift = e->modifiers() & Qt::ShiftModifier, ctrl = e->modifiers() & Qt::ControlModifier;
         Application::guard([&] { box->onWheel(pos.x(), pos.y(), steps, shift, ctrl); });
     }
@@ -396,13 +419,15 @@ protected:
     void mousePressEvent(QMouseEvent* e) override
     {
         QToolTip::hideText();
-        const auto pos = e->position().toPoint();
+        const QPoint pos = pixelat(e->position(), box->impl().ratio);
         if (box->onMouseDown)
             Application::guard([&] { box->onMouseDown(buttonOf(e->button()), pos.x(), pos.y()); });
     }
     void mouseMoveEvent(QMouseEvent* e) override
     {
-        const auto pos = e->position().toPoint();
+        const QPoint pos = pixelat(e->position(), box->impl().ratio);
+        pointer = pos;
+        pointed = true;
         const bool left = e->buttons() & Qt::LeftButton;
         if (box->onMouseMove)
             Application::guard([&] { box->onMouseMove(pos.x(), pos.y(), left); });
@@ -413,18 +438,25 @@ protected:
     }
     bool event(QEvent* e) override
     {
+        // The window went to another screen: the next paint finds out whether its ratio changed.
+        if (e->type() == QEvent::ScreenChangeInternal)
+            update();
         if (e->type() != QEvent::ToolTip)
             return QWidget::event(e);
-        // The pause: the read-out under the pointer, then the box's keys.
+        // The pause: the read-out under the pointer, then the box's keys. The pixel is the one the
+        // last move found (the pause's own position is rounded to whole logical pixels).
         if (QGuiApplication::mouseButtons() == Qt::NoButton)
-            hover(static_cast<QHelpEvent*>(e)->pos(), true);
+            hover(pointed ? pointer : static_cast<QHelpEvent*>(e)->pos(), true);
         return true;
     }
     void leaveEvent(QEvent* e) override
     {
+        pointed = false;
         QToolTip::hideText();
         QWidget::leaveEvent(e);
     }
+    QPoint pointer;        // the logical pixel under the pointer at its last move
+    bool pointed = false;  // the pointer moved over the box since it last left
     void hover(const QPoint& pos, bool withHelp)
     {
         HoverTip tip;
@@ -438,7 +470,7 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
-        const auto pos = e->position().toPoint();
+        const QPoint pos = pixelat(e->position(), box->impl().ratio);
         if (box->onMouseUp)
             Application::guard([&] { box->onMouseUp(buttonOf(e->button()), pos.x(), pos.y()); });
     }
@@ -453,9 +485,7 @@ PaintBox::PaintBox(Form& owner, std::string name)
     widget_ = new PaintWidget(this, fw->clientArea);
     widget_->setObjectName(qs(name_));
     impl_->widget = widget_;
-    impl_->image =
-        QImage(std::max(fw->clientArea->width(), 1), std::max(fw->clientArea->height(), 1), QImage::Format_RGB32);
-    impl_->image.fill(QColor(0xF0, 0xF0, 0xF0));
+    makeimage(*impl_, fw->clientArea->width(), fw->clientArea->height(), ratioof(widget_));
     fw->fill = widget_;
     fw->layoutChildren();
 }
@@ -464,12 +494,12 @@ PaintBox::~PaintBox() = default;
 
 int PaintBox::width() const
 {
-    return impl_->image.width();
+    return impl_->width;
 }
 
 int PaintBox::height() const
 {
-    return impl_->image.height();
+    return impl_->height;
 }
 
 void PaintBox::invalidate()

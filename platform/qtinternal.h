@@ -47,13 +47,16 @@ protected:
 
 struct PaintBox::Impl {
     QWidget* widget = nullptr;
-    QImage image;
+    QImage image;               // device pixels: the logical size times the ratio (see Canvas)
+    int width = 1, height = 1;  // logical size of the box
+    double ratio = 1;           // device pixels per logical pixel of the image
     bool dirty = true;
     bool inPaint = false;
     int markerx = -1, markertop = 0, markerbottom = 0;  // the line shown over the image
 };
 
-// The image behind a paint box (tests compare its pixels).
+// The image behind a paint box, in device pixels (tests compare its pixels; at ratio 1 a device
+// pixel is a logical one).
 const QImage& paintBoxImage(PaintBox& box);
 
 }  // namespace plat

@@ -19,6 +19,7 @@
 #include "analyser/views/plotframe.h"
 #include "analyser/views/spectrogram/column.h"
 #include "core/dsp/hartley.h"
+#include "core/plot/devicemap.h"
 #include "core/plot/logaxis.h"
 #include "core/plot/segmentcolumns.h"
 #include "core/plot/stretch.h"
@@ -119,20 +120,25 @@ void plotspectrogram()
         return;
     const std::uint64_t s0 = static_cast<std::uint32_t>(tsmin);
     const std::uint64_t s1 = s0 + static_cast<std::uint32_t>(tsdelta);
-    const double binscale = m.ay * st.samplerate / n;
 
     plotframe(box, xlo, xhi, flo, tfmax, m.x0, m.x1, m.y0, m.y1, st.showgrid, static_cast<std::int16_t>(fscale));
 
+    // The cells are laid onto the device pixels of the picture, the screen's full resolution: the
+    // same rules on the mapping carried onto them (at ratio 1 the logical pixels and the map itself).
+    plat::Canvas& canvas = box.canvas();
+    const PlotMap dm = devicemap(m, canvas.ratio());
+    const double binscale = dm.ay * st.samplerate / n;
     unsigned colours[256];
     for (int c = 0; c < 256; ++c)
         colours[c] = palettecolour(c);
     SpectrogramColumn& column = painter();
-    plat::Canvas& canvas = box.canvas();
+    plat::DeviceUnits device(canvas);
     if (fscale == scalelog)
-        column.preparelog(n, st.samplerate, m.ay, m.by, m.y0, m.y1, canvas.height(), scale, st.levelscale,
+        column.preparelog(n, st.samplerate, dm.ay, dm.by, dm.y0, dm.y1, canvas.height(), scale, st.levelscale,
                           st.leveloffset, colours);
     else
-        column.prepare(n, binscale, m.by, m.y0, m.y1, canvas.height(), scale, st.levelscale, st.leveloffset, colours);
+        column.prepare(n, binscale, dm.by, dm.y0, dm.y1, canvas.height(), scale, st.levelscale, st.leveloffset,
+                       colours);
 
     // Each segment is the n samples from s on. Only the segments whose cells cover a pixel column
     // are read and transformed (found directly, see forpaintedsegments): the picture of any other is
@@ -143,7 +149,7 @@ void plotspectrogram()
     double block[maxfft];
     std::int64_t held = -1;  // first sample of the segment in raw, -1 before the first
     std::int64_t next = -1;  // the sample the file stands at for sequential reading, -1: not placed
-    forpaintedsegments(s0, s1, static_cast<std::uint64_t>(shift), m.ax, m.bx, m.x0, m.x1,
+    forpaintedsegments(s0, s1, static_cast<std::uint64_t>(shift), dm.ax, dm.bx, dm.x0, dm.x1,
                        [&](std::uint64_t s, int left, int right) {
                            const auto first = static_cast<std::int64_t>(s);
                            const std::int64_t step = first - held;
@@ -165,6 +171,7 @@ void plotspectrogram()
                            column.paint(canvas, left, right);
                        });
     canvas.changed();
+    canvas.setUnits(plat::Units::Logical);  // the frame on top, in the view's own pixels
 
     plotframe(box, xlo, xhi, flo, tfmax, m.x0, m.x1, m.y0, m.y1, st.showgrid, static_cast<std::int16_t>(fscale));
     closesignal();

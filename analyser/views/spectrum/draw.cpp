@@ -19,6 +19,7 @@
 #include "analyser/views/spectrum/spectrumscale.h"
 #include "core/dsp/amplitudes.h"
 #include "core/dsp/hartley.h"
+#include "core/plot/devicemap.h"
 #include "core/plot/logaxis.h"
 #include "core/text/convert.h"
 #include "platform/ui.h"
@@ -33,19 +34,23 @@ void drawpalettebar(plat::Canvas& c, const PlotMap& m)
     c.setPenColour(plat::clWhite);
     c.setBrushColour(plat::clBlack);
     c.rectangle(8, yc + 2, 32, yc - 257);
+    // Each colour fills its row, columns 10..29, at any device pixel ratio.
     for (int i = 0; i < 256; ++i) {
-        c.setPenColour(palettecolour(i));
-        c.moveTo(10, yc - i);
-        c.lineTo(30, yc - i);
+        c.setBrushColour(palettecolour(i));
+        c.fillRect(10, yc - i, 30, yc - i + 1);
     }
+    c.setBrushColour(plat::clBlack);
 }
 
 // The line through the amplitudes m[0..h-1] of an n-point transform, bin k at k * samplerate / n
 // (placed by its logarithm when fscale is scalelog, bin 0 then on the left edge): the pixels of a
-// moveTo to bin 0 and a lineTo to each later bin.
-void drawspectrumline(plat::Canvas& c, const PlotMap& m, const double* amp, int h, int n, int scale, int fscale)
+// moveTo to bin 0 and a lineTo to each later bin, laid onto the device pixels of the picture (at
+// ratio 1 the logical ones, through the view's own map).
+void drawspectrumline(plat::Canvas& c, const PlotMap& view, const double* amp, int h, int n, int scale, int fscale)
 {
     const double rate = state().samplerate;
+    plat::DeviceUnits device(c);
+    const PlotMap m = devicemap(view, c.ratio());
     ColumnLine line(c);
     for (int k = 0; k < h; ++k)
         line.add(mapvalue(scalevalue(k * rate / n, fscale), m.ax, m.bx, m.x0, m.x1),

@@ -27,6 +27,7 @@
 #include "analyser/views/band.h"
 #include "analyser/views/plotframe.h"
 #include "analyser/views/waveform/params.h"
+#include "core/plot/devicemap.h"
 #include "core/plot/minmaxsummary.h"
 #include "core/text/convert.h"
 #include "platform/canvas.h"
@@ -278,10 +279,14 @@ void plotwaveform()
     const auto last = first + static_cast<std::int64_t>(txdelta);
     seeksample(first);
     c.setPenColour(plat::clWhite);
-    Tracer t(c, m);
+    // The trace is laid onto the device pixels of the picture, the screen's full resolution (at
+    // ratio 1 these are the logical pixels and the map is wavemap itself).
+    plat::DeviceUnits device(c);
+    const PlotMap dm = devicemap(m, c.ratio());
+    Tracer t(c, dm);
     // The summary pays where a column holds many of its blocks; a short stretch is read whole.
     const MinMaxSummary* summary = signalsummary();
-    const std::int64_t columns = m.x1 - m.x0 + 1;
+    const std::int64_t columns = dm.x1 - dm.x0 + 1;
     if (summary && summary->blocksize() <= SummaryStream::maxblock &&
         last - first + 1 >= 8 * summary->blocksize() * columns) {
         SummaryStream in(*summary, first);
