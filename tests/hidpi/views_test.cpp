@@ -171,19 +171,24 @@ TEST_F(RatioViews, TheTraceAndTheCellsHaveDevicePixelsOfTheirOwn)
     }
     fpspectrum->tfftsize->setText("1024");  // 512 bins on 658 device rows
     fpspectrum->tshift->setText("1");       // 8000 segments on 1918 device columns
-    for (const View& v : views()) {
-        SCOPED_TRACE(v.name);
-        drawnon(v, hidpi::doublescreen);
-        const QImage img = picture(v);
-        const PlotMap& m = state().*v.map;
-        int across = 0, down = 0;
-        for (int y = 2 * m.y0; y < 2 * m.y1; y += 2)
-            for (int x = 2 * m.x0 + 2; x < 2 * m.x1; x += 2) {
-                across += img.pixel(x, y) != img.pixel(x + 1, y);
-                down += img.pixel(x, y) != img.pixel(x, y + 1);
-            }
-        EXPECT_GT(across, 200);
-        EXPECT_GT(down, 200);
+    // The same on the logarithmic frequency axis, where the rows of a bin and the spectrum's line
+    // come from the log mapping carried onto device pixels.
+    for (const bool logaxis : {false, true}) {
+        state().spectrogramlogaxis = state().spectrumlogaxis = logaxis;
+        for (const View& v : views()) {
+            SCOPED_TRACE(std::string(v.name) + (logaxis ? ", logarithmic axis" : ""));
+            drawnon(v, hidpi::doublescreen);
+            const QImage img = picture(v);
+            const PlotMap& m = state().*v.map;
+            int across = 0, down = 0;
+            for (int y = 2 * m.y0; y < 2 * m.y1; y += 2)
+                for (int x = 2 * m.x0 + 2; x < 2 * m.x1; x += 2) {
+                    across += img.pixel(x, y) != img.pixel(x + 1, y);
+                    down += img.pixel(x, y) != img.pixel(x, y + 1);
+                }
+            EXPECT_GT(across, 200);
+            EXPECT_GT(down, 200);
+        }
     }
 }
 
