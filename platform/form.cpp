@@ -396,8 +396,10 @@ protected:
         p.drawImage(0, 0, impl.image);
         if (impl.markerx >= 0) {
             // Cyan: apart from the views' white data, grey grid, yellow text and the palettes' cells.
-            p.setPen(QColor(0, 255, 255));
-            p.drawLine(impl.markerx, impl.markertop, impl.markerx, impl.markerbottom);
+            // It fills its logical column exactly, at any ratio, so that showing that column again
+            // from the picture takes all of it away.
+            p.fillRect(QRect(impl.markerx, impl.markertop, 1, impl.markerbottom - impl.markertop + 1),
+                       QColor(0, 255, 255));
         }
     }
     void resizeEvent(QResizeEvent*) override { makeimage(box->impl(), width(), height(), ratioof(this)); }

@@ -313,3 +313,39 @@ TEST_F(RatioViews, SavedAndCopiedPicturesHaveTheDevicePixels)
         v.form->hide();
     }
 }
+
+// The play cursor's line over a picture at ratio 2 covers its logical column, both device pixels of
+// it, and moving or hiding it leaves nothing of it behind on the screen.
+TEST_F(RatioViews, ThePlayCursorLeavesNothingBehindAtRatioTwo)
+{
+    const View v = views()[0];
+    drawnon(v, hidpi::doublescreen);
+    const PlotMap& m = state().wavemap;
+    auto cyan = [&](int& first, int& last) {
+        const QImage shown = v.box->widget()->grab().toImage();
+        int n = 0;
+        first = shown.width();
+        last = -1;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixelColor(x, y) == QColor(0, 255, 255)) {
+                    ++n;
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        return n;
+    };
+    int first = 0, last = 0;
+    for (const int x : {int{m.x0}, m.x0 + 1, m.x0 + 40, int{m.x1}}) {
+        SCOPED_TRACE(x);
+        v.box->setMarker(x, m.y0, m.y1);
+        testsupport::settle();
+        EXPECT_EQ(cyan(first, last), 2 * 2 * (m.y1 - m.y0 + 1));
+        EXPECT_EQ(first, 2 * x);
+        EXPECT_EQ(last, 2 * x + 1);
+    }
+    v.box->setMarker(-1, 0, 0);
+    testsupport::settle();
+    EXPECT_EQ(cyan(first, last), 0);
+    EXPECT_EQ(picture(v), plat::paintBoxImage(*v.box));
+}
