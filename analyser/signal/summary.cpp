@@ -86,7 +86,7 @@ void summarise(Build& b, const std::atomic<bool>& stop, const std::function<void
         return;
     }
     auto summary = std::make_shared<MinMaxSummary>(b.source.nsamples);
-    std::vector<std::int16_t> samples(stretch);
+    std::vector<std::int32_t> samples(stretch);
     while (summary->fed() < summary->covered()) {
         if (stop)
             return;

@@ -5,9 +5,11 @@
 
 namespace {
 
-// Sixteen samples side by side (vector extension of GCC and Clang: element-wise operations).
-using Lanes = std::int16_t __attribute__((vector_size(32)));
-constexpr std::size_t lanes = sizeof(Lanes) / sizeof(std::int16_t);
+// Thirty-two samples side by side (vector extension of GCC and Clang: element-wise operations). On
+// processors without a 32-bit minimum instruction each comparison takes several dependent steps, so
+// the lanes are kept in several registers whose chains run side by side.
+using Lanes = std::int32_t __attribute__((vector_size(128)));
+constexpr std::size_t lanes = sizeof(Lanes) / sizeof(std::int32_t);
 
 MinMax merge(MinMax a, MinMax b)
 {
@@ -16,7 +18,7 @@ MinMax merge(MinMax a, MinMax b)
 
 }  // namespace
 
-void foldextremes(const std::int16_t* s, std::size_t n, std::int16_t& lo, std::int16_t& hi)
+void foldextremes(const std::int32_t* s, std::size_t n, std::int32_t& lo, std::int32_t& hi)
 {
     std::size_t j = 0;
     if (n >= lanes) {
@@ -29,8 +31,8 @@ void foldextremes(const std::int16_t* s, std::size_t n, std::int16_t& lo, std::i
             mx = v > mx ? v : mx;
         }
         for (std::size_t l = 0; l < lanes; ++l) {
-            lo = std::min(lo, static_cast<std::int16_t>(mn[l]));
-            hi = std::max(hi, static_cast<std::int16_t>(mx[l]));
+            lo = std::min(lo, static_cast<std::int32_t>(mn[l]));
+            hi = std::max(hi, static_cast<std::int32_t>(mx[l]));
         }
     }
     for (; j < n; ++j) {
@@ -55,7 +57,7 @@ MinMaxSummary::MinMaxSummary(std::int64_t nsamples)
     levels_[0].reserve(static_cast<std::size_t>(blocks_));
 }
 
-void MinMaxSummary::add(const std::int16_t* s, std::size_t n)
+void MinMaxSummary::add(const std::int32_t* s, std::size_t n)
 {
     std::vector<MinMax>& level0 = levels_[0];
     while (n > 0 && fed_ < covered()) {

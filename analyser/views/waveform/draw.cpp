@@ -35,7 +35,7 @@
 namespace {
 
 constexpr std::size_t blocklength = 16384;
-std::int16_t block[blocklength];  // samples read from the file, one block at a time
+std::int32_t block[blocklength];  // samples read from the file, one block at a time
 
 // The segment's samples in order from the open signal; a sample that cannot be read (past the end
 // of the file) is 0.
@@ -43,7 +43,7 @@ class SampleStream {
 public:
     explicit SampleStream(std::int64_t count) : left_(count) { }
 
-    std::int16_t next()
+    std::int32_t next()
     {
         if (pos_ == len_)
             fill();
@@ -51,7 +51,7 @@ public:
     }
 
     // Reads m >= 1 samples: the first and the last, and the extremes of all but the last.
-    void scan(std::int64_t m, std::int16_t& first, std::int16_t& last, std::int16_t& lo, std::int16_t& hi)
+    void scan(std::int64_t m, std::int32_t& first, std::int32_t& last, std::int32_t& lo, std::int32_t& hi)
     {
         first = next();
         lo = hi = first;
@@ -60,7 +60,7 @@ public:
             if (pos_ == len_)
                 fill();
             const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(m - k, len_ - pos_));
-            const std::int16_t* b = block + pos_;
+            const std::int32_t* b = block + pos_;
             // The previous `last` is no longer the last; this chunk's last sample is kept apart.
             lo = std::min(lo, last);
             hi = std::max(hi, last);
@@ -95,7 +95,7 @@ public:
     {
     }
 
-    void scan(std::int64_t m, std::int16_t& first, std::int16_t& last, std::int16_t& lo, std::int16_t& hi)
+    void scan(std::int64_t m, std::int32_t& first, std::int32_t& last, std::int32_t& lo, std::int32_t& hi)
     {
         const std::int64_t p = pos_, e = p + m - 1;
         pos_ += m;
@@ -129,14 +129,14 @@ private:
         loaded_ = k;
     }
 
-    std::int16_t sample(std::int64_t n)
+    std::int32_t sample(std::int64_t n)
     {
         load((n - 1) / size_);
         return buffer_[(n - 1) % size_];
     }
 
     // Folds the extremes of samples a .. b into lo and hi (nothing when b < a).
-    void fold(std::int64_t a, std::int64_t b, std::int16_t& lo, std::int16_t& hi)
+    void fold(std::int64_t a, std::int64_t b, std::int32_t& lo, std::int32_t& hi)
     {
         while (a <= b) {
             const std::int64_t k = (a - 1) / size_, off = (a - 1) % size_;
@@ -151,7 +151,7 @@ private:
     std::int64_t size_;
     std::int64_t pos_;
     std::int64_t loaded_ = -1;
-    std::int16_t buffer_[maxblock];
+    std::int32_t buffer_[maxblock];
 };
 
 // One run of consecutive points in the same column, as rows.
@@ -218,7 +218,7 @@ template <class Stream> void tracebycolumns(Tracer& t, Stream& in, std::int64_t 
         Run r;
         r.x = x;
         r.count = lo - i + 1;
-        std::int16_t sfirst, slast, smin, smax;
+        std::int32_t sfirst, slast, smin, smax;
         in.scan(r.count, sfirst, slast, smin, smax);
         r.yfirst = t.row(sfirst);
         r.ylast = t.row(slast);
