@@ -1,7 +1,7 @@
 // Reading samples by size: the same number of samples of 8, 16, 24 and 32 bits read through the
-// sample reader's block read (as the waveform and the summary read them), and the summary's build
-// (the block read and the extremes of every sample). Items are samples, so the rows compare per
-// sample.
+// sample reader's block read as the waveform and its summary read them (as 16-bit values for 8 and
+// 16 bits, 32-bit ones for 24 and 32), and the summary's build (the block read and the extremes of
+// every sample). Items are samples, so the rows compare per sample.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -19,8 +19,6 @@ namespace {
 
 constexpr std::uint32_t count = std::uint32_t{1} << 23;  // samples in each file (3 min at 44100 Hz)
 constexpr std::size_t block = 16384;                     // samples per read, as the waveform reads them
-
-using Sample = std::int32_t;
 
 // A file of `count` samples of `bits` bits (a ramp through the whole range, so no byte is constant),
 // written into the scratch folder on first use.
@@ -48,7 +46,7 @@ std::string samplefile(int bits)
     return name;
 }
 
-void BM_readblocks(benchmark::State& s)
+template <class Sample> void BM_readblocks(benchmark::State& s)
 {
     const int bits = static_cast<int>(s.range(0));
     const std::string name = samplefile(bits);
@@ -70,15 +68,17 @@ void BM_readblocks(benchmark::State& s)
     s.SetItemsProcessed(static_cast<std::int64_t>(s.iterations()) * count);
     s.SetBytesProcessed(static_cast<std::int64_t>(s.iterations()) * count * (bits / 8));
 }
-BENCHMARK(BM_readblocks)->Arg(8)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_readblocks<std::int16_t>)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_readblocks<std::int32_t>)->Arg(24)->Arg(32)->Unit(benchmark::kMillisecond);
 
-// The summary's build: stretches of a million samples read and folded into their blocks' extremes.
-void BM_summarybuild(benchmark::State& s)
+// The summary's build (as analyser/signal/summary.cpp makes it): pieces of 32768 samples read and
+// folded into their blocks' extremes.
+template <class Sample> void BM_summarybuild(benchmark::State& s)
 {
     const int bits = static_cast<int>(s.range(0));
     const std::string name = samplefile(bits);
     SampleReader in(static_cast<std::uint16_t>(bits / 8), 44);
-    std::vector<Sample> buffer(std::size_t{1} << 20);
+    std::vector<Sample> buffer(std::size_t{1} << 15);
     for (auto _ : s) {
         if (!in.open(name)) {
             s.SkipWithError("the sample file cannot be opened");
@@ -97,6 +97,7 @@ void BM_summarybuild(benchmark::State& s)
     }
     s.SetItemsProcessed(static_cast<std::int64_t>(s.iterations()) * count);
 }
-BENCHMARK(BM_summarybuild)->Arg(8)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_summarybuild<std::int16_t>)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_summarybuild<std::int32_t>)->Arg(24)->Arg(32)->Unit(benchmark::kMillisecond);
 
 }  // namespace

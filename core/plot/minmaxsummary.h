@@ -35,6 +35,7 @@ public:
 
     // Feeds the next n samples in order; samples past covered() are ignored.
     void add(const std::int32_t* s, std::size_t n);
+    void add(const std::int16_t* s, std::size_t n);
     // Samples fed so far (at most covered()).
     std::int64_t fed() const { return fed_; }
 
@@ -50,6 +51,8 @@ public:
     std::size_t bytes() const;
 
 private:
+    template <class T> void addsamples(const T* s, std::size_t n);
+
     std::int64_t blocksize_, blocks_;
     std::int64_t fed_ = 0;
     MinMax current_{0, 0};  // extremes of the block being fed
@@ -59,3 +62,5 @@ private:
 
 // Folds the extremes of s[0 .. n-1] into lo and hi, thirty-two samples at a time.
 void foldextremes(const std::int32_t* s, std::size_t n, std::int32_t& lo, std::int32_t& hi);
+// The same for 16-bit samples, sixteen at a time.
+void foldextremes(const std::int16_t* s, std::size_t n, std::int16_t& lo, std::int16_t& hi);

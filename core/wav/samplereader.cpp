@@ -89,6 +89,36 @@ void decode(const std::uint8_t* from, std::size_t m, std::uint16_t b, std::int32
     }
 }
 
+// The same for 16-bit values, of 8- and 16-bit samples only (b = 1 or 2).
+void decode(const std::uint8_t* from, std::size_t m, std::uint16_t b, std::int16_t* s)
+{
+    constexpr std::size_t run = 16;
+    std::size_t j = 0;
+    if (b == 1) {
+        for (; j + run <= m; j += run) {
+            std::uint8_t v[run];
+            std::memcpy(v, from + j, sizeof v);
+            for (std::size_t k = 0; k < run; ++k)
+                s[j + k] = static_cast<std::int16_t>(v[k] - 128);
+        }
+        for (; j < m; ++j)
+            s[j] = static_cast<std::int16_t>(from[j] - 128);
+        return;
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(s, from, 2 * m);
+        return;
+    }
+    for (; j < m; ++j)
+        s[j] = static_cast<std::int16_t>(static_cast<std::uint16_t>(from[2 * j] | (from[2 * j + 1] << 8)));
+}
+
+// Whether samples of b bytes can be read as values of type T.
+template <class T> bool fits(std::uint16_t b)
+{
+    return b >= 1 && b <= sizeof(T);
+}
+
 }  // namespace
 
 SampleReader::SampleReader(std::uint16_t bytespersample, std::uint32_t dataoffset)
@@ -171,8 +201,14 @@ bool SampleReader::read(std::int32_t& s)
     return true;
 }
 
-std::size_t SampleReader::read(std::int32_t* s, std::size_t n, std::int32_t missing)
+template <class T> std::size_t SampleReader::readblock(T* s, std::size_t n, T missing)
 {
+    if (!fits<T>(bytespersample_)) {
+        // Samples wider than T are not read: every one fails, as an unusable size does.
+        std::fill(s, s + n, missing);
+        position_ += static_cast<std::int64_t>(n) * bytespersample_;
+        return 0;
+    }
     std::size_t got = 0;
     for (std::size_t k = 0; k < n;) {
         const std::size_t m = convert(s + k, n - k);
@@ -180,7 +216,7 @@ std::size_t SampleReader::read(std::int32_t* s, std::size_t n, std::int32_t miss
             // Not in the block: one sample the ordinary way, which loads the next block or fails.
             std::int32_t v = 0;
             const bool ok = read(v);
-            s[k++] = ok ? v : missing;
+            s[k++] = ok ? static_cast<T>(v) : missing;
             got += ok;
             continue;
         }
@@ -190,10 +226,20 @@ std::size_t SampleReader::read(std::int32_t* s, std::size_t n, std::int32_t miss
     return got;
 }
 
-std::size_t SampleReader::readat(std::int64_t n, std::int32_t* s, std::size_t count, std::int32_t missing)
+std::size_t SampleReader::read(std::int32_t* s, std::size_t n, std::int32_t missing)
+{
+    return readblock(s, n, missing);
+}
+
+std::size_t SampleReader::read(std::int16_t* s, std::size_t n, std::int16_t missing)
+{
+    return readblock(s, n, missing);
+}
+
+template <class T> std::size_t SampleReader::readspan(std::int64_t n, T* s, std::size_t count, T missing)
 {
     std::fill(s, s + count, missing);
-    if (!file_ || !usable() || count == 0)
+    if (!file_ || !fits<T>(bytespersample_) || count == 0)
         return 0;
     n = std::clamp(n, -farsample, farsample);
     std::int64_t at = static_cast<std::int64_t>(dataoffset_) + static_cast<std::int64_t>(bytespersample_) * (n - 1);
@@ -223,6 +269,16 @@ std::size_t SampleReader::readat(std::int64_t n, std::int32_t* s, std::size_t co
     return whole;
 }
 
+std::size_t SampleReader::readat(std::int64_t n, std::int32_t* s, std::size_t count, std::int32_t missing)
+{
+    return readspan(n, s, count, missing);
+}
+
+std::size_t SampleReader::readat(std::int64_t n, std::int16_t* s, std::size_t count, std::int16_t missing)
+{
+    return readspan(n, s, count, missing);
+}
+
 std::size_t SampleReader::readrun(std::int32_t* s, std::size_t n)
 {
     std::size_t k = 0;
@@ -241,7 +297,7 @@ std::size_t SampleReader::readrun(std::int32_t* s, std::size_t n)
 
 // Converts the samples that lie whole in the loaded block from the current position on, at most n
 // of them, into s; returns how many.
-std::size_t SampleReader::convert(std::int32_t* s, std::size_t n)
+template <class T> std::size_t SampleReader::convert(T* s, std::size_t n)
 {
     const std::int64_t inblock = file_ && usable() && position_ >= bufstart_
         ? (bufstart_ + static_cast<std::int64_t>(buflen_) - position_) / bytespersample_

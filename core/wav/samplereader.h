@@ -42,12 +42,17 @@ public:
     // each call that would fail. Samples lying whole in the loaded block are converted in one pass.
     // Returns how many were read.
     std::size_t read(std::int32_t* s, std::size_t n, std::int32_t missing);
+    // The same as 16-bit values, for 8- and 16-bit samples (the waveform's fast path: half the bytes
+    // to move and fold). With wider samples every value is `missing` and 0 are read.
+    std::size_t read(std::int16_t* s, std::size_t n, std::int16_t missing);
 
     // Reads the `count` samples from sample n on into s: the values of `count` calls of read() after
     // seek(n), with `missing` for each call that would fail. They come straight from the file, as one
     // read of just their bytes, without loading a block and without moving the position: for short
     // stretches far apart. Returns how many were read.
     std::size_t readat(std::int64_t n, std::int32_t* s, std::size_t count, std::int32_t missing);
+    // The same as 16-bit values, for 8- and 16-bit samples; with wider ones every value is `missing`.
+    std::size_t readat(std::int64_t n, std::int16_t* s, std::size_t count, std::int16_t missing);
 
     // Reads the next samples into s[0..n-1] up to the first one that cannot be read, and returns how
     // many were read: the values of calls of read() until one fails. After a failure the position
@@ -66,7 +71,9 @@ public:
 private:
     bool usable() const { return bytespersample_ >= 1 && bytespersample_ <= 4; }
     bool fill(std::int64_t at);
-    std::size_t convert(std::int32_t* s, std::size_t n);
+    template <class T> std::size_t readblock(T* s, std::size_t n, T missing);
+    template <class T> std::size_t readspan(std::int64_t n, T* s, std::size_t count, T missing);
+    template <class T> std::size_t convert(T* s, std::size_t n);
 
     std::uint16_t bytespersample_;
     std::uint32_t dataoffset_;

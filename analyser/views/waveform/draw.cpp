@@ -34,33 +34,34 @@
 
 namespace {
 
+// Samples are held as T: 16 bits for signals of 8 and 16 bits (half the bytes to move and fold),
+// 32 bits for wider ones.
 constexpr std::size_t blocklength = 16384;
-std::int32_t block[blocklength];  // samples read from the file, one block at a time
+template <class T> T block[blocklength];  // samples read from the file, one block at a time
 
 // The segment's samples in order from the open signal; a sample that cannot be read (past the end
 // of the file) is 0.
-class SampleStream {
+template <class T> class SampleStream {
 public:
     explicit SampleStream(std::int64_t count) : left_(count) { }
 
-    std::int32_t next()
+    T next()
     {
         if (pos_ == len_)
             fill();
-        return block[pos_++];
+        return block<T>[pos_++];
     }
 
     // Reads m >= 1 samples: the first and the last, and the extremes of all but the last.
-    void scan(std::int64_t m, std::int32_t& first, std::int32_t& last, std::int32_t& lo, std::int32_t& hi)
+    void scan(std::int64_t m, std::int32_t& sfirst, std::int32_t& slast, std::int32_t& slo, std::int32_t& shi)
     {
-        first = next();
-        lo = hi = first;
-        last = first;
+        const T first = next();
+        T lo = first, hi = first, last = first;
         for (std::int64_t k = 1; k < m;) {
             if (pos_ == len_)
                 fill();
             const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(m - k, len_ - pos_));
-            const std::int32_t* b = block + pos_;
+            const T* b = block<T> + pos_;
             // The previous `last` is no longer the last; this chunk's last sample is kept apart.
             lo = std::min(lo, last);
             hi = std::max(hi, last);
@@ -69,6 +70,7 @@ public:
             pos_ += n;
             k += static_cast<std::int64_t>(n);
         }
+        sfirst = first, slast = last, slo = lo, shi = hi;
     }
 
 private:
@@ -76,7 +78,7 @@ private:
     {
         len_ = static_cast<std::size_t>(std::min<std::int64_t>(left_, blocklength));
         left_ -= static_cast<std::int64_t>(len_);
-        readsamples(block, len_, 0);
+        readsamples(block<T>, len_, 0);
         pos_ = 0;
     }
 
@@ -86,7 +88,7 @@ private:
 
 // The segment's samples from the summary and the blocks that column edges cut. scan() takes the
 // runs in order, as SampleStream does, with the same results.
-class SummaryStream {
+template <class T> class SummaryStream {
 public:
     static constexpr std::int64_t maxblock = 2048;  // the largest block of any summary (2^32 samples)
 
@@ -100,22 +102,24 @@ public:
         const std::int64_t p = pos_, e = p + m - 1;
         pos_ += m;
         first = sample(p);
-        lo = hi = first;
+        T flo = static_cast<T>(first), fhi = flo;
         if (m > 1) {
             // Every sample but the last: the whole blocks among them from the summary, the rest read.
             const std::int64_t q = e - 1;
             const std::int64_t ka = (p - 1 + size_ - 1) / size_;         // first block starting at or after p
             const std::int64_t kb = std::min(q / size_, sum_.blocks());  // blocks ending at or before q
             if (ka < kb) {
-                fold(p, ka * size_, lo, hi);
+                fold(p, ka * size_, flo, fhi);
+                // The summary's extremes are of the same samples, so they fit T.
                 const MinMax x = sum_.extremes(ka, kb);
-                lo = std::min(lo, x.lo);
-                hi = std::max(hi, x.hi);
-                fold(kb * size_ + 1, q, lo, hi);
+                flo = std::min(flo, static_cast<T>(x.lo));
+                fhi = std::max(fhi, static_cast<T>(x.hi));
+                fold(kb * size_ + 1, q, flo, fhi);
             } else {
-                fold(p, q, lo, hi);
+                fold(p, q, flo, fhi);
             }
         }
+        lo = flo, hi = fhi;
         last = sample(e);
     }
 
@@ -129,14 +133,14 @@ private:
         loaded_ = k;
     }
 
-    std::int32_t sample(std::int64_t n)
+    T sample(std::int64_t n)
     {
         load((n - 1) / size_);
         return buffer_[(n - 1) % size_];
     }
 
     // Folds the extremes of samples a .. b into lo and hi (nothing when b < a).
-    void fold(std::int64_t a, std::int64_t b, std::int32_t& lo, std::int32_t& hi)
+    void fold(std::int64_t a, std::int64_t b, T& lo, T& hi)
     {
         while (a <= b) {
             const std::int64_t k = (a - 1) / size_, off = (a - 1) % size_;
@@ -151,7 +155,7 @@ private:
     std::int64_t size_;
     std::int64_t pos_;
     std::int64_t loaded_ = -1;
-    std::int32_t buffer_[maxblock];
+    T buffer_[maxblock];
 };
 
 // One run of consecutive points in the same column, as rows.
@@ -231,6 +235,21 @@ template <class Stream> void tracebycolumns(Tracer& t, Stream& in, std::int64_t 
     t.finish();
 }
 
+// Traces samples first..last over `columns` pixel columns, held as T.
+template <class T> void trace(Tracer& t, std::int64_t first, std::int64_t last, std::int64_t columns)
+{
+    // The summary pays where a column holds many of its blocks; a short stretch is read whole.
+    const MinMaxSummary* summary = signalsummary();
+    if (summary && summary->blocksize() <= SummaryStream<T>::maxblock &&
+        last - first + 1 >= 8 * summary->blocksize() * columns) {
+        SummaryStream<T> in(*summary, first);
+        tracebycolumns(t, in, first, last);
+    } else {
+        SampleStream<T> in(last - first + 1);
+        tracebycolumns(t, in, first, last);
+    }
+}
+
 }  // namespace
 
 void plotwaveform()
@@ -279,16 +298,10 @@ void plotwaveform()
     seeksample(first);
     c.setPenColour(plat::clWhite);
     Tracer t(c, m);
-    // The summary pays where a column holds many of its blocks; a short stretch is read whole.
-    const MinMaxSummary* summary = signalsummary();
     const std::int64_t columns = m.x1 - m.x0 + 1;
-    if (summary && summary->blocksize() <= SummaryStream::maxblock &&
-        last - first + 1 >= 8 * summary->blocksize() * columns) {
-        SummaryStream in(*summary, first);
-        tracebycolumns(t, in, first, last);
-    } else {
-        SampleStream in(last - first + 1);
-        tracebycolumns(t, in, first, last);
-    }
+    if (st.bytespersample <= 2)
+        trace<std::int16_t>(t, first, last, columns);
+    else
+        trace<std::int32_t>(t, first, last, columns);
     st.waveplotted = 1;
 }
