@@ -272,6 +272,47 @@ TEST(SampleReader, ManyAtOnceMatchOneAtATime)
     EXPECT_EQ(std::vector<int>(v, v + 3), (std::vector<int>{missing, missing, missing}));
 }
 
+TEST(SampleReader, SixteenBitValuesAreThoseOfThirtyTwoForNarrowSamplesAndNoneForWide)
+{
+    // The 16-bit block and positioned reads of 8- and 16-bit files give the values of the 32-bit
+    // reads, past the ends too; for 24- and 32-bit files every value is `missing` and none is read.
+    testsupport::TempDir dir;
+    std::mt19937 rng(13);
+    Bytes data;
+    for (int i = 0; i < 100003; ++i)
+        data.push_back(static_cast<std::uint8_t>(rng()));
+    for (const int b : {1, 2, 3, 4}) {
+        const auto bps = static_cast<std::uint16_t>(b);
+        SCOPED_TRACE(bps);
+        const std::string name = dir.file("n" + std::to_string(bps) + ".wav");
+        testsupport::writeFile(name, riff({fmtchunk(1, 1, 8000, 8u * bps), chunk("odd ", {1}), chunk("data", data)}));
+        SampleReader wide(bps, 53), narrow(bps, 53);
+        ASSERT_TRUE(wide.open(name));
+        ASSERT_TRUE(narrow.open(name));
+        for (auto [n, count] : {std::pair{std::int64_t{-5}, 70000}, std::pair{std::int64_t{3000}, 70000}}) {
+            std::vector<std::int32_t> w(static_cast<std::size_t>(count));
+            std::vector<std::int16_t> v(static_cast<std::size_t>(count)), at(static_cast<std::size_t>(count));
+            wide.seek(n);
+            narrow.seek(n);
+            const std::size_t got = wide.read(w.data(), w.size(), -7);
+            const std::size_t gotnarrow = narrow.read(v.data(), v.size(), -7);
+            const std::size_t gotat = narrow.readat(n, at.data(), at.size(), -7);
+            if (bps <= 2) {
+                EXPECT_EQ(std::vector<int>(v.begin(), v.end()), std::vector<int>(w.begin(), w.end()));
+                EXPECT_EQ(std::vector<int>(at.begin(), at.end()), std::vector<int>(w.begin(), w.end()));
+                EXPECT_EQ(gotnarrow, got);
+                EXPECT_EQ(gotat, got);
+            } else {
+                EXPECT_GT(got, 0u);
+                EXPECT_EQ(std::count(v.begin(), v.end(), -7), count);
+                EXPECT_EQ(std::count(at.begin(), at.end(), -7), count);
+                EXPECT_EQ(gotnarrow, 0u);
+                EXPECT_EQ(gotat, 0u);
+            }
+        }
+    }
+}
+
 TEST(SampleReader, ReadAtMatchesOneAtATimeAndKeepsThePosition)
 {
     // Stretches read at a position against the same stretches read one sample at a time: before the
