@@ -242,6 +242,25 @@ void printtable(const std::map<std::string, Figure>& figures, const std::string&
         r.target = false;
         rows.push_back(r);
     }
+    // Reading by sample size: 2^23 samples through the block read, and the waveform summary's build;
+    // the wider sizes against 16 bits, so the ratio is per sample (shown, not judged: the bytes to
+    // read grow with the size).
+    const std::string read16 = "BM_readblocks<std::int16_t>/16", build16 = "BM_summarybuild<std::int16_t>/16";
+    rows.push_back({"read 2^23 samples, 8-bit", "BM_readblocks<std::int16_t>/8", "", "", 0, 1, false, false});
+    rows.push_back({"read 2^23 samples, 16-bit", read16, "", "", 0, 1, false, false});
+    for (const char* bits : {"24", "32"}) {
+        Row r(std::string("read 2^23 samples, ") + bits + "-bit", std::string("BM_readblocks<std::int32_t>/") + bits,
+              "read, 16-bit", read16);
+        r.target = false;
+        rows.push_back(r);
+    }
+    rows.push_back({"summary of 2^23 samples, 16-bit", build16, "", "", 0, 1, false, false});
+    for (const char* bits : {"24", "32"}) {
+        Row r(std::string("summary of 2^23 samples, ") + bits + "-bit",
+              std::string("BM_summarybuild<std::int32_t>/") + bits, "summary, 16-bit", build16);
+        r.target = false;
+        rows.push_back(r);
+    }
 
     // The actions a user waits for on the long recordings: within 100 ms on the 60-minute file, the
     // keys also on the 180-minute one; the ratio to sox where it does the like (statistics over the

@@ -256,7 +256,7 @@ private:
     FilterRun& run_;
     std::vector<double> x_[count];
     std::size_t sizes_[count] = {};
-    std::vector<std::int16_t> in_;
+    std::vector<std::int32_t> in_;
     std::vector<std::uint8_t> bytes_;
     std::mutex m_;
     std::condition_variable cv_;

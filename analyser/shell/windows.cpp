@@ -153,8 +153,10 @@ Tfpwave::Tfpwave() : Form("fpwave", "Waveform parameters", 174, 263, 274, 217)
     bapplywave = button(*this, "bapplywave", 8, 144, 75, "Apply", [] { applywaveform(); });
     bcopywave = button(*this, "bcopywave", 88, 144, 150, "Copy spectrogram limits", [] { bcopywaveClick(); });
     setDefaultButton(bapplywave);
-    tymax->setToolTip("Value at the top of the plot, in sample units: up to 127 (8-bit) or 32767 (16-bit)");
-    tymin->setToolTip("Value at the bottom of the plot, in sample units: from -128 (8-bit) or -32768 (16-bit)");
+    tymax->setToolTip("Value at the top of the plot, in sample units: up to 127 (8-bit), 32767 (16-bit), 8388607 "
+                      "(24-bit) or 2147483647 (32-bit)");
+    tymin->setToolTip("Value at the bottom of the plot, in sample units: from -128 (8-bit), -32768 (16-bit), "
+                      "-8388608 (24-bit) or -2147483648 (32-bit)");
     txmin->setToolTip("First sample drawn, numbered from 1: 1 to the number of samples");
     txdelta->setToolTip("Samples from the first to the last drawn: 1 to the number of samples - 1");
     for (plat::Edit* e : {tymax, tymin, txmin, txdelta})

@@ -7,6 +7,7 @@
 #include "analyser/signal/summary.h"
 #include "core/io/files.h"
 #include "core/text/convert.h"
+#include "core/wav/samplerange.h"
 #include "core/wav/wavwalk.h"
 
 namespace {
@@ -14,7 +15,8 @@ namespace {
 // Field values that fit the accepted file: whole file in every view, full amplitude range.
 void writefields(const AnalysisState& st)
 {
-    const double maxv = st.bytespersample == 1 ? 127 : 32767;
+    // The sample size's whole range, written in full (8388607, not 8.38861e+06).
+    const double maxv = samplemax(st.bytespersample);
     const std::string last = strings::fmtcount(st.nsamples - 1u);  // nsamples >= 1 for an accepted file
     fpwave->txmin->setText(strings::fmtcount(1));
     fpwave->txdelta->setText(last);
@@ -22,12 +24,12 @@ void writefields(const AnalysisState& st)
     fpspectrum->tsdelta->setText(last);
     ffilter->tfxmin->setText(strings::fmtcount(1));
     ffilter->tfxdelta->setText(last);
-    fpwave->tymin->setText(strings::fmtlg(-maxv - 1));
-    fpwave->tymax->setText(strings::fmtlg(maxv));
+    fpwave->tymin->setText(strings::fmtcount(-maxv - 1));
+    fpwave->tymax->setText(strings::fmtcount(maxv));
     fpspectrum->tamin->setText(strings::fmtlg(0));
-    fpspectrum->tamax->setText(strings::fmtlg(maxv));
+    fpspectrum->tamax->setText(strings::fmtcount(maxv));
     fpfft->tfftamin->setText(strings::fmtlg(0));
-    fpfft->tfftamax->setText(strings::fmtlg(maxv));
+    fpfft->tfftamax->setText(strings::fmtcount(maxv));
 }
 
 // What to do with a file of a kind the analyser does not read, said after the reason; nullptr where
@@ -38,7 +40,8 @@ const char* refusalhint(WavVerdict verdict)
     case WavVerdict::Stereo: return "Hint: mix the file to one channel first (for example: sox in.wav -c 1 out.wav)";
     case WavVerdict::UnsupportedFormat:
     case WavVerdict::UnsupportedSampleSize:
-        return "Hint: convert the file to 16-bit PCM first (for example: sox in.wav -b 16 -e signed-integer out.wav)";
+        return "Hint: convert the file to 16- or 24-bit PCM first (for example: sox in.wav -b 24 -e signed-integer -t "
+               "wavpcm out.wav)";
     default: return nullptr;
     }
 }

@@ -41,14 +41,24 @@ void seeksample(std::int64_t n)
     signalfile().seek(n);
 }
 
-bool readsample(std::int16_t& s)
+bool readsample(std::int32_t& s)
 {
     return signalfile().read(s);
+}
+
+std::size_t readsamples(std::int32_t* s, std::size_t n, std::int32_t missing)
+{
+    return signalfile().read(s, n, missing);
 }
 
 std::size_t readsamples(std::int16_t* s, std::size_t n, std::int16_t missing)
 {
     return signalfile().read(s, n, missing);
+}
+
+std::size_t readsamplesat(std::int64_t n, std::int32_t* s, std::size_t count, std::int32_t missing)
+{
+    return signalfile().readat(n, s, count, missing);
 }
 
 std::size_t readsamplesat(std::int64_t n, std::int16_t* s, std::size_t count, std::int16_t missing)

@@ -15,17 +15,22 @@ bool opensignal();
 // Positions at sample n, numbered from 1 (see SampleReader::seek for n below 1).
 void seeksample(std::int64_t n);
 
-// Reads the next sample; false with s unchanged when no whole sample is there (past the end of the
-// file). The caller substitutes its own value and goes on.
-bool readsample(std::int16_t& s);
+// Reads the next sample, a signed value of its own size's range (8 bits give -128..127, 16 bits
+// -32768..32767, 24 and 32 bits their full ranges); false with s unchanged when no whole sample is
+// there (past the end of the file). The caller substitutes its own value and goes on.
+bool readsample(std::int32_t& s);
 
 // Reads the next n samples into s: the values of n calls of readsample, with `missing` for each that
 // would fail, read a block at a time. Returns how many were read.
+std::size_t readsamples(std::int32_t* s, std::size_t n, std::int32_t missing);
+// The same as 16-bit values, for signals of 8 and 16 bits (SampleReader::read).
 std::size_t readsamples(std::int16_t* s, std::size_t n, std::int16_t missing);
 
 // Reads the `count` samples from sample n on into s, as seeksample(n) and `count` calls of readsample
 // would (with `missing` for each that would fail), with one read of just their bytes and without
 // moving the position that seeksample set: for short stretches far apart. Returns how many were read.
+std::size_t readsamplesat(std::int64_t n, std::int32_t* s, std::size_t count, std::int32_t missing);
+// The same as 16-bit values, for signals of 8 and 16 bits (SampleReader::readat).
 std::size_t readsamplesat(std::int64_t n, std::int16_t* s, std::size_t count, std::int16_t missing);
 
 // Closes the file; harmless when it is not open. A read that failed rather than met the end of the

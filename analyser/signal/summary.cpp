@@ -72,6 +72,31 @@ struct Build {
 };
 
 constexpr std::size_t stretch = std::size_t{1} << 20;  // samples read between two looks at the stop flag
+constexpr std::size_t piece = std::size_t{1} << 15;    // samples read and folded at once: they stay in the cache
+
+// Feeds every covered sample of `in` into the summary, read as values of type T (16 bits for
+// signals of 8 and 16 bits: half the bytes to move and fold); false when stopped before the end.
+template <class T>
+bool feed(SampleReader& in, MinMaxSummary& summary, const std::atomic<bool>& stop,
+          const std::function<void(std::int64_t)>& look)
+{
+    std::vector<T> samples(piece);
+    while (summary.fed() < summary.covered()) {
+        if (stop)
+            return false;
+        const std::int64_t end =
+            std::min<std::int64_t>(summary.fed() + static_cast<std::int64_t>(stretch), summary.covered());
+        while (summary.fed() < end) {
+            const auto n =
+                static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(piece), end - summary.fed()));
+            in.read(samples.data(), n, 0);
+            summary.add(samples.data(), n);
+        }
+        if (look)
+            look(summary.fed());
+    }
+    return true;
+}
 
 // The build's work, on its own thread: touches nothing but `b` and its own reader.
 void summarise(Build& b, const std::atomic<bool>& stop, const std::function<void(std::int64_t)>& look)
@@ -86,17 +111,10 @@ void summarise(Build& b, const std::atomic<bool>& stop, const std::function<void
         return;
     }
     auto summary = std::make_shared<MinMaxSummary>(b.source.nsamples);
-    std::vector<std::int16_t> samples(stretch);
-    while (summary->fed() < summary->covered()) {
-        if (stop)
-            return;
-        const auto n = static_cast<std::size_t>(
-            std::min<std::int64_t>(static_cast<std::int64_t>(stretch), summary->covered() - summary->fed()));
-        in.read(samples.data(), n, 0);
-        summary->add(samples.data(), n);
-        if (look)
-            look(summary->fed());
-    }
+    const bool fed = b.source.bytespersample <= 2 ? feed<std::int16_t>(in, *summary, stop, look)
+                                                  : feed<std::int32_t>(in, *summary, stop, look);
+    if (!fed)
+        return;
     summary->finish();
     // A file cut, grown or rewritten while it was read gave samples that are not its own.
     if (in.error() != 0) {

@@ -5,19 +5,16 @@
 
 namespace {
 
-// Sixteen samples side by side (vector extension of GCC and Clang: element-wise operations).
-using Lanes = std::int16_t __attribute__((vector_size(32)));
-constexpr std::size_t lanes = sizeof(Lanes) / sizeof(std::int16_t);
+// Samples side by side (vector extension of GCC and Clang: element-wise operations): sixteen of 16
+// bits, and thirty-two of 32 bits. On processors without a 32-bit minimum instruction each comparison
+// takes several dependent steps, so those lanes are kept in several registers whose chains run side
+// by side.
+using Lanes16 = std::int16_t __attribute__((vector_size(32)));
+using Lanes32 = std::int32_t __attribute__((vector_size(128)));
 
-MinMax merge(MinMax a, MinMax b)
+template <class Lanes, class T> void fold(const T* s, std::size_t n, T& lo, T& hi)
 {
-    return {std::min(a.lo, b.lo), std::max(a.hi, b.hi)};
-}
-
-}  // namespace
-
-void foldextremes(const std::int16_t* s, std::size_t n, std::int16_t& lo, std::int16_t& hi)
-{
+    constexpr std::size_t lanes = sizeof(Lanes) / sizeof(T);
     std::size_t j = 0;
     if (n >= lanes) {
         Lanes mn, mx, v;
@@ -29,14 +26,31 @@ void foldextremes(const std::int16_t* s, std::size_t n, std::int16_t& lo, std::i
             mx = v > mx ? v : mx;
         }
         for (std::size_t l = 0; l < lanes; ++l) {
-            lo = std::min(lo, static_cast<std::int16_t>(mn[l]));
-            hi = std::max(hi, static_cast<std::int16_t>(mx[l]));
+            lo = std::min(lo, static_cast<T>(mn[l]));
+            hi = std::max(hi, static_cast<T>(mx[l]));
         }
     }
     for (; j < n; ++j) {
         lo = std::min(lo, s[j]);
         hi = std::max(hi, s[j]);
     }
+}
+
+MinMax merge(MinMax a, MinMax b)
+{
+    return {std::min(a.lo, b.lo), std::max(a.hi, b.hi)};
+}
+
+}  // namespace
+
+void foldextremes(const std::int32_t* s, std::size_t n, std::int32_t& lo, std::int32_t& hi)
+{
+    fold<Lanes32>(s, n, lo, hi);
+}
+
+void foldextremes(const std::int16_t* s, std::size_t n, std::int16_t& lo, std::int16_t& hi)
+{
+    fold<Lanes16>(s, n, lo, hi);
 }
 
 std::int64_t MinMaxSummary::blocksizefor(std::int64_t nsamples)
@@ -55,22 +69,35 @@ MinMaxSummary::MinMaxSummary(std::int64_t nsamples)
     levels_[0].reserve(static_cast<std::size_t>(blocks_));
 }
 
+void MinMaxSummary::add(const std::int32_t* s, std::size_t n)
+{
+    addsamples(s, n);
+}
+
 void MinMaxSummary::add(const std::int16_t* s, std::size_t n)
 {
+    addsamples(s, n);
+}
+
+template <class T> void MinMaxSummary::addsamples(const T* s, std::size_t n)
+{
     std::vector<MinMax>& level0 = levels_[0];
+    // The extremes of the block being fed come from samples of type T, so they fit T.
+    T lo = static_cast<T>(current_.lo), hi = static_cast<T>(current_.hi);
     while (n > 0 && fed_ < covered()) {
         const std::int64_t inblock = fed_ % blocksize_;
         const std::size_t m =
             static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(n), blocksize_ - inblock));
         if (inblock == 0)
-            current_ = {s[0], s[0]};
-        foldextremes(s, m, current_.lo, current_.hi);
+            lo = hi = s[0];
+        foldextremes(s, m, lo, hi);
         fed_ += static_cast<std::int64_t>(m);
         s += m;
         n -= m;
         if (fed_ % blocksize_ == 0)
-            level0.push_back(current_);
+            level0.push_back({lo, hi});
     }
+    current_ = {lo, hi};
 }
 
 bool MinMaxSummary::finish()

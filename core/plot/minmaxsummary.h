@@ -6,14 +6,14 @@
 // block k covering samples k * blocksize + 1 .. (k + 1) * blocksize (numbered from 1). Level l + 1
 // holds the extremes of each run of `fanout` level-l entries. Only whole blocks are summarised: the
 // samples after the last whole block are left to the caller. The block size grows with the signal so
-// that level 0 never exceeds `maxblocks` entries: at most about 8.5 MiB for any signal of up to 2^32
-// samples.
+// that level 0 never exceeds `maxblocks` entries: at most about 17 MiB for any signal of up to 2^32
+// samples. Samples are signed values of up to 32 bits.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 struct MinMax {
-    std::int16_t lo, hi;
+    std::int32_t lo, hi;
 };
 
 class MinMaxSummary {
@@ -34,6 +34,7 @@ public:
     std::int64_t covered() const { return blocks_ * blocksize_; }
 
     // Feeds the next n samples in order; samples past covered() are ignored.
+    void add(const std::int32_t* s, std::size_t n);
     void add(const std::int16_t* s, std::size_t n);
     // Samples fed so far (at most covered()).
     std::int64_t fed() const { return fed_; }
@@ -50,6 +51,8 @@ public:
     std::size_t bytes() const;
 
 private:
+    template <class T> void addsamples(const T* s, std::size_t n);
+
     std::int64_t blocksize_, blocks_;
     std::int64_t fed_ = 0;
     MinMax current_{0, 0};  // extremes of the block being fed
@@ -57,5 +60,7 @@ private:
     std::vector<std::vector<MinMax>> levels_;
 };
 
-// Folds the extremes of s[0 .. n-1] into lo and hi, sixteen samples at a time.
+// Folds the extremes of s[0 .. n-1] into lo and hi, thirty-two samples at a time.
+void foldextremes(const std::int32_t* s, std::size_t n, std::int32_t& lo, std::int32_t& hi);
+// The same for 16-bit samples, sixteen at a time.
 void foldextremes(const std::int16_t* s, std::size_t n, std::int16_t& lo, std::int16_t& hi);

@@ -15,6 +15,110 @@ constexpr std::size_t blocksize = 64 * 1024;
 // arithmetic far from overflow.
 constexpr std::int64_t farsample = std::int64_t{1} << 44;
 
+// The 24-bit sample whose three bytes are the low three of x, with its sign.
+inline std::int32_t from24(std::uint64_t x)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(x) << 8) >> 8;
+}
+
+// Converts the m whole samples of b bytes (1 to 4) at `from` into s. The loops run over runs of a
+// fixed number of samples, which the compiler turns into vector code also where it vectorises only
+// loops without a remainder (GCC at -O2); the last few samples are converted one by one.
+void decode(const std::uint8_t* from, std::size_t m, std::uint16_t b, std::int32_t* s)
+{
+    constexpr bool little = std::endian::native == std::endian::little;
+    constexpr std::size_t run = 16;
+    std::size_t j = 0;
+    switch (b) {
+    case 1:
+        for (; j + run <= m; j += run) {
+            std::uint8_t v[run];
+            std::memcpy(v, from + j, sizeof v);
+            for (std::size_t k = 0; k < run; ++k)
+                s[j + k] = v[k] - 128;
+        }
+        for (; j < m; ++j)
+            s[j] = from[j] - 128;
+        return;
+    case 2:
+        if constexpr (little) {
+            for (; j + run <= m; j += run) {
+                std::int16_t v[run];
+                std::memcpy(v, from + 2 * j, sizeof v);
+                for (std::size_t k = 0; k < run; ++k)
+                    s[j + k] = v[k];
+            }
+        }
+        for (; j < m; ++j)
+            s[j] = static_cast<std::int16_t>(static_cast<std::uint16_t>(from[2 * j] | (from[2 * j + 1] << 8)));
+        return;
+    case 3:
+        // Eight samples are 24 bytes: three 64-bit words, taken apart with shifts.
+        if constexpr (little) {
+            for (; j + 8 <= m; j += 8) {
+                std::uint64_t w0, w1, w2;
+                std::memcpy(&w0, from + 3 * j, 8);
+                std::memcpy(&w1, from + 3 * j + 8, 8);
+                std::memcpy(&w2, from + 3 * j + 16, 8);
+                s[j] = from24(w0);
+                s[j + 1] = from24(w0 >> 24);
+                s[j + 2] = from24((w0 >> 48) | (w1 << 16));
+                s[j + 3] = from24(w1 >> 8);
+                s[j + 4] = from24(w1 >> 32);
+                s[j + 5] = from24((w1 >> 56) | (w2 << 8));
+                s[j + 6] = from24(w2 >> 16);
+                s[j + 7] = from24(w2 >> 40);
+            }
+        }
+        for (; j < m; ++j) {
+            const std::uint8_t* p = from + 3 * j;
+            s[j] = from24(std::uint64_t{p[0]} | (std::uint64_t{p[1]} << 8) | (std::uint64_t{p[2]} << 16));
+        }
+        return;
+    default:
+        if constexpr (little) {
+            std::memcpy(s, from, 4 * m);
+            return;
+        }
+        for (; j < m; ++j) {
+            const std::uint8_t* p = from + 4 * j;
+            s[j] = static_cast<std::int32_t>(std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) |
+                                             (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24));
+        }
+        return;
+    }
+}
+
+// The same for 16-bit values, of 8- and 16-bit samples only (b = 1 or 2).
+void decode(const std::uint8_t* from, std::size_t m, std::uint16_t b, std::int16_t* s)
+{
+    constexpr std::size_t run = 16;
+    std::size_t j = 0;
+    if (b == 1) {
+        for (; j + run <= m; j += run) {
+            std::uint8_t v[run];
+            std::memcpy(v, from + j, sizeof v);
+            for (std::size_t k = 0; k < run; ++k)
+                s[j + k] = static_cast<std::int16_t>(v[k] - 128);
+        }
+        for (; j < m; ++j)
+            s[j] = static_cast<std::int16_t>(from[j] - 128);
+        return;
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(s, from, 2 * m);
+        return;
+    }
+    for (; j < m; ++j)
+        s[j] = static_cast<std::int16_t>(static_cast<std::uint16_t>(from[2 * j] | (from[2 * j + 1] << 8)));
+}
+
+// Whether samples of b bytes can be read as values of type T.
+template <class T> bool fits(std::uint16_t b)
+{
+    return b >= 1 && b <= sizeof(T);
+}
+
 }  // namespace
 
 SampleReader::SampleReader(std::uint16_t bytespersample, std::uint32_t dataoffset)
@@ -78,11 +182,11 @@ bool SampleReader::fill(std::int64_t at)
     return buflen_ > 0;
 }
 
-bool SampleReader::read(std::int16_t& s)
+bool SampleReader::read(std::int32_t& s)
 {
     const std::int64_t at = position_;
     position_ += bytespersample_;
-    if (!file_ || at < 0 || (bytespersample_ != 1 && bytespersample_ != 2))
+    if (!file_ || at < 0 || !usable())
         return false;
     const std::int64_t end = at + bytespersample_;
     const std::int64_t bufstop = bufstart_ + static_cast<std::int64_t>(buflen_);
@@ -93,24 +197,26 @@ bool SampleReader::read(std::int16_t& s)
         if (!fill(at) || static_cast<std::int64_t>(buflen_) < bytespersample_)
             return false;
     }
-    const std::uint8_t* b = buffer_.data() + (at - bufstart_);
-    if (bytespersample_ == 1)
-        s = static_cast<std::int16_t>(b[0] - 128);
-    else
-        s = static_cast<std::int16_t>(static_cast<std::uint16_t>(b[0] | (b[1] << 8)));
+    decode(buffer_.data() + (at - bufstart_), 1, bytespersample_, &s);
     return true;
 }
 
-std::size_t SampleReader::read(std::int16_t* s, std::size_t n, std::int16_t missing)
+template <class T> std::size_t SampleReader::readblock(T* s, std::size_t n, T missing)
 {
+    if (!fits<T>(bytespersample_)) {
+        // Samples wider than T are not read: every one fails, as an unusable size does.
+        std::fill(s, s + n, missing);
+        position_ += static_cast<std::int64_t>(n) * bytespersample_;
+        return 0;
+    }
     std::size_t got = 0;
     for (std::size_t k = 0; k < n;) {
         const std::size_t m = convert(s + k, n - k);
         if (m == 0) {
             // Not in the block: one sample the ordinary way, which loads the next block or fails.
-            std::int16_t v = 0;
+            std::int32_t v = 0;
             const bool ok = read(v);
-            s[k++] = ok ? v : missing;
+            s[k++] = ok ? static_cast<T>(v) : missing;
             got += ok;
             continue;
         }
@@ -120,10 +226,20 @@ std::size_t SampleReader::read(std::int16_t* s, std::size_t n, std::int16_t miss
     return got;
 }
 
-std::size_t SampleReader::readat(std::int64_t n, std::int16_t* s, std::size_t count, std::int16_t missing)
+std::size_t SampleReader::read(std::int32_t* s, std::size_t n, std::int32_t missing)
+{
+    return readblock(s, n, missing);
+}
+
+std::size_t SampleReader::read(std::int16_t* s, std::size_t n, std::int16_t missing)
+{
+    return readblock(s, n, missing);
+}
+
+template <class T> std::size_t SampleReader::readspan(std::int64_t n, T* s, std::size_t count, T missing)
 {
     std::fill(s, s + count, missing);
-    if (!file_ || (bytespersample_ != 1 && bytespersample_ != 2) || count == 0)
+    if (!file_ || !fits<T>(bytespersample_) || count == 0)
         return 0;
     n = std::clamp(n, -farsample, farsample);
     std::int64_t at = static_cast<std::int64_t>(dataoffset_) + static_cast<std::int64_t>(bytespersample_) * (n - 1);
@@ -148,20 +264,22 @@ std::size_t SampleReader::readat(std::int64_t n, std::int16_t* s, std::size_t co
             break;
         }
     }
-    const std::size_t whole = got / bytespersample_;
-    const std::uint8_t* b = span_.data();
-    std::int16_t* out = s + k;
-    if (bytespersample_ == 1) {
-        for (std::size_t j = 0; j < whole; ++j)
-            out[j] = static_cast<std::int16_t>(b[j] - 128);
-    } else {
-        for (std::size_t j = 0; j < whole; ++j)
-            out[j] = static_cast<std::int16_t>(static_cast<std::uint16_t>(b[2 * j] | (b[2 * j + 1] << 8)));
-    }
+    const std::size_t whole = got / bytespersample_;  // a partial sample at the end of the file is not read
+    decode(span_.data(), whole, bytespersample_, s + k);
     return whole;
 }
 
-std::size_t SampleReader::readrun(std::int16_t* s, std::size_t n)
+std::size_t SampleReader::readat(std::int64_t n, std::int32_t* s, std::size_t count, std::int32_t missing)
+{
+    return readspan(n, s, count, missing);
+}
+
+std::size_t SampleReader::readat(std::int64_t n, std::int16_t* s, std::size_t count, std::int16_t missing)
+{
+    return readspan(n, s, count, missing);
+}
+
+std::size_t SampleReader::readrun(std::int32_t* s, std::size_t n)
 {
     std::size_t k = 0;
     while (k < n) {
@@ -179,25 +297,15 @@ std::size_t SampleReader::readrun(std::int16_t* s, std::size_t n)
 
 // Converts the samples that lie whole in the loaded block from the current position on, at most n
 // of them, into s; returns how many.
-std::size_t SampleReader::convert(std::int16_t* s, std::size_t n)
+template <class T> std::size_t SampleReader::convert(T* s, std::size_t n)
 {
-    const bool usable = bytespersample_ == 1 || bytespersample_ == 2;
-    const std::int64_t inblock = file_ && usable && position_ >= bufstart_
+    const std::int64_t inblock = file_ && usable() && position_ >= bufstart_
         ? (bufstart_ + static_cast<std::int64_t>(buflen_) - position_) / bytespersample_
         : 0;
     if (inblock <= 0)
         return 0;
     const std::size_t m = std::min(static_cast<std::size_t>(inblock), n);
-    const std::uint8_t* b = buffer_.data() + (position_ - bufstart_);
-    if (bytespersample_ == 1) {
-        for (std::size_t j = 0; j < m; ++j)
-            s[j] = static_cast<std::int16_t>(b[j] - 128);
-    } else if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(s, b, 2 * m);
-    } else {
-        for (std::size_t j = 0; j < m; ++j)
-            s[j] = static_cast<std::int16_t>(static_cast<std::uint16_t>(b[2 * j] | (b[2 * j + 1] << 8)));
-    }
+    decode(buffer_.data() + (position_ - bufstart_), m, bytespersample_, s);
     position_ += static_cast<std::int64_t>(m) * bytespersample_;
     return m;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Sequential reading of samples from a WAV file whose layout is already known (from the chunk walk):
-// positioning at a 1-based sample number and reading consecutive samples as signed 16-bit values.
-// Reads go through a block buffer; the values are those of reading the file one sample at a time.
+// positioning at a 1-based sample number and reading consecutive samples as signed values of their
+// own range (8 bits: -128..127, 16: -32768..32767, 24: -8388608..8388607, 32: the whole int32 range),
+// held in 32 bits. Reads go through a block buffer; the values are those of reading the file one
+// sample at a time.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -11,8 +13,9 @@
 
 class SampleReader {
 public:
-    // bytespersample 1: unsigned bytes with 128 as zero; 2: signed little-endian 16-bit values.
-    // Any other size reads nothing (every read fails) but still steps by that many bytes.
+    // bytespersample 1: unsigned bytes with 128 as zero; 2, 3 and 4: signed little-endian values of
+    // 16, 24 and 32 bits. Any other size reads nothing (every read fails) but still steps by that many
+    // bytes.
     SampleReader(std::uint16_t bytespersample = 0, std::uint32_t dataoffset = 0);
 
     // Closes any open file and takes a new layout (the block buffer is kept for the next file).
@@ -33,23 +36,28 @@ public:
     // Reads the sample at the current position into s and steps to the next one. False, with s
     // unchanged, when no whole sample lies there (past the end, before the start, file not open or
     // an unsupported sample size); the position still steps by one sample.
-    bool read(std::int16_t& s);
+    bool read(std::int32_t& s);
 
     // Reads the next n samples into s[0..n-1]: the values of n calls of read(), with `missing` for
     // each call that would fail. Samples lying whole in the loaded block are converted in one pass.
     // Returns how many were read.
+    std::size_t read(std::int32_t* s, std::size_t n, std::int32_t missing);
+    // The same as 16-bit values, for 8- and 16-bit samples (the waveform's fast path: half the bytes
+    // to move and fold). With wider samples every value is `missing` and 0 are read.
     std::size_t read(std::int16_t* s, std::size_t n, std::int16_t missing);
 
     // Reads the `count` samples from sample n on into s: the values of `count` calls of read() after
     // seek(n), with `missing` for each call that would fail. They come straight from the file, as one
     // read of just their bytes, without loading a block and without moving the position: for short
     // stretches far apart. Returns how many were read.
+    std::size_t readat(std::int64_t n, std::int32_t* s, std::size_t count, std::int32_t missing);
+    // The same as 16-bit values, for 8- and 16-bit samples; with wider ones every value is `missing`.
     std::size_t readat(std::int64_t n, std::int16_t* s, std::size_t count, std::int16_t missing);
 
     // Reads the next samples into s[0..n-1] up to the first one that cannot be read, and returns how
     // many were read: the values of calls of read() until one fails. After a failure the position
     // stands behind the sample that failed, as read() leaves it.
-    std::size_t readrun(std::int16_t* s, std::size_t n);
+    std::size_t readrun(std::int32_t* s, std::size_t n);
 
     void close();
 
@@ -61,8 +69,11 @@ public:
     int error() const { return error_; }
 
 private:
+    bool usable() const { return bytespersample_ >= 1 && bytespersample_ <= 4; }
     bool fill(std::int64_t at);
-    std::size_t convert(std::int16_t* s, std::size_t n);
+    template <class T> std::size_t readblock(T* s, std::size_t n, T missing);
+    template <class T> std::size_t readspan(std::int64_t n, T* s, std::size_t count, T missing);
+    template <class T> std::size_t convert(T* s, std::size_t n);
 
     std::uint16_t bytespersample_;
     std::uint32_t dataoffset_;

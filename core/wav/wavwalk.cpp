@@ -360,7 +360,7 @@ WavVerdict walkwav(ByteSource& in, const std::string& name, const LogSink& sink,
         return reject(in, log, WavVerdict::UnsupportedFormat, "Unsupported format");
     if (d.nchannels != 1)
         return reject(in, log, WavVerdict::Stereo, "Stereo files are not supported");
-    if (bits != 8 && bits != 16)
+    if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
         return reject(in, log, WavVerdict::UnsupportedSampleSize,
                       strings::format("Unsupported sample size: %u bits per sample", bits));
     if (!havedata)

@@ -1,7 +1,7 @@
 #pragma once
 // The WAV chunk walk: reads a RIFF/WAVE header chunk by chunk, reports every chunk and every field
 // of the format chunk as log lines, fills a signal descriptor and decides whether the file is a
-// mono PCM file of 8- or 16-bit samples that the analyser can use. It knows nothing of windows or
+// mono PCM file of 8-, 16-, 24- or 32-bit samples that the analyser can use. It knows nothing of windows or
 // program state, so it can be run on any byte source (files, memory, a fuzzer's input).
 #include <cstdint>
 #include <functional>
@@ -25,7 +25,7 @@ enum class WavVerdict {
     DataBeforeFormat,       // "Format chunk not defined before data chunk"
     UnsupportedFormat,      // "Unsupported format": the last format tag met is not PCM (or none was met)
     Stereo,                 // "Stereo files are not supported": channels other than 1
-    UnsupportedSampleSize,  // "Unsupported sample size: %u bits per sample": not 8 or 16
+    UnsupportedSampleSize,  // "Unsupported sample size: %u bits per sample": not 8, 16, 24 or 32
     NoData,                 // "No data chunk found"
     EmptyData,              // "The data chunk holds no samples"
     ReadError,              // "The file could not be read: <reason>": a read failed (one that would wait, say)

@@ -20,6 +20,8 @@
 #include "analyser/model/windows.h"
 #include "analyser/shell/commands.h"
 #include "analyser/signal/reader.h"
+#include "core/dsp/biquad.h"
+#include "core/dsp/filterfile.h"
 #include "filterfixture.h"
 #include "support/analyserfixture.h"
 #include "support/currentsignal.h"
@@ -104,6 +106,44 @@ TEST_F(Filter, ResultsAreClampedOffsetAndTruncatedTowardZero)
     apply();
     const Bytes b = testsupport::readFile(out);
     EXPECT_EQ(Bytes(b.begin() + 44, b.end()), (Bytes{128, 127, 64}));
+}
+
+TEST_F(Filter, WideSamplesAreWrittenInTheirOwnSizeClampedToItsRange)
+{
+    // 24- and 32-bit input leaves in its own size: the header says so, and every sample is the
+    // cascade's value clamped to -M..M of that size and truncated toward zero. A gain of 1.5 drives
+    // the loud samples past the range; a resonant section (one pole pair near the unit circle) makes
+    // values that are not whole.
+    struct Case {
+        int bits;
+        double m;  // the largest sample of the size
+    };
+    const std::string gain = sections(1, "A 0 C 0 F 0 L 0 B 0 H -1.5");
+    const std::string resonant = sections(1, "A 0.05 C 0.5 F 0.3 L 0.2 B 0.1 H -0.4");
+    for (const Case& c : {Case{24, 8388607}, Case{32, 2147483647}}) {
+        const int top = static_cast<int>(c.m);
+        const std::vector<int> samples = {top, -top - 1, -1, 1, 0, top / 2, -top / 2, 3, top / 3, -7, 12345, -top / 3};
+        for (const std::string& text : {gain, resonant}) {
+            SCOPED_TRACE(testing::Message() << c.bits << " bits, " << text);
+            signal(samples, c.bits);
+            filtertext(text);
+            const Lines lines = apply();
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines.back(), "Filtered sample saved as " + out);
+            BiquadCascade cascade(parsefilterfile(text).sections);
+            cascade.reset();
+            std::vector<int> want;
+            for (int x : samples)
+                want.push_back(static_cast<int>(std::trunc(std::clamp(cascade.run(x), -c.m, c.m))));
+            EXPECT_EQ(written(c.bits), want);
+            const Bytes b = testsupport::readFile(out);
+            ASSERT_GE(b.size(), 44u);
+            const Bytes want_header =
+                testsupport::makeWav(std::vector<int>(samples.size(), 0), 8000, c.bits);  // 44 bytes and zeros
+            EXPECT_EQ(Bytes(b.begin(), b.begin() + 44), Bytes(want_header.begin(), want_header.begin() + 44));
+            EXPECT_EQ(b.size(), want_header.size());
+        }
+    }
 }
 
 TEST_F(Filter, ThirtyBiquadsAcceptedThirtyOneRefused)

@@ -45,7 +45,7 @@ Bytes plainfilter(const std::string& in, int b, std::int64_t first, std::int64_t
     BiquadCascade cascade(parsefilterfile(filtertext).sections);
     cascade.reset();
     for (std::int64_t k = first; k <= last; ++k) {
-        std::int16_t s = 0;
+        std::int32_t s = 0;
         EXPECT_TRUE(r.read(s));
         const int w = outputsample(cascade.run(s), b);
         out.push_back(static_cast<std::uint8_t>(w));

@@ -57,13 +57,23 @@ public:
         return Lines(all.begin() + static_cast<long>(before), all.end());
     }
 
-    // The samples of the written file (after its 44-byte header), as signed values.
+    // The samples of the written file (after its 44-byte header), as signed values: 8 bits offset
+    // by 128, wider ones little-endian with their sign in the last byte.
     std::vector<int> written(int bits) const
     {
         const Bytes b = testsupport::readFile(out);
+        const std::size_t n = static_cast<std::size_t>(bits / 8);
         std::vector<int> v;
-        for (std::size_t i = 44; i + bits / 8 <= b.size(); i += bits / 8)
-            v.push_back(bits == 8 ? b[i] - 128 : static_cast<std::int16_t>(b[i] | b[i + 1] << 8));
+        for (std::size_t i = 44; i + n <= b.size(); i += n) {
+            if (bits == 8) {
+                v.push_back(b[i] - 128);
+                continue;
+            }
+            std::uint32_t u = 0;
+            for (std::size_t k = 0; k < n; ++k)
+                u |= std::uint32_t{b[i + k]} << (8 * (4 - n + k));
+            v.push_back(static_cast<std::int32_t>(u) >> (32 - bits));
+        }
         return v;
     }
 

@@ -38,9 +38,15 @@ constexpr std::uint64_t maxwalkreading = (8u << 20) + (1u << 20);
 constexpr std::size_t maxwalklines = 10000 + 8;
 
 // The expected value of the sample at byte `at` of the input.
-inline int samplevalue(const std::uint8_t* data, std::int64_t at, std::int64_t bps)
+inline std::int32_t samplevalue(const std::uint8_t* data, std::int64_t at, std::int64_t bps)
 {
-    return bps == 1 ? data[at] - 128 : static_cast<std::int16_t>(data[at] | (data[at + 1] << 8));
+    if (bps == 1)
+        return data[at] - 128;
+    // The bytes little-endian into the top of 32 bits, shifted down with their sign.
+    std::uint32_t u = 0;
+    for (std::int64_t i = 0; i < bps; ++i)
+        u |= std::uint32_t{data[at + i]} << (8 * (4 - bps + i));
+    return static_cast<std::int32_t>(u) >> (8 * (4 - bps));
 }
 
 // Reads every sample of the accepted input through the block read the waveform uses, in blocks of
@@ -49,8 +55,8 @@ inline int samplevalue(const std::uint8_t* data, std::int64_t at, std::int64_t b
 inline std::string blocksamples(SampleReader& r, const std::uint8_t* data, std::size_t size, const SignalDescriptor& d)
 {
     const std::int64_t bps = d.bytespersample;
-    std::vector<std::int16_t> block(4096);
-    const std::int16_t missing = 0x5A5A;
+    std::vector<std::int32_t> block(4096);
+    const std::int32_t missing = 0x5A5A5A5A;
     r.seek(1);
     std::int64_t n = 1;
     for (std::size_t k = 0; n <= static_cast<std::int64_t>(d.nsamples); ++k) {
@@ -98,7 +104,7 @@ inline std::string wavsamples(const std::uint8_t* data, std::size_t size, const 
     const std::int64_t first = -static_cast<std::int64_t>(d.dataoffset) / bps - 2;
     r.seek(first);
     for (std::int64_t n = first; n < first + static_cast<std::int64_t>(size) + 4; ++n) {
-        std::int16_t s = 0x5A5A;
+        std::int32_t s = 0x5A5A5A5A;
         const bool got = r.read(s);
         const std::int64_t at = d.dataoffset + bps * (n - 1);
         const bool inside = at >= 0 && at + bps <= static_cast<std::int64_t>(size);
@@ -138,7 +144,7 @@ inline std::string wavreader(const std::uint8_t* data, std::size_t size)
         return "";
     if (d.nchannels != 1)
         return "accepted with channels other than 1";
-    if (d.bytespersample != 1 && d.bytespersample != 2)
+    if (d.bytespersample < 1 || d.bytespersample > 4)
         return "accepted with an unreadable sample size";
     if (d.nsamples == 0)
         return "accepted without samples";

@@ -265,7 +265,7 @@ TEST(Sound, StopAndReplacingReturnAtOnceAtAnyRateAndASoundEndsWithItsLastSample)
 }
 
 // What plays is the file's samples as they are: 8-bit, 16-bit stereo, 24-bit (as 32-bit samples with
-// the same top three bytes, the device having no 24-bit type), 32-bit float, and the extensible
+// the same top three bytes, the device having no 24-bit type), 32-bit integer and float, and the extensible
 // format; and a small mu-law file decoded by SDL (mu-law 0x80, 0x00 and 0xFF are +32124, -32124, 0).
 TEST(Sound, EveryStreamedEncodingPlaysItsSamplesUnchanged)
 {
@@ -274,7 +274,7 @@ TEST(Sound, EveryStreamedEncodingPlaysItsSamplesUnchanged)
         const char* name;
         Bytes file, played;
     };
-    Bytes u8, s16, s24, s24out, f32, ext, ulaw;
+    Bytes u8, s16, s24, s24out, s32, f32, ext, ulaw;
     for (int i = 0; i < 3000; ++i) {
         u8.push_back(static_cast<std::uint8_t>(1 + i % 250));
         put16(s16, static_cast<unsigned>(i * 7 + 1));
@@ -286,6 +286,7 @@ TEST(Sound, EveryStreamedEncodingPlaysItsSamplesUnchanged)
         s24out.insert(
             s24out.end(),
             {0, static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16)});
+        put32(s32, 0x7FFFFFFFu - static_cast<std::uint32_t>(i) * 1431655u);
         const float f = 0.5f - static_cast<float>(i) / 6000.0f + 0.0001f;
         std::uint8_t fb[4];
         std::memcpy(fb, &f, 4);
@@ -298,12 +299,13 @@ TEST(Sound, EveryStreamedEncodingPlaysItsSamplesUnchanged)
         {"u8", wavfile(1, 1, 11025, 8, u8), u8},
         {"s16 stereo", wavfile(1, 2, 22050, 16, s16), s16},
         {"s24", wavfile(1, 1, 16000, 24, s24), s24out},
+        {"s32", wavfile(1, 1, 32000, 32, s32), s32},  // a rate of its own: s24 plays on a device of 32-bit samples too
         {"f32", wavfile(3, 1, 12000, 32, f32), f32},
         {"extensible", wavfile(1, 1, 24000, 16, ext, true), ext},
         {"mu-law", wavfile(7, 1, 8000, 8, Bytes(ulawbytes, ulawbytes + 5)), ulawplayed},
     };
     struct Seen {
-        bool done[6];
+        bool done[7];
     };
     Shared<Seen> seen;
     ASSERT_TRUE(inchild([&] {

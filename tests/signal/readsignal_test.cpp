@@ -108,6 +108,11 @@ TEST_F(ReadSignal, LimitsFollowSampleSizeAndAmplitudeScale)
         {8, 0, "-128", "127", "0", "127", "0", "127"},
         {16, 0, "-32768", "32767", "0", "32767", "0", "32767"},
         {16, 1, "-32768", "32767", "0.01", "32767", "0.01", "32767"},
+        // Wider samples: their own range, written in full rather than rounded to six digits.
+        {24, 0, "-8388608", "8388607", "0", "8388607", "0", "8388607"},
+        {24, 2, "-8388608", "8388607", "0.01", "8388607", "0.01", "8388607"},
+        {32, 0, "-2147483648", "2147483647", "0", "2147483647", "0", "2147483647"},
+        {32, 1, "-2147483648", "2147483647", "0.01", "2147483647", "0.01", "2147483647"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.bits) + " bits, scale " + std::to_string(c.scale));
@@ -146,8 +151,8 @@ TEST_F(ReadSignal, RejectedFileLeavesNoUsableSignal)
         std::string hint = {};      // the line after it, if any
     };
     const std::string mono = "Hint: mix the file to one channel first (for example: sox in.wav -c 1 out.wav)";
-    const std::string pcm16bit =
-        "Hint: convert the file to 16-bit PCM first (for example: sox in.wav -b 16 -e signed-integer out.wav)";
+    const std::string pcm16bit = "Hint: convert the file to 16- or 24-bit PCM first (for example: sox in.wav -b 24 -e "
+                                 "signed-integer -t wavpcm out.wav)";
     Bytes notriff = testsupport::makeWav({1, 2}, 8000, 16);
     notriff[0] = 'r';
     const Bytes data = chunk("data", pcm16({1, 2}));
@@ -160,7 +165,7 @@ TEST_F(ReadSignal, RejectedFileLeavesNoUsableSignal)
         {"extensible", riff({fmtchunk(0xFFFE, 1, 8000, 24, Bytes(22, 0)), data}), "Unsupported format", pcm16bit},
         {"data before fmt", riff({data, fmt16()}), "Format chunk not defined before data chunk"},
         {"4-bit", riff({fmtchunk(1, 1, 8000, 4), data}), "Unsupported sample size: 4 bits per sample", pcm16bit},
-        {"24-bit", riff({fmtchunk(1, 1, 8000, 24), data}), "Unsupported sample size: 24 bits per sample", pcm16bit},
+        {"20-bit", riff({fmtchunk(1, 1, 8000, 20), data}), "Unsupported sample size: 20 bits per sample", pcm16bit},
         {"fmt without data", riff({fmt16()}), "No data chunk found"},
         {"truncated header", Bytes(whole.begin(), whole.begin() + 40), "No data chunk found"},
         {"wrapping chunk size", riff({fmt16(), chunk("JUNK", {}, 0xFFFFFFF0u), data}, 0xFFFFFFFFu),
@@ -200,6 +205,59 @@ TEST_F(ReadSignal, RejectedFileLeavesNoUsableSignal)
     }
 }
 
+TEST_F(ReadSignal, OddThirtyTwoAndTwentyFourBitHeadersAreReadWithoutHarm)
+{
+    // Block align is only shown, and a rate of 1 is a rate: both files are read as their samples
+    // say. A 24-bit data chunk that ends in the middle of a sample holds the whole samples before it.
+    struct Case {
+        const char* what;
+        Bytes file;
+        std::vector<std::string> lines;  // among the log's lines
+        std::uint32_t nsamples;
+        std::vector<int> samples;
+    };
+    Bytes align0 = fmtpayload(1, 1, 8000, 32);
+    align0[12] = align0[13] = 0;
+    Bytes whole = {0x00, 0x00, 0x00, 0x80, 0xFF, 0xFF, 0xFF, 0x7F};
+    Bytes cut24 = {0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x80, 0x01, 0x00};  // -1, -8388608 and 2 bytes of a third
+    const std::vector<Case> cases = {
+        {"block align 0",
+         riff({chunk("fmt ", align0), chunk("data", whole)}),
+         {"  Block align 0"},
+         2,
+         {-2147483647 - 1, 2147483647}},
+        {"rate 1",
+         riff({fmtchunk(1, 1, 1, 32), chunk("data", whole)}),
+         {"  1 samples per second"},
+         2,
+         {-2147483647 - 1, 2147483647}},
+        {"24-bit cut mid-sample",
+         riff({fmtchunk(1, 1, 8000, 24), chunk("data", cut24)}),
+         {"  24 bits per sample"},
+         2,
+         {-1, -8388608}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t start = log().size();
+        const std::string name = read("odd.wav", c.file);
+        const Lines lines(log().begin() + static_cast<std::ptrdiff_t>(start), log().end());
+        for (const std::string& l : c.lines)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), l), lines.end()) << l;
+        ASSERT_EQ(state().signalok, 1);
+        EXPECT_EQ(lines.back(), "The file " + name + " is valid");
+        EXPECT_EQ(state().nsamples, c.nsamples);
+        ASSERT_TRUE(opensignal());
+        std::vector<int> got;
+        for (std::int32_t s = 0; got.size() <= c.samples.size();)
+            got.push_back(readsample(s) ? s : 12345);
+        closesignal();
+        std::vector<int> want = c.samples;
+        want.push_back(12345);  // nothing after the last whole sample
+        EXPECT_EQ(got, want);
+    }
+}
+
 TEST_F(ReadSignal, DataFarIntoTheFileIsAddressedExactly)
 {
     // 70000 bytes of another chunk put the samples beyond what a 16-bit offset could hold.
@@ -208,7 +266,7 @@ TEST_F(ReadSignal, DataFarIntoTheFileIsAddressedExactly)
     EXPECT_EQ(state().dataoffset, 12u + 24 + 8 + 70000 + 8);
     EXPECT_EQ(state().nsamples, 2u);
     ASSERT_TRUE(opensignal());
-    std::int16_t first = 0, second = 0;
+    std::int32_t first = 0, second = 0;
     EXPECT_TRUE(readsample(first));
     EXPECT_TRUE(readsample(second));
     closesignal();

@@ -48,7 +48,7 @@ TEST_F(Samples, SegmentOfTheCurrentSignal)
 
     ASSERT_TRUE(opensignal());
     std::vector<int> got;
-    std::int16_t s = 0;
+    std::int32_t s = 0;
     seeksample(2);
     for (int i = 0; i < 4; ++i)
         got.push_back(readsample(s) ? s : 0);
@@ -71,7 +71,7 @@ TEST_F(Samples, FileGoneAfterReadingIsReported)
     EXPECT_FALSE(opensignal());
     EXPECT_EQ(fmessages->tty1->lines().end()[-2], "File " + name + " not found");
     EXPECT_EQ(fmessages->tty1->lines().back(), name + ": No such file or directory");
-    std::int16_t s = 0;
+    std::int32_t s = 0;
     EXPECT_FALSE(readsample(s));
 }
 
@@ -116,7 +116,7 @@ TEST_F(Samples, FileChangedAfterReadingIsNotReadWithTheOldLayout)
         EXPECT_EQ(fmessages->tty1->lines().size(), lines + 1);
         EXPECT_EQ(fmessages->tty1->lines().back(),
                   "The file " + name + " has changed since it was read; read it again");
-        std::int16_t s = 0;
+        std::int32_t s = 0;
         EXPECT_FALSE(readsample(s));
         closesignal();
         readsignal();  // a new read takes the file as it is now

@@ -129,8 +129,8 @@ std::vector<std::uint8_t> makeWav(const std::vector<int>& samples, unsigned rate
             b.push_back(static_cast<std::uint8_t>(s + 128));
             continue;
         }
-        b.push_back(static_cast<std::uint8_t>(s & 0xFF));
-        b.push_back(static_cast<std::uint8_t>((s >> 8) & 0xFF));
+        for (int i = 0; i < bps; ++i)
+            b.push_back(static_cast<std::uint8_t>((static_cast<unsigned>(s) >> (8 * i)) & 0xFF));
     }
     return b;
 }

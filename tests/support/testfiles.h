@@ -50,7 +50,8 @@ private:
 };
 
 // A minimal PCM WAV file (the 44-byte header the programs write) with the given samples; bits is
-// 8 or 16. The one WAV writer of the tests; files of any other layout are built with wavbytes.h.
+// 8, 16, 24 or 32 (samples little-endian in that many bits, 8-bit ones offset by 128). The one WAV writer of the tests;
+// files of any other layout are built with wavbytes.h.
 std::vector<std::uint8_t> makeWav(const std::vector<int>& samples, unsigned rate, int bits);
 
 }  // namespace testsupport

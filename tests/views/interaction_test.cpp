@@ -420,6 +420,32 @@ TEST_F(ViewsTest, HomeShowsTheWholeSignalAndBackspaceUndoesEachChange)
     EXPECT_EQ(texts({fpwave->txmin, fpwave->txdelta}), before);
 }
 
+// Home in the waveform gives back the whole range of the signal's sample size, written in full.
+TEST_F(ViewsTest, HomeInTheWaveformGivesTheWholeRangeOfTheSampleSize)
+{
+    const struct {
+        int bits;
+        std::string top, bottom;
+    } cases[] = {
+        {8, "127", "-128"}, {16, "32767", "-32768"}, {24, "8388607", "-8388608"}, {32, "2147483647", "-2147483648"}};
+    fwave->show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bits << " bits");
+        testsupport::setcurrentsignal(dir.file("size.wav"), std::vector<int>(100, 5), c.bits, 8000);
+        fpwave->tymax->setText("7");
+        fpwave->tymin->setText("-3");
+        state().waveplotted = 0;
+        fwave->cwave->invalidate();
+        testsupport::settle();
+        ASSERT_EQ(state().waveplotted, 1);
+        QTest::keyClick(fwave->widget(), Qt::Key_Home);
+        testsupport::settle();
+        EXPECT_EQ(fpwave->tymax->text(), c.top);
+        EXPECT_EQ(fpwave->tymin->text(), c.bottom);
+        EXPECT_EQ(fpwave->txdelta->text(), "99");
+    }
+}
+
 namespace {
 
 // A turn of the wheel over the paint box at (x, y): notches away from the user (positive) or toward.

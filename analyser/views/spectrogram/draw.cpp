@@ -145,7 +145,7 @@ void plotspectrogram()
     // nothing. A segment that overlaps the one before takes the n - step samples they share from it
     // and reads the step that follow in the file; one far from it is read on its own, its n samples
     // and no more.
-    std::int16_t raw[maxfft];
+    std::int32_t raw[maxfft];
     double block[maxfft];
     std::int64_t held = -1;  // first sample of the segment in raw, -1 before the first
     std::int64_t next = -1;  // the sample the file stands at for sequential reading, -1: not placed

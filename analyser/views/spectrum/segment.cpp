@@ -32,7 +32,7 @@ void readsegment(std::int64_t first, int n, double* x)
 {
     seeksample(first);
     for (int i = 0; i < n; ++i) {
-        std::int16_t s = 0;
+        std::int32_t s = 0;
         x[i] = readsample(s) ? s : 0;
     }
 }

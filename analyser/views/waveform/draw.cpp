@@ -35,33 +35,34 @@
 
 namespace {
 
+// Samples are held as T: 16 bits for signals of 8 and 16 bits (half the bytes to move and fold),
+// 32 bits for wider ones.
 constexpr std::size_t blocklength = 16384;
-std::int16_t block[blocklength];  // samples read from the file, one block at a time
+template <class T> T block[blocklength];  // samples read from the file, one block at a time
 
 // The segment's samples in order from the open signal; a sample that cannot be read (past the end
 // of the file) is 0.
-class SampleStream {
+template <class T> class SampleStream {
 public:
     explicit SampleStream(std::int64_t count) : left_(count) { }
 
-    std::int16_t next()
+    T next()
     {
         if (pos_ == len_)
             fill();
-        return block[pos_++];
+        return block<T>[pos_++];
     }
 
     // Reads m >= 1 samples: the first and the last, and the extremes of all but the last.
-    void scan(std::int64_t m, std::int16_t& first, std::int16_t& last, std::int16_t& lo, std::int16_t& hi)
+    void scan(std::int64_t m, std::int32_t& sfirst, std::int32_t& slast, std::int32_t& slo, std::int32_t& shi)
     {
-        first = next();
-        lo = hi = first;
-        last = first;
+        const T first = next();
+        T lo = first, hi = first, last = first;
         for (std::int64_t k = 1; k < m;) {
             if (pos_ == len_)
                 fill();
             const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(m - k, len_ - pos_));
-            const std::int16_t* b = block + pos_;
+            const T* b = block<T> + pos_;
             // The previous `last` is no longer the last; this chunk's last sample is kept apart.
             lo = std::min(lo, last);
             hi = std::max(hi, last);
@@ -70,6 +71,7 @@ public:
             pos_ += n;
             k += static_cast<std::int64_t>(n);
         }
+        sfirst = first, slast = last, slo = lo, shi = hi;
     }
 
 private:
@@ -77,7 +79,7 @@ private:
     {
         len_ = static_cast<std::size_t>(std::min<std::int64_t>(left_, blocklength));
         left_ -= static_cast<std::int64_t>(len_);
-        readsamples(block, len_, 0);
+        readsamples(block<T>, len_, 0);
         pos_ = 0;
     }
 
@@ -87,7 +89,7 @@ private:
 
 // The segment's samples from the summary and the blocks that column edges cut. scan() takes the
 // runs in order, as SampleStream does, with the same results.
-class SummaryStream {
+template <class T> class SummaryStream {
 public:
     static constexpr std::int64_t maxblock = 2048;  // the largest block of any summary (2^32 samples)
 
@@ -96,27 +98,29 @@ public:
     {
     }
 
-    void scan(std::int64_t m, std::int16_t& first, std::int16_t& last, std::int16_t& lo, std::int16_t& hi)
+    void scan(std::int64_t m, std::int32_t& first, std::int32_t& last, std::int32_t& lo, std::int32_t& hi)
     {
         const std::int64_t p = pos_, e = p + m - 1;
         pos_ += m;
         first = sample(p);
-        lo = hi = first;
+        T flo = static_cast<T>(first), fhi = flo;
         if (m > 1) {
             // Every sample but the last: the whole blocks among them from the summary, the rest read.
             const std::int64_t q = e - 1;
             const std::int64_t ka = (p - 1 + size_ - 1) / size_;         // first block starting at or after p
             const std::int64_t kb = std::min(q / size_, sum_.blocks());  // blocks ending at or before q
             if (ka < kb) {
-                fold(p, ka * size_, lo, hi);
+                fold(p, ka * size_, flo, fhi);
+                // The summary's extremes are of the same samples, so they fit T.
                 const MinMax x = sum_.extremes(ka, kb);
-                lo = std::min(lo, x.lo);
-                hi = std::max(hi, x.hi);
-                fold(kb * size_ + 1, q, lo, hi);
+                flo = std::min(flo, static_cast<T>(x.lo));
+                fhi = std::max(fhi, static_cast<T>(x.hi));
+                fold(kb * size_ + 1, q, flo, fhi);
             } else {
-                fold(p, q, lo, hi);
+                fold(p, q, flo, fhi);
             }
         }
+        lo = flo, hi = fhi;
         last = sample(e);
     }
 
@@ -130,14 +134,14 @@ private:
         loaded_ = k;
     }
 
-    std::int16_t sample(std::int64_t n)
+    T sample(std::int64_t n)
     {
         load((n - 1) / size_);
         return buffer_[(n - 1) % size_];
     }
 
     // Folds the extremes of samples a .. b into lo and hi (nothing when b < a).
-    void fold(std::int64_t a, std::int64_t b, std::int16_t& lo, std::int16_t& hi)
+    void fold(std::int64_t a, std::int64_t b, T& lo, T& hi)
     {
         while (a <= b) {
             const std::int64_t k = (a - 1) / size_, off = (a - 1) % size_;
@@ -152,7 +156,7 @@ private:
     std::int64_t size_;
     std::int64_t pos_;
     std::int64_t loaded_ = -1;
-    std::int16_t buffer_[maxblock];
+    T buffer_[maxblock];
 };
 
 // One run of consecutive points in the same column, as rows.
@@ -219,7 +223,7 @@ template <class Stream> void tracebycolumns(Tracer& t, Stream& in, std::int64_t 
         Run r;
         r.x = x;
         r.count = lo - i + 1;
-        std::int16_t sfirst, slast, smin, smax;
+        std::int32_t sfirst, slast, smin, smax;
         in.scan(r.count, sfirst, slast, smin, smax);
         r.yfirst = t.row(sfirst);
         r.ylast = t.row(slast);
@@ -230,6 +234,21 @@ template <class Stream> void tracebycolumns(Tracer& t, Stream& in, std::int64_t 
         i = lo + 1;
     }
     t.finish();
+}
+
+// Traces samples first..last over `columns` pixel columns, held as T.
+template <class T> void trace(Tracer& t, std::int64_t first, std::int64_t last, std::int64_t columns)
+{
+    // The summary pays where a column holds many of its blocks; a short stretch is read whole.
+    const MinMaxSummary* summary = signalsummary();
+    if (summary && summary->blocksize() <= SummaryStream<T>::maxblock &&
+        last - first + 1 >= 8 * summary->blocksize() * columns) {
+        SummaryStream<T> in(*summary, first);
+        tracebycolumns(t, in, first, last);
+    } else {
+        SampleStream<T> in(last - first + 1);
+        tracebycolumns(t, in, first, last);
+    }
 }
 
 }  // namespace
@@ -284,16 +303,10 @@ void plotwaveform()
     plat::DeviceUnits device(c);
     const PlotMap dm = devicemap(m, c.ratio());
     Tracer t(c, dm);
-    // The summary pays where a column holds many of its blocks; a short stretch is read whole.
-    const MinMaxSummary* summary = signalsummary();
     const std::int64_t columns = dm.x1 - dm.x0 + 1;
-    if (summary && summary->blocksize() <= SummaryStream::maxblock &&
-        last - first + 1 >= 8 * summary->blocksize() * columns) {
-        SummaryStream in(*summary, first);
-        tracebycolumns(t, in, first, last);
-    } else {
-        SampleStream in(last - first + 1);
-        tracebycolumns(t, in, first, last);
-    }
+    if (st.bytespersample <= 2)
+        trace<std::int16_t>(t, first, last, columns);
+    else
+        trace<std::int32_t>(t, first, last, columns);
     st.waveplotted = 1;
 }

@@ -16,6 +16,7 @@
 #include "analyser/views/viewevent.h"
 #include "analyser/views/waveform/params.h"
 #include "core/text/convert.h"
+#include "core/wav/samplerange.h"
 #include "platform/canvas.h"
 #include "platform/ui.h"
 
@@ -136,9 +137,9 @@ std::vector<plat::Edit*> limits()
 // Home: every sample, and the full range of the sample size.
 void home()
 {
-    const double top = state().bytespersample == 1 ? 127 : 32767;
-    writevalue(*fpwave->tymax, top);
-    writevalue(*fpwave->tymin, -top - 1);
+    const double top = samplemax(state().bytespersample);
+    writecount(*fpwave->tymax, top);
+    writecount(*fpwave->tymin, -top - 1);
     writecount(*fpwave->txmin, 1);
     writecount(*fpwave->txdelta, static_cast<double>(state().nsamples) - 1);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -14,11 +15,13 @@ TEST(MinMaxSummary, StretchesOfWholeBlocksGiveTheExtremesOfTheirSamples)
     // block's extremes differ, and a tail of samples that fills no whole block.
     const std::int64_t n = 256 * 4096 * 2 + 256 * 300 + 77;
     std::mt19937 rng(3);
-    std::vector<std::int16_t> s(static_cast<std::size_t>(n));
-    for (std::int16_t& v : s)
-        v = static_cast<std::int16_t>(static_cast<int>(rng() % 2001) - 1000);
+    std::vector<std::int32_t> s(static_cast<std::size_t>(n));
+    for (std::int32_t& v : s)
+        v = static_cast<std::int32_t>(rng() % 2001) - 1000;
+    // Spikes at the ends of every sample size's range, the 32-bit ones included.
+    const std::int32_t spikes[] = {32767, -32768, 8388607, -8388608, INT32_MAX, INT32_MIN};
     for (int k = 0; k < 300; ++k)
-        s[rng() % s.size()] = static_cast<std::int16_t>(rng() % 2 ? 32767 : -32768);
+        s[rng() % s.size()] = spikes[rng() % 6];
 
     MinMaxSummary sum(n);
     ASSERT_EQ(sum.blocksize(), 256);
@@ -80,7 +83,39 @@ TEST(MinMaxSummary, BlocksGrowWithTheSignalAndTheLevelsStayBounded)
     EXPECT_TRUE(tiny.finish());
     // Not finished before every covered sample is fed.
     MinMaxSummary part(1000);
-    const std::vector<std::int16_t> zeros(700, 0);
+    const std::vector<std::int32_t> zeros(700, 0);
     part.add(zeros.data(), zeros.size());
     EXPECT_FALSE(part.finish());
+}
+
+TEST(MinMaxSummary, SixteenBitSamplesGiveWhatTheSameValuesInThirtyTwoBitsGive)
+{
+    // Signals of 8 and 16 bits are fed as 16-bit values: every block and stretch has the extremes the
+    // same samples fed as 32-bit values have, the ends of the 16-bit range included.
+    const std::int64_t n = 256 * 700 + 100;
+    std::mt19937 rng(8);
+    std::vector<std::int16_t> narrow(static_cast<std::size_t>(n));
+    for (std::int16_t& v : narrow)
+        v = static_cast<std::int16_t>(static_cast<int>(rng() % 60001) - 30000);
+    for (int k = 0; k < 50; ++k)
+        narrow[rng() % narrow.size()] = rng() % 2 ? 32767 : -32768;
+    const std::vector<std::int32_t> wide(narrow.begin(), narrow.end());
+    MinMaxSummary a(n), b(n);
+    for (std::size_t at = 0, piece = 1; at < narrow.size(); at += piece, piece = piece * 2 + 1) {
+        const std::size_t m = std::min(piece, narrow.size() - at);
+        a.add(narrow.data() + at, m);
+        b.add(wide.data() + at, m);
+    }
+    ASSERT_TRUE(a.finish());
+    ASSERT_TRUE(b.finish());
+    for (std::int64_t ka = 0; ka < a.blocks(); ka += 7) {
+        for (std::int64_t kb : {ka + 1, std::min(ka + 40, a.blocks()), a.blocks()}) {
+            EXPECT_EQ(a.extremes(ka, kb).lo, b.extremes(ka, kb).lo) << ka << ".." << kb;
+            EXPECT_EQ(a.extremes(ka, kb).hi, b.extremes(ka, kb).hi) << ka << ".." << kb;
+        }
+    }
+    std::int16_t lo = 0, hi = 0;
+    foldextremes(narrow.data(), narrow.size(), lo, hi);
+    EXPECT_EQ(lo, -32768);
+    EXPECT_EQ(hi, 32767);
 }

@@ -45,7 +45,7 @@ std::vector<int> readall(const std::string& name, const SignalDescriptor& d)
     std::vector<int> v;
     if (!r.open(name))
         return v;
-    std::int16_t s;
+    std::int32_t s;
     for (std::uint32_t i = 0; i < d.nsamples && r.read(s); ++i)
         v.push_back(s);
     return v;

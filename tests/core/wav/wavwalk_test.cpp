@@ -77,6 +77,34 @@ TEST(WavWalk, EightBitFileHasOneBytePerSample)
     EXPECT_EQ(w.lines.back(), "Chunk ID: data; Size 3");
 }
 
+TEST(WavWalk, TwentyFourAndThirtyTwoBitFilesAreAccepted)
+{
+    struct Case {
+        int bits;
+        std::size_t bytes;  // of the data chunk
+        std::uint16_t bytespersample;
+        std::uint32_t nsamples;
+    };
+    const Case cases[] = {
+        {24, 9, 3, 3},
+        {24, 11, 3, 3},  // data that ends in the middle of a sample: the partial sample is not counted
+        {32, 8, 4, 2},
+        {32, 7, 4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bits << " bits, " << c.bytes << " bytes");
+        const Walk w =
+            walk(riff({fmtchunk(1, 1, 48000, static_cast<unsigned>(c.bits)), chunk("data", Bytes(c.bytes, 1))}));
+        EXPECT_EQ(w.verdict, WavVerdict::Valid);
+        EXPECT_EQ(w.d.bytespersample, c.bytespersample);
+        EXPECT_EQ(w.d.nsamples, c.nsamples);
+        EXPECT_EQ(w.d.dataoffset, 44u);
+        EXPECT_EQ(w.lines.back(), "Chunk ID: data; Size " + std::to_string(c.bytes));
+        EXPECT_NE(std::find(w.lines.begin(), w.lines.end(), "  " + std::to_string(c.bits) + " bits per sample"),
+                  w.lines.end());
+    }
+}
+
 TEST(WavWalk, UnknownChunkBeforeFormatIsLoggedAndSkipped)
 {
     const Walk w = walk(riff({chunk("LIST", text("INFO")), fmt16(), chunk("data", pcm16({9, 8}))}));
@@ -261,8 +289,12 @@ TEST(WavWalk, RejectionsEndWithOneLineThatSaysWhy)
          "Unsupported sample size: 4 bits per sample"},
         {"12-bit", riff({fmtchunk(1, 1, 8000, 12), data}), WavVerdict::UnsupportedSampleSize,
          "Unsupported sample size: 12 bits per sample"},
-        {"24-bit", riff({fmtchunk(1, 1, 8000, 24), data}), WavVerdict::UnsupportedSampleSize,
-         "Unsupported sample size: 24 bits per sample"},
+        {"20-bit", riff({fmtchunk(1, 1, 8000, 20), data}), WavVerdict::UnsupportedSampleSize,
+         "Unsupported sample size: 20 bits per sample"},
+        {"40-bit", riff({fmtchunk(1, 1, 8000, 40), data}), WavVerdict::UnsupportedSampleSize,
+         "Unsupported sample size: 40 bits per sample"},
+        {"64-bit", riff({fmtchunk(1, 1, 8000, 64), data}), WavVerdict::UnsupportedSampleSize,
+         "Unsupported sample size: 64 bits per sample"},
         {"fmt without data", riff({fmt16()}), WavVerdict::NoData, "No data chunk found"},
         {"empty data", riff({fmt16(), chunk("data", {})}), WavVerdict::EmptyData, "The data chunk holds no samples"},
         {"half a sample", riff({fmt16(), chunk("data", {1})}), WavVerdict::EmptyData,

@@ -2,6 +2,7 @@
 // which colour they get, the frame on top, and the ends of the drawing (no signal, missing file,
 // degenerate limits).
 #include <QImage>
+#include <tuple>
 
 #include "core/text/convert.h"
 #include "views/spectrogram/fixture.h"
@@ -194,6 +195,46 @@ TEST_F(SpectrogramDraw, ABinCentredSineReadsAsItsAmplitude)
         EXPECT_EQ(level(86, 320), window == 0 ? 0 : 50);  // the raised cosine's neighbours get A/2
         EXPECT_EQ(level(86, 316), 0);
     }
+}
+
+TEST_F(SpectrogramDraw, WideSamplesDrawFromTheirTrueValues)
+{
+    // A 24-bit file whose samples are a 16-bit signal's times 256, drawn with limits 256 times as
+    // wide, is the 16-bit picture pixel for pixel (a power of two scales every step of the transform
+    // exactly, and the square root by 16); a 32-bit one times 65536 likewise.
+    const std::vector<int> base = sines(8000, 256, {10, 37, 90}, {20000, 3000, 60}, 5);
+    for (int scale : {0, 1}) {
+        defaults(base);
+        fpspectrum->slog->setItemIndex(scale);
+        fpspectrum->tamin->setText("0");
+        fpspectrum->tamax->setText("12000");
+        plotspectrogram();
+        ASSERT_EQ(state().spectrogramplotted, 1);
+        const QImage narrow = image();
+        for (const auto& [bits, factor, amax] : {std::tuple{24, 256, "3072000"}, std::tuple{32, 65536, "786432000"}}) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, scale " << scale);
+            std::vector<int> wide(base.size());
+            for (std::size_t i = 0; i < base.size(); ++i)
+                wide[i] = base[i] * factor;
+            usesignal(wide, 8000, bits);
+            setfields("256", "128", "1", "7999", "0", "8000", "0", amax);
+            fpspectrum->slog->setItemIndex(scale);
+            fpspectrum->swindow->setItemIndex(0);
+            plotspectrogram();
+            ASSERT_EQ(state().spectrogramplotted, 1);
+            EXPECT_TRUE(image() == narrow);
+        }
+    }
+    // A tone of 100 steps in 24 bits, less than half a step of 16 bits, shows at its level.
+    usesignal(sines(8000, 256, {20}, {100}), 8000, 24);
+    setfields("256", "128", "1", "7999", "0", "8000", "0", "200");
+    fpspectrum->slog->setItemIndex(0);
+    fpspectrum->swindow->setItemIndex(0);
+    plotspectrogram();
+    int top = -1;
+    for (int y = 0, h = box().height(); y < h; ++y)
+        top = std::max(top, level(86, y));
+    EXPECT_NEAR(top, 127, 1);  // 100 of 0..200
 }
 
 TEST_F(SpectrogramDraw, SecondsRelabelTheTimeAxisButCellsStayBySample)

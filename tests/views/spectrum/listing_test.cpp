@@ -39,6 +39,37 @@ TEST_F(SpectrumTest, ListingOfEightBitSamplesAndPastTheEnd)
     EXPECT_EQ(log()[6], "F[0]: -0.25 0j |F|=0.25");
 }
 
+TEST_F(SpectrumTest, ListingOfWideSamplesShowsTheirTrueValues)
+{
+    // The ends of the 24- and 32-bit ranges and the smallest steps, listed in full.
+    struct Case {
+        int bits;
+        std::vector<int> samples;
+        Lines listed;
+        std::string mean;  // the line of bin 0
+    };
+    const Case cases[] = {
+        {24,
+         {8388607, -8388608, -1, 1},
+         {"f[0]=8388607", "f[1]=-8388608", "f[2]=-1", "f[3]=1"},
+         "F[0]: -0.25 0j |F|=0.25"},
+        {32,
+         {2147483647, -2147483647 - 1, -1, 1},
+         {"f[0]=2147483647", "f[1]=-2147483648", "f[2]=-1", "f[3]=1"},
+         "F[0]: -0.25 0j |F|=0.25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bits << " bits");
+        const auto start = static_cast<std::ptrdiff_t>(log().size());
+        usesignal(c.samples, 8000, c.bits);
+        settings("0", "4000", "0", "127", 4, 0, 0);
+        listspectrum();
+        ASSERT_EQ(static_cast<std::ptrdiff_t>(log().size()), start + 8);
+        EXPECT_EQ(Lines(log().begin() + start + 1, log().begin() + start + 5), c.listed);
+        EXPECT_EQ(log()[static_cast<std::size_t>(start) + 6], c.mean);
+    }
+}
+
 TEST_F(SpectrumTest, ListingLengthAndGuard)
 {
     // N + N/2 + 2 lines, the first sample brought into the file first.

@@ -120,6 +120,29 @@ TEST_F(SpectrumTest, CosineReportsItsAmplitudeAndFrequency)
     EXPECT_EQ(state().spectrumplotted, 1);
 }
 
+TEST_F(SpectrumTest, ToneAtMinus120DecibelsOfAWideFileIsFound)
+{
+    // A tone a millionth of full scale: 8.39 steps in 24 bits, 2147 in 32, where 16 bits would hold
+    // nothing but zeros. Bin 341 of 4096 at 48000 Hz, a whole number of periods: the rectangular
+    // window sees one line of the tone's amplitude, up to the rounding of the samples to integers.
+    for (const auto& [bits, fullscale] : {std::pair{24, 8388607.0}, std::pair{32, 2147483647.0}}) {
+        SCOPED_TRACE(testing::Message() << bits << " bits");
+        const double amplitude = fullscale * 1e-6, frequency = 48000.0 * 341 / 4096;
+        const std::vector<int> s = tone(4096, amplitude, frequency, 48000);
+        usesignal(s, 48000, bits);
+        settings("0", "24000", "0", "10", 4096, 0, 0);
+        const std::size_t start = log().size();
+        ffft->cfft->invalidate();
+        showview();
+        ASSERT_EQ(log().size(), start + 1);
+        const PeakLine p = parsepeak(log().back());
+        EXPECT_EQ(strings::format("%g", p.frequency), strings::format("%g", frequency));  // six digits in the log
+        EXPECT_NEAR(p.amplitude, directamplitude(std::vector<double>(s.begin(), s.end()), 341), 1e-5 * amplitude);
+        // The samples' rounding moves the line by less than a quarter of their smallest step.
+        EXPECT_NEAR(p.amplitude, amplitude, 0.25);
+    }
+}
+
 TEST_F(SpectrumTest, ConstantReportsItsMagnitudeAtZeroHertz)
 {
     usesignal(std::vector<int>(256, -300));

@@ -144,6 +144,7 @@ TEST_F(WaveformPicture, ColumnsDrawExactlyThePolylineThroughEverySample)
 {
     const std::vector<int> noise8 = noise(1000, -128, 127, 1);
     const std::vector<int> long16 = sweep(300000, 32767, 2);
+    const std::vector<int> long24 = sweep(300000, 8388607, 2);
     const std::vector<Equivalence> cases = {
         {"8-bit, one sample per column", noise8, 8, "127", "-128", "1", "999"},
         {"8-bit, fewer samples than columns", noise8, 8, "127", "-128", "400", "100"},
@@ -169,6 +170,15 @@ TEST_F(WaveformPicture, ColumnsDrawExactlyThePolylineThroughEverySample)
         // The smallest boxes with a plot area: one column, one row (smaller ones draw nothing).
         {"plot area of one pixel", long16, 16, "32767", "-32768", "1", "299999", 71, 19},
         {"plot area one column wide, short segment", noise8, 8, "127", "-128", "1", "999", 71, 30},
+        // Wider samples, drawn from their true values.
+        {"24-bit, whole long file", long24, 24, "8388607", "-8388608", "1", "299999"},
+        {"24-bit, a signal of a few steps under limits a few steps apart", noise(20000, -20, 20, 6), 24, "25", "-25",
+         "1", "19999"},
+        {"24-bit, spikes at the ends of the range", spikes(50000, 7, 8388607), 24, "8388607", "-8388608", "1", "49999"},
+        {"32-bit, whole file", sweep(200000, 2147483647, 7), 32, "2147483647", "-2147483648", "1", "199999"},
+        {"32-bit, spikes at the ends of the range", spikes(50000, 5, 2147483647), 32, "2147483647", "-2147483648", "1",
+         "49999"},
+        {"32-bit, values clamped on both edges", sweep(100000, 2147483647, 8), 32, "1000000000", "-5", "3", "99990"},
     };
     for (const Equivalence& k : cases) {
         SCOPED_TRACE(k.name);
@@ -205,10 +215,14 @@ TEST_F(WaveformPicture, SummaryDrawsExactlyThePolylineThroughEverySample)
     // are the extremes a summary must not lose or invent.
     std::vector<int> long16 = sweep(1200000, 30000, 9);
     std::vector<int> long8 = noise(700000, -100, 100, 8);
+    std::vector<int> long24 = sweep(900000, 7000000, 10);
+    std::vector<int> long32 = sweep(800000, 2000000000, 11);
     std::mt19937 rng(4);
     for (int k = 0; k < 400; ++k) {
         long16[rng() % long16.size()] = rng() % 2 ? 32767 : -32768;
         long8[rng() % long8.size()] = rng() % 2 ? 127 : -128;
+        long24[rng() % long24.size()] = rng() % 2 ? 8388607 : -8388608;
+        long32[rng() % long32.size()] = rng() % 2 ? 2147483647 : -2147483647 - 1;
     }
     struct Case {
         const char* name;
@@ -227,6 +241,10 @@ TEST_F(WaveformPicture, SummaryDrawsExactlyThePolylineThroughEverySample)
         {"values clamped on both edges", &long16, 16, 300, 200, "8000", "-3000", "33", "900000"},
         {"8-bit whole file", &long8, 8, 300, 200, "127", "-128", "1", "699999"},
         {"8-bit, inverted limits", &long8, 8, 250, 120, "-60", "60", "4097", "600000"},
+        {"24-bit whole file", &long24, 24, 300, 200, "8388607", "-8388608", "1", "899999"},
+        {"24-bit, odd offset, values clamped", &long24, 24, 200, 150, "3000000", "-100", "1001", "800000"},
+        {"32-bit whole file", &long32, 32, 300, 200, "2147483647", "-2147483648", "1", "799999"},
+        {"32-bit, narrow box", &long32, 32, 80, 100, "2147483647", "-2147483648", "257", "790000"},
     };
     // A build under way for another file is cancelled by the next read and leaves nothing behind.
     load(long8, 8);

@@ -42,8 +42,9 @@ protected:
         testsupport::setcurrentsignal(path, samples, bits, rate);
         AnalysisState& st = state();
         st.waveplotted = 0;
-        fpwave->tymax->setText(bits == 8 ? "127" : "32767");
-        fpwave->tymin->setText(bits == 8 ? "-128" : "-32768");
+        const long long top = bits == 8 ? 127 : bits == 16 ? 32767 : bits == 24 ? 8388607 : 2147483647;
+        fpwave->tymax->setText(std::to_string(top));
+        fpwave->tymin->setText(std::to_string(-top - 1));
         fpwave->txmin->setText("1");
         fpwave->txdelta->setText(std::to_string(static_cast<long long>(samples.size()) - 1));
     }
