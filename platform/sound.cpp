@@ -98,17 +98,27 @@ SDL_AudioFormat deviceformat(const WavLayout& l, int bytes)
     }
 }
 
-std::unique_ptr<Sound> Sound::open(const char* name, std::string& why)
+// The regular file `name`, opened for reading, and its size; an empty file with the reason in `why`
+// when it cannot be opened or its size is unknown.
+fileio::File openwithsize(const char* name, std::uint64_t& size, std::string& why)
 {
     fileio::File f = fileio::openregular(name, &why);
     struct stat st;
+    if (f && ::fstat(::fileno(f.get()), &st) != 0) {
+        why = std::strerror(errno);
+        f.reset();
+    }
+    if (f)
+        size = static_cast<std::uint64_t>(st.st_size);
+    return f;
+}
+
+std::unique_ptr<Sound> Sound::open(const char* name, std::string& why)
+{
+    std::uint64_t filesize = 0;
+    fileio::File f = openwithsize(name, filesize, why);
     if (!f)
         return nullptr;
-    if (::fstat(::fileno(f.get()), &st) != 0) {
-        why = std::strerror(errno);
-        return nullptr;
-    }
-    const auto filesize = static_cast<std::uint64_t>(st.st_size);
     FileSource source(f.get());
     const WavLayout l = wavlayout(source);
     if (l.coding == WavCoding::none) {
@@ -165,16 +175,11 @@ std::unique_ptr<Sound> Sound::open(const PcmStretch& stretch, std::string& why)
         why = stretch.rate == 0 ? "a sampling rate of 0" : "samples of neither 1, 2, 3 nor 4 bytes";
         return nullptr;
     }
-    fileio::File f = fileio::openregular(stretch.name.c_str(), &why);
-    struct stat st;
+    std::uint64_t filesize = 0;
+    fileio::File f = openwithsize(stretch.name.c_str(), filesize, why);
     if (!f)
         return nullptr;
-    if (::fstat(::fileno(f.get()), &st) != 0) {
-        why = std::strerror(errno);
-        return nullptr;
-    }
     // As many whole samples of the stretch as the file holds.
-    const auto filesize = static_cast<std::uint64_t>(st.st_size);
     const auto bytes = static_cast<std::uint64_t>(stretch.bytes);
     const std::uint64_t inside = stretch.offset < filesize ? (filesize - stretch.offset) / bytes : 0;
     const std::uint64_t count = std::min(stretch.count, inside);
