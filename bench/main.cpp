@@ -235,6 +235,8 @@ void printtable(const std::map<std::string, Figure>& figures, const std::string&
     rows.push_back(
         {"spectrum drawing N=16384" + sizeof_("spectrum"), "BM_plotspectrum16384", "", "", 0.005, 1, false, false});
     rows.push_back({"listing N=16384, 24578 lines", "BM_listspectrum16384", "", "", 0.100, 1, false, false});
+    rows.push_back({"play cursor step, both views", "BM_playcursorframe/iterations:40/manual_time", "", "", 0.001, 1,
+                    false, false});
     // The same drawings at device pixel ratio 2, beside their figures at ratio 1 (no target: twice the
     // columns of cells and trace, four times the pixels).
     for (const char* key : {"BM_spectrogram10min", "BM_waveform10min", "BM_plotspectrum16384"}) {
