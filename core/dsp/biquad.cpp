@@ -1,5 +1,8 @@
 #include "core/dsp/biquad.h"
 
+#include <algorithm>
+#include <cstdint>
+
 BiquadCascade::BiquadCascade(const std::vector<BiquadCoefficients>& sections)
 {
     for (const BiquadCoefficients& s : sections) {
@@ -29,26 +32,46 @@ double BiquadCascade::run(double x)
 
 namespace {
 
-// The cascade of exactly N sections over a block: the same operations in the same order as run(x),
-// sample after sample, so every value rounds alike; the memory lives in locals across the block.
+// The cascade of exactly N sections over a block: for every section, the same operations in the
+// same order as run(x), sample after sample, so every value rounds alike; the memory lives in locals
+// across the block. The sections are staggered: at step t section j works on sample t - j, with the
+// value section j - 1 gave at the step before. The sections of one step then depend on nothing of
+// each other, and the chains from sample to sample of all sections run side by side instead of one
+// after the other within a sample (the chain of one section is what bounds the speed).
 template <int N> void cascadeblock(const BiquadCoefficients* k, double* u, double* v, double* x, std::size_t n)
 {
-    double uu[N], vv[N];
+    double uu[N], vv[N], in[N] = {};  // in[j]: the value waiting for section j
     for (int j = 0; j < N; ++j)
         uu[j] = u[j], vv[j] = v[j];
-    for (std::size_t i = 0; i < n; ++i) {
-        double s = x[i];
-        // Unrolled, so that the memory stays in registers: a round trip through memory would
-        // lengthen the chain from one sample to the next, which bounds the speed.
+    // Section j on the value s: its output, its memory stepped.
+    const auto section = [&](int j, double s) {
+        const double y = s + uu[j] + k[j].f * vv[j];
+        const double out = k[j].l * uu[j] + k[j].b * vv[j] - k[j].h * y;
+        uu[j] = uu[j] + k[j].c * vv[j];
+        vv[j] = vv[j] - k[j].a * y;
+        return out;
+    };
+    // Step t: each section whose sample t - j lies in the block (every one when `all`), the last
+    // first, so that each takes the value the one before it gave at the step before.
+    const auto step = [&](std::int64_t t, bool all) {
 #pragma GCC unroll 8
-        for (int j = 0; j < N; ++j) {
-            const double y = s + uu[j] + k[j].f * vv[j];
-            s = k[j].l * uu[j] + k[j].b * vv[j] - k[j].h * y;
-            uu[j] = uu[j] + k[j].c * vv[j];
-            vv[j] = vv[j] - k[j].a * y;
-        }
-        x[i] = s;
-    }
+        for (int j = N - 1; j >= 0; --j)
+            if (all || (t - j >= 0 && t - j < static_cast<std::int64_t>(n))) {
+                const double out = section(j, j == 0 ? x[t] : in[j]);
+                if (j == N - 1)
+                    x[t - j] = out;
+                else
+                    in[j + 1] = out;
+            }
+    };
+    const auto len = static_cast<std::int64_t>(n);
+    std::int64_t t = 0;
+    for (; t < N - 1; ++t)  // the sections start one by one
+        step(t, false);
+    for (; t < len; ++t)  // all of them at work
+        step(t, true);
+    for (; t < len + N - 1; ++t)  // they end one by one
+        step(t, false);
     for (int j = 0; j < N; ++j)
         u[j] = uu[j], v[j] = vv[j];
 }
