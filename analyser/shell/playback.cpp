@@ -135,7 +135,8 @@ void playshown(ShownView view)
 
 void stopplaying()
 {
-    plat::playsound(nullptr);
+    if (plat::soundplaying())
+        plat::playsound(nullptr);
     endshown();
 }
 

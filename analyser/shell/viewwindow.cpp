@@ -54,9 +54,10 @@ ViewInput& ViewWindow::input() const
 
 void ViewWindow::FormKeyPress(char key)
 {
-    // P plays what the waveform and the spectrogram show, Escape stops it; the views' codes are others.
+    // P plays what the waveform and the spectrogram show, Escape stops it; the views' codes are
+    // others. During a band drag every key goes to the band, as it always has.
     const std::string box = view_.box;
-    if (box == "cwave" || box == "cspectrum") {
+    if ((box == "cwave" || box == "cspectrum") && !input().band.active) {
         if (key == 'p' || key == 'P') {
             playshown(box == "cwave" ? ShownView::waveform : ShownView::spectrogram);
             return;

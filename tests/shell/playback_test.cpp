@@ -294,3 +294,16 @@ TEST_F(PlayShown, NothingToPlaySaysSoInOneLine)
     key(fwave, Qt::Key_Escape);
     EXPECT_EQ(log().size(), n);
 }
+
+// While a band is dragged every key goes to the band, P and Escape too: nothing plays.
+TEST_F(PlayShown, DuringABandDragPIsTheBands)
+{
+    readfile(8000, 8000);
+    const std::size_t before = log().size();
+    QTest::keyClick(fwave->widget(), Qt::Key_1);  // "1" starts a band, as the left button does
+    ASSERT_EQ(state().waveinput.band.active, 1);
+    key(fwave, Qt::Key_P);
+    EXPECT_FALSE(plat::soundplaying());
+    EXPECT_EQ(state().waveinput.band.active, 1);
+    EXPECT_EQ(log().size(), before);
+}
