@@ -77,8 +77,11 @@ std::string hartleymissing(const HartleyClone& clone, const ProcessorHas& has)
         if (end == std::string_view::npos)
             end = needs.size();
         const std::string_view feature = needs.substr(at, end - at);
-        if (!feature.empty() && !has(feature))
-            missing += (missing.empty() ? "" : " ") + std::string(feature);
+        if (!feature.empty() && !has(feature)) {
+            if (!missing.empty())
+                missing += ' ';
+            missing += feature;
+        }
         at = end + 1;
     }
     return missing;
