@@ -4,6 +4,27 @@
 
 namespace {
 
+// Rows that several views share, word for word.
+const KeyHelp undorow = {
+    "Backspace", "undo the last change of the limits (by a key, a rectangle, the wheel or Home), step by step", ""};
+const KeyHelp wheelrow = {
+    "wheel", "zoom the horizontal axis in (away from you) or out by 2 around the pointer, never beyond the signal", ""};
+const KeyHelp panrow = {"Shift+wheel", "move by a quarter, as `<` and `>` do", ""};
+const KeyHelp verticalrow = {"Ctrl+wheel", "zoom the vertical axis in or out by 2 around the pointer", ""};
+const KeyHelp copyrow = {"Ctrl+C", "copy the picture to the clipboard", ""};
+const KeyHelp logrow = {
+    "`l`",
+    "frequency axis linear or logarithmic (decades; a minimum at or below 0 Hz is drawn from the first bin); the "
+    "caption ends in \"(logarithmic frequency)\" while it is logarithmic, and every key, rectangle and read-out "
+    "works on it",
+    "L"};
+const KeyHelp playrow = {
+    "`p`",
+    "play the stretch shown, first sample to last, with a cyan line over the waveform and the spectrogram at the "
+    "sample being heard; `p` again stops",
+    ""};
+const KeyHelp stoprow = {"Escape", "stop playing", ""};
+
 const std::vector<KeyHelp> waverows = {
     {"left drag, right and down",
      "zoom into the rectangle: its edges become First sample, Segments and the minimum and maximum signal (a drag left "
@@ -17,18 +38,14 @@ const std::vector<KeyHelp> waverows = {
     {"↑ / ↓", "move the vertical range up / down by a quarter", "^ _"},
     {"`g`", "grid on or off (in all three views)", "G"},
     {"Home", "the whole signal: first sample 1, every sample, the full range of the sample size", ""},
-    {"Backspace", "undo the last change of the limits (by a key, a rectangle, the wheel or Home), step by step", ""},
-    {"wheel", "zoom the horizontal axis in (away from you) or out by 2 around the pointer, never beyond the signal",
-     ""},
-    {"Shift+wheel", "move by a quarter, as `<` and `>` do", ""},
-    {"Ctrl+wheel", "zoom the vertical axis in or out by 2 around the pointer", ""},
+    undorow,
+    wheelrow,
+    panrow,
+    verticalrow,
     {"Ctrl+S", "save the picture as a PNG file (the dialog offers the signal's name and \"-waveform.png\")", ""},
-    {"Ctrl+C", "copy the picture to the clipboard", ""},
-    {"`p`",
-     "play the stretch shown, first sample to last, with a cyan line over the waveform and the spectrogram at the "
-     "sample being heard; `p` again stops",
-     ""},
-    {"Escape", "stop playing", ""},
+    copyrow,
+    playrow,
+    stoprow,
 };
 
 const std::vector<KeyHelp> spectrogramrows = {
@@ -43,24 +60,16 @@ const std::vector<KeyHelp> spectrogramrows = {
     {"`+` / `-`", "halve / double the frequency range, keeping the minimum", "+ -"},
     {"↑ / ↓", "move the frequency range up / down by a quarter", "^ _"},
     {"`g`", "grid on or off", "G"},
-    {"`l`",
-     "frequency axis linear or logarithmic (decades; a minimum at or below 0 Hz is drawn from the first bin); the "
-     "caption ends in \"(logarithmic frequency)\" while it is logarithmic, and every key, rectangle and read-out "
-     "works on it",
-     "L"},
+    logrow,
     {"Home", "the whole file, from 0 to half the sampling rate", ""},
-    {"Backspace", "undo the last change of the limits (by a key, a rectangle, the wheel or Home), step by step", ""},
-    {"wheel", "zoom the horizontal axis in (away from you) or out by 2 around the pointer, never beyond the signal",
-     ""},
-    {"Shift+wheel", "move by a quarter, as `<` and `>` do", ""},
-    {"Ctrl+wheel", "zoom the vertical axis in or out by 2 around the pointer", ""},
+    undorow,
+    wheelrow,
+    panrow,
+    verticalrow,
     {"Ctrl+S", "save the picture as a PNG file (the dialog offers the signal's name and \"-spectrogram.png\")", ""},
-    {"Ctrl+C", "copy the picture to the clipboard", ""},
-    {"`p`",
-     "play the stretch shown, first sample to last, with a cyan line over the waveform and the spectrogram at the "
-     "sample being heard; `p` again stops",
-     ""},
-    {"Escape", "stop playing", ""},
+    copyrow,
+    playrow,
+    stoprow,
 };
 
 const std::vector<KeyHelp> spectrumrows = {
@@ -75,19 +84,14 @@ const std::vector<KeyHelp> spectrumrows = {
     {"`}` / `{`", "next / previous segment: First sample ± 1", "} {"},
     {"`]` / `[`", "First sample ± Shift step (of the spectrogram parameters)", "] ["},
     {"`g`", "grid on or off", "G"},
-    {"`l`",
-     "frequency axis linear or logarithmic (decades; a minimum at or below 0 Hz is drawn from the first bin); the "
-     "caption ends in \"(logarithmic frequency)\" while it is logarithmic, and every key, rectangle and read-out "
-     "works on it",
-     "L"},
+    logrow,
     {"Home", "from 0 to half the sampling rate", ""},
-    {"Backspace", "undo the last change of the limits (by a key, a rectangle, the wheel or Home), step by step", ""},
-    {"wheel", "zoom the horizontal axis in (away from you) or out by 2 around the pointer, never beyond the signal",
-     ""},
-    {"Shift+wheel", "move by a quarter, as `<` and `>` do", ""},
-    {"Ctrl+wheel", "zoom the vertical axis in or out by 2 around the pointer", ""},
+    undorow,
+    wheelrow,
+    panrow,
+    verticalrow,
     {"Ctrl+S", "save the picture as a PNG file (the dialog offers the signal's name and \"-spectrum.png\")", ""},
-    {"Ctrl+C", "copy the picture to the clipboard", ""},
+    copyrow,
     {"Ctrl+E",
      "save the spectrum as a CSV file: per bin its frequency in Hz, |F| as List writes it, the amplitude plotted and "
      "that amplitude on the scale in use",
