@@ -4,11 +4,15 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -17,6 +21,16 @@ namespace fileio {
 const char* const pseudofilereason = "a file of a kernel pseudo-filesystem (such as /proc or /sys)";
 
 namespace {
+
+// Closes fd on a thread of its own, which ends with it; inline when no thread can be started.
+void releaselater(int fd)
+{
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        ::close(fd);
+    }
+}
 
 constexpr const char* notregular = "not a regular file";
 constexpr const char* protectedlink =
@@ -224,7 +238,10 @@ std::string tempname(const std::string& target, unsigned attempt)
         (counter++ * 0x85EBCA6Bu) ^ attempt;
     char suffix[24];
     std::snprintf(suffix, sizeof suffix, ".%08llx.tmp", mix & 0xFFFFFFFFull);
-    return "." + target.substr(0, 200) + suffix;
+    std::string name(".");
+    name.append(target, 0, 200);
+    name += suffix;
+    return name;
 }
 
 // The temporary files being written, for the handler of the signals that end the program: it removes
@@ -345,6 +362,68 @@ bool samefile(const std::string& a, const std::string& b)
         ::fstat(pb.folder.get(), &fb) == 0 && fa.st_dev == fb.st_dev && fa.st_ino == fb.st_ino;
 }
 
+// Flushes a file to disk on a thread of its own, a step behind its writing: the last flush before the
+// rename then has little left to do. On a virtual machine, or a disk with a large cache, the data the
+// kernel has sent on still waits in a cache that only a flush empties, and a flush of a few hundred
+// megabytes at the end took a tenth of a second; a flush every few tens of megabytes meanwhile takes
+// that time while the file is still being made.
+class Flusher {
+public:
+    explicit Flusher(int fd) : fd_(fd), thread_([this] { work(); }) {}
+    ~Flusher() { finish(); }
+    Flusher(const Flusher&) = delete;
+    Flusher& operator=(const Flusher&) = delete;
+
+    // Asks for a flush of everything written so far; returns at once.
+    void request()
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        wanted_ = true;
+        cv_.notify_one();
+    }
+
+    // Ends the thread after the flush under way, if any; the error number of the first flush that
+    // failed, or 0.
+    int finish()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            quit_ = true;
+            cv_.notify_one();
+        }
+        if (thread_.joinable())
+            thread_.join();
+        return error_;
+    }
+
+private:
+    void work()
+    {
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            cv_.wait(lock, [this] { return quit_ || wanted_; });
+            if (quit_)
+                return;
+            wanted_ = false;
+            lock.unlock();
+            const int r = ::fdatasync(fd_);
+            const int err = r != 0 ? errno : 0;
+            lock.lock();
+            if (err != 0 && error_ == 0)
+                error_ = err;
+        }
+    }
+
+    const int fd_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool wanted_ = false, quit_ = false;
+    int error_ = 0;
+    std::thread thread_;
+};
+
+SaveFile::SaveFile() = default;
+
 SaveFile::~SaveFile()
 {
     discard();
@@ -403,6 +482,8 @@ bool SaveFile::create(const std::string& name)
         temp_.clear();  // not created: nothing to remove
         return fail(err);
     }
+    written_ = startedto_ = flushedto_ = 0;
+    synced_ = false;
     if (p.exists) {
         // The replacement takes the old file's group (where allowed), owner (only root may give one
         // other than its own, and only root gets this far with another's file) and mode.
@@ -440,12 +521,34 @@ bool SaveFile::write(const void* data, std::size_t n)
         startedto_ = written_;
     }
 #endif
+    // And it is flushed on the way (see Flusher).
+    constexpr std::uint64_t flushstep = 24 << 20;
+    if (written_ - flushedto_ >= flushstep) {
+        try {
+            if (!flusher_)
+                flusher_ = std::make_unique<Flusher>(fd_);
+            flusher_->request();
+        } catch (const std::system_error&) {
+            // No thread: the flush at the end does it all.
+        }
+        flushedto_ = written_;
+    }
     return true;
+}
+
+// Ends the flushes on the way; false, with their reason, when one failed.
+bool SaveFile::stopflusher()
+{
+    if (!flusher_)
+        return true;
+    const int err = flusher_->finish();
+    flusher_.reset();
+    return err == 0 || fail(err);
 }
 
 bool SaveFile::sync()
 {
-    if (fd_ < 0)
+    if (fd_ < 0 || !stopflusher())
         return false;
     if (::fsync(fd_) != 0)
         return fail(errno);
@@ -455,7 +558,7 @@ bool SaveFile::sync()
 
 bool SaveFile::commit(std::string* why)
 {
-    bool ok = fd_ >= 0;
+    bool ok = fd_ >= 0 && stopflusher();
     if (ok && !synced_ && ::fsync(fd_) != 0)
         ok = fail(errno);
     if (ok) {
@@ -465,8 +568,14 @@ bool SaveFile::commit(std::string* why)
             ok = fail(errno);
     }
     // The rename replaces the name in the folder found at open(), whatever has become of the path.
+    // A file it replaces is held by a path-only reference (which opens nothing) across the rename,
+    // so that freeing its blocks, a tenth of a second for a few hundred megabytes, happens on a
+    // thread of its own after the new file has its name rather than within the rename.
+    const int replaced = ok ? ::openat(dirfd_, name_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
     if (ok && ::renameat(dirfd_, temp_.c_str(), dirfd_, name_.c_str()) != 0)
         ok = fail(errno);
+    if (replaced >= 0)
+        releaselater(replaced);
     if (ok) {
         temp_.clear();
         discard();
@@ -493,6 +602,7 @@ bool SaveFile::refuse(const char* reason)
 
 void SaveFile::discard()
 {
+    flusher_.reset();  // before the file it flushes is closed
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;

@@ -63,9 +63,11 @@ bool samefile(const std::string& a, const std::string& b);
 // anything is created. A file owned by another user is not replaced (the replacement could not
 // keep its owner), except by a user who may give it that owner (root). A new file gets the usual
 // mode 0666 less the umask; an existing file keeps its mode and, where the system allows, its group.
+class Flusher;
+
 class SaveFile {
 public:
-    SaveFile() = default;
+    SaveFile();
     SaveFile(const SaveFile&) = delete;
     SaveFile& operator=(const SaveFile&) = delete;
     ~SaveFile();
@@ -97,14 +99,18 @@ private:
     bool refuse(const char* reason);
     void discard();
 
+    bool stopflusher();
+
     int dirfd_ = -1;                             // the real target's folder, once resolved
     std::string name_;                           // the target's name in that folder
     int fd_ = -1;                                // the temporary file
     bool synced_ = false;                        // on disk as far as written
     std::uint64_t written_ = 0, startedto_ = 0;  // bytes written; those sent on to the disk
+    std::uint64_t flushedto_ = 0;                // those whose flush was asked for
     std::string temp_;                           // its name in the folder, "" when there is none
     int slot_ = -1;                              // its entry in the list that the signal handler removes
     std::string error_;
+    std::unique_ptr<Flusher> flusher_;  // a large file's flushes while it is written
 };
 
 }  // namespace fileio

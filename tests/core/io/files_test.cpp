@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -301,6 +302,48 @@ TEST_F(SaveFile, SyncBeforeCommit)
     EXPECT_TRUE(f.commit());
     EXPECT_EQ(testsupport::readText(name), "new and more");
     EXPECT_EQ(testsupport::listFolder(dir), std::vector<std::string>{"out.wav"});
+}
+
+// A file of tens of megabytes is flushed on the way while it is written; whether it is committed,
+// synced first, or dropped (also while a flush may be under way), the result is the same as for a
+// small file: every byte in order, or the old file untouched and nothing left. The same object then
+// saves another file, from its first byte.
+TEST_F(SaveFile, LargeFilesFlushedOnTheWayEndAsSmallOnesDo)
+{
+    const std::string name = path("large.wav");
+    std::string bytes(60u << 20, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 2654435761u) >> 24);
+    constexpr std::size_t piece = 1u << 20;
+    auto writeall = [&](fileio::SaveFile& f, std::size_t upto) {
+        for (std::size_t at = 0; at < upto; at += piece)
+            if (!f.write(bytes.data() + at, std::min(piece, upto - at)))
+                return false;
+        return true;
+    };
+    spit(name, "old");
+    fileio::SaveFile f;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        {
+            fileio::SaveFile dropped;
+            ASSERT_TRUE(dropped.open(name));
+            EXPECT_TRUE(writeall(dropped, bytes.size() / 2 + 12345));
+        }
+        EXPECT_EQ(testsupport::listFolder(dir), std::vector<std::string>{"large.wav"});
+        ASSERT_TRUE(f.open(name));
+        ASSERT_TRUE(writeall(f, bytes.size()));
+        if (round == 1) {
+            EXPECT_TRUE(f.sync());
+        }
+        EXPECT_TRUE(f.commit());
+        EXPECT_TRUE(testsupport::readText(name) == bytes);
+        EXPECT_EQ(testsupport::listFolder(dir), std::vector<std::string>{"large.wav"});
+    }
+    ASSERT_TRUE(f.open(name));
+    EXPECT_TRUE(f.write("small", 5));
+    EXPECT_TRUE(f.commit());
+    EXPECT_EQ(testsupport::readText(name), "small");
 }
 
 // ---- Links, owners and the kernel's own filesystems ----
