@@ -54,9 +54,11 @@ struct AnalysisState {
     ViewInput waveinput, spectrograminput, spectruminput;
 
     // Working storage of the drawings, kept so that no drawing allocates; none of it is a setting.
-    SampleReader signalfile;                                   // the current signal while one event reads it
-    std::vector<double> segment = std::vector<double>(16384);  // the spectrum's segment (maxsegment)
-    WindowWeights windowweights;                               // the weights of the last analysis window applied
+    SampleReader signalfile;  // the current signal while one event reads it
+    // The spectrum's segment (maxsegment doubles), from the first 64-byte boundary in it on (see
+    // segmentbuffer).
+    std::vector<double> segment = std::vector<double>(16384 + 8);
+    WindowWeights windowweights;  // the weights of the last analysis window applied
 };
 
 // The one instance. Tests reset it with `state() = AnalysisState{}`.

@@ -7,8 +7,8 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstring>
-#include <mutex>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <system_error>
@@ -369,7 +369,7 @@ bool samefile(const std::string& a, const std::string& b)
 // that time while the file is still being made.
 class Flusher {
 public:
-    explicit Flusher(int fd) : fd_(fd), thread_([this] { work(); }) {}
+    explicit Flusher(int fd) : fd_(fd), thread_([this] { work(); }) { }
     ~Flusher() { finish(); }
     Flusher(const Flusher&) = delete;
     Flusher& operator=(const Flusher&) = delete;

@@ -146,9 +146,9 @@ void plotspectrogram()
     // and reads the step that follow in the file; one far from it is read on its own, its n samples
     // and no more.
     std::int32_t raw[maxfft];
-    double block[maxfft];
-    std::int64_t held = -1;  // first sample of the segment in raw, -1 before the first
-    std::int64_t next = -1;  // the sample the file stands at for sequential reading, -1: not placed
+    alignas(64) double block[maxfft];  // where the transform is fastest
+    std::int64_t held = -1;            // first sample of the segment in raw, -1 before the first
+    std::int64_t next = -1;            // the sample the file stands at for sequential reading, -1: not placed
     forpaintedsegments(s0, s1, static_cast<std::uint64_t>(shift), dm.ax, dm.bx, dm.x0, dm.x1,
                        [&](std::uint64_t s, int left, int right) {
                            const auto first = static_cast<std::int64_t>(s);

@@ -1,6 +1,7 @@
 #include "analyser/views/spectrum/segment.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "analyser/model/state.h"
 #include "analyser/model/windows.h"
@@ -25,7 +26,9 @@ std::int64_t firstsample()
 
 double* segmentbuffer()
 {
-    return state().segment.data();
+    // On a 64-byte boundary, where the transform is fastest.
+    double* x = state().segment.data();
+    return x + (64 - reinterpret_cast<std::uintptr_t>(x) % 64) % 64 / sizeof(double);
 }
 
 void readsegment(std::int64_t first, int n, double* x)
