@@ -21,6 +21,37 @@ inline std::int32_t from24(std::uint64_t x)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(x) << 8) >> 8;
 }
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__aarch64__))
+#define SAMPLES_SHUFFLE 1
+// Four samples in 16 bytes: each sample's three bytes at the top of a 32-bit lane.
+typedef std::uint8_t bytes16 __attribute__((vector_size(16)));
+typedef std::int32_t ints4 __attribute__((vector_size(16)));
+
+// The samples from 0 on, four at a time, as long as 16 bytes can be loaded from a group's start:
+// the shuffle puts each sample's bytes at the top of its lane, and the arithmetic shift brings them
+// down with their sign. Returns how many were converted. On x86-64 the function is compiled for
+// SSSE3 (its byte shuffle), which canshuffle24 checks before it runs; compiled for the baseline,
+// the shuffle would be taken apart byte by byte.
+#if defined(__x86_64__)
+__attribute__((target("ssse3")))
+#endif
+std::size_t
+shuffle24(const std::uint8_t* from, std::size_t m, std::int32_t* s)
+{
+    std::size_t j = 0;
+    for (; j + 6 <= m; j += 4) {  // bytes 3j .. 3j+15 lie within the samples up to j+5
+        bytes16 b;
+        std::memcpy(&b, from + 3 * j, sizeof b);
+        const bytes16 spread = __builtin_shufflevector(b, b, 0, 0, 1, 2, 3, 3, 4, 5, 6, 6, 7, 8, 9, 9, 10, 11);
+        ints4 v;
+        std::memcpy(&v, &spread, sizeof v);
+        v >>= 8;
+        std::memcpy(s + j, &v, sizeof v);
+    }
+    return j;
+}
+#endif
+
 // Converts the m whole samples of b bytes (1 to 4) at `from` into s. The loops run over runs of a
 // fixed number of samples, which the compiler turns into vector code also where it vectorises only
 // loops without a remainder (GCC at -O2); the last few samples are converted one by one.
@@ -52,29 +83,7 @@ void decode(const std::uint8_t* from, std::size_t m, std::uint16_t b, std::int32
         for (; j < m; ++j)
             s[j] = static_cast<std::int16_t>(static_cast<std::uint16_t>(from[2 * j] | (from[2 * j + 1] << 8)));
         return;
-    case 3:
-        // Eight samples are 24 bytes: three 64-bit words, taken apart with shifts.
-        if constexpr (little) {
-            for (; j + 8 <= m; j += 8) {
-                std::uint64_t w0, w1, w2;
-                std::memcpy(&w0, from + 3 * j, 8);
-                std::memcpy(&w1, from + 3 * j + 8, 8);
-                std::memcpy(&w2, from + 3 * j + 16, 8);
-                s[j] = from24(w0);
-                s[j + 1] = from24(w0 >> 24);
-                s[j + 2] = from24((w0 >> 48) | (w1 << 16));
-                s[j + 3] = from24(w1 >> 8);
-                s[j + 4] = from24(w1 >> 32);
-                s[j + 5] = from24((w1 >> 56) | (w2 << 8));
-                s[j + 6] = from24(w2 >> 16);
-                s[j + 7] = from24(w2 >> 40);
-            }
-        }
-        for (; j < m; ++j) {
-            const std::uint8_t* p = from + 3 * j;
-            s[j] = from24(std::uint64_t{p[0]} | (std::uint64_t{p[1]} << 8) | (std::uint64_t{p[2]} << 16));
-        }
-        return;
+    case 3: decode24(from, m, s, true); return;
     default:
         if constexpr (little) {
             std::memcpy(s, from, 4 * m);
@@ -120,6 +129,53 @@ template <class T> bool fits(std::uint16_t b)
 }
 
 }  // namespace
+
+bool canshuffle24()
+{
+#if defined(SAMPLES_SHUFFLE) && defined(__x86_64__)
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("ssse3") != 0;
+    }();
+    return has && std::endian::native == std::endian::little;
+#elif defined(SAMPLES_SHUFFLE)
+    return std::endian::native == std::endian::little;
+#else
+    return false;
+#endif
+}
+
+void decode24(const std::uint8_t* from, std::size_t m, std::int32_t* s, bool shuffle)
+{
+    std::size_t j = 0;
+#if defined(SAMPLES_SHUFFLE)
+    if (shuffle && canshuffle24())
+        j = shuffle24(from, m, s);
+#else
+    (void)shuffle;
+#endif
+    // Eight samples are 24 bytes: three 64-bit words, taken apart with shifts.
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; j + 8 <= m; j += 8) {
+            std::uint64_t w0, w1, w2;
+            std::memcpy(&w0, from + 3 * j, 8);
+            std::memcpy(&w1, from + 3 * j + 8, 8);
+            std::memcpy(&w2, from + 3 * j + 16, 8);
+            s[j] = from24(w0);
+            s[j + 1] = from24(w0 >> 24);
+            s[j + 2] = from24((w0 >> 48) | (w1 << 16));
+            s[j + 3] = from24(w1 >> 8);
+            s[j + 4] = from24(w1 >> 32);
+            s[j + 5] = from24((w1 >> 56) | (w2 << 8));
+            s[j + 6] = from24(w2 >> 16);
+            s[j + 7] = from24(w2 >> 40);
+        }
+    }
+    for (; j < m; ++j) {
+        const std::uint8_t* p = from + 3 * j;
+        s[j] = from24(std::uint64_t{p[0]} | (std::uint64_t{p[1]} << 8) | (std::uint64_t{p[2]} << 16));
+    }
+}
 
 SampleReader::SampleReader(std::uint16_t bytespersample, std::uint32_t dataoffset)
     : bytespersample_(bytespersample), dataoffset_(dataoffset), position_(dataoffset)

@@ -11,6 +11,13 @@
 
 #include "core/io/files.h"
 
+// Converts m 24-bit little-endian samples at `from` into s, as the reader does: with `shuffle`, four
+// samples at a time by a byte shuffle wherever this processor has one (SSSE3 on x86-64, any ARM64),
+// else, and for the last few, from 64-bit words. Both ways give the same values; for the tests.
+void decode24(const std::uint8_t* from, std::size_t m, std::int32_t* s, bool shuffle);
+// Whether this processor has the byte shuffle that decode24 uses.
+bool canshuffle24();
+
 class SampleReader {
 public:
     // bytespersample 1: unsigned bytes with 128 as zero; 2, 3 and 4: signed little-endian values of

@@ -111,6 +111,44 @@ TEST(SampleReader, ReadsTwentyFourAndThirtyTwoBitSamplesInFull)
     }
 }
 
+// The conversion of 24-bit samples, both ways (a byte shuffle four samples at a time, 64-bit words
+// eight at a time, one by one at the end), against the bytes' values taken one by one: every length
+// up to 40 samples (each way's groups and the ends after them) and a long run, of bytes that reach
+// the ends of the range and of random ones.
+void checkdecode24(bool shuffle)
+{
+    std::mt19937 rng(24);
+    std::vector<std::uint8_t> bytes(3 * 1000);
+    // The first 16 samples alternate full and empty bytes with the sign bit flipped here and there.
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const unsigned edge = (i % 6 < 3 ? 0xFFu : 0x00u) ^ (i % 7 == 0 ? 0x80u : 0x00u);
+        bytes[i] = static_cast<std::uint8_t>(i < 48 ? edge : rng() & 0xFFu);
+    }
+    for (std::size_t m : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 23, 24, 25, 31, 39, 40, 1000}) {
+        std::vector<std::uint8_t> from(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(3 * m));
+        std::vector<std::int32_t> got(m + 1, 12345);
+        decode24(from.data(), m, got.data(), shuffle);
+        for (std::size_t j = 0; j < m; ++j) {
+            const std::int32_t want = from[3 * j] + (from[3 * j + 1] << 8) + (from[3 * j + 2] << 16) -
+                (from[3 * j + 2] >= 0x80 ? 1 << 24 : 0);
+            ASSERT_EQ(got[j], want) << "sample " << j << " of " << m;
+        }
+        EXPECT_EQ(got[m], 12345) << "nothing written past the samples, " << m;
+    }
+}
+
+TEST(SampleReader, TwentyFourBitSamplesConvertFromWords)
+{
+    checkdecode24(false);
+}
+
+TEST(SampleReader, TwentyFourBitSamplesConvertByAByteShuffle)
+{
+    if (!canshuffle24())
+        GTEST_SKIP() << "this processor has no byte shuffle (SSSE3): the reader converts 24-bit samples from words";
+    checkdecode24(true);
+}
+
 TEST(SampleReader, SampleOneStartsAtTheDataOffset)
 {
     // An odd-sized chunk before the data puts the first sample at an odd offset (12 + 24 + 13 + 8 = 57).
