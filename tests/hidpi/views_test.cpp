@@ -22,7 +22,7 @@
 #include "platform/qtinternal.h"
 #include "screens.h"
 #include "support/analyserfixture.h"
-#include "support/currentsignal.h"
+#include "support/twotones.h"
 
 namespace {
 
@@ -46,19 +46,8 @@ protected:
     {
         AnalyserTest::SetUp();
         state().firstactivated = 1;
-        std::vector<int> samples(8000);
-        for (size_t i = 0; i < samples.size(); ++i)
-            samples[i] = static_cast<int>(8000 * std::sin(0.05 * static_cast<double>(i)) +
-                                          3000 * std::sin(0.9 * static_cast<double>(i)));
-        testsupport::setcurrentsignal(dir.file("signal.wav"), samples, 16, 8000);
-        fpwave->tymax->setText("32767");
-        fpwave->tymin->setText("-32768");
-        fpwave->txdelta->setText("7999");
-        fpspectrum->tsdelta->setText("7999");
-        fpspectrum->tfmax->setText("4000");
+        testsupport::settwotones(dir.file("signal.wav"));
         fpspectrum->tamax->setText("3000");
-        fpspectrum->slog->setItemIndex(0);
-        fpfft->tfftfmax->setText("4000");
         fpfft->tfftamax->setText("10000");
         plat::setSaveAnswer(nullptr);
     }
