@@ -102,9 +102,12 @@ protected:
         ASSERT_TRUE(gate->reached());
         ASSERT_TRUE(w->writing());
     }
-    std::vector<std::string> finish()
+    // Lets the run end and returns the log lines since `before` lines (by default those it ends
+    // with; a stop may end the run, and show its line, before this is called).
+    std::vector<std::string> finish(std::size_t before = static_cast<std::size_t>(-1))
     {
-        const std::size_t before = w->message1->lines().size();
+        if (before == static_cast<std::size_t>(-1))
+            before = w->message1->lines().size();
         gate->open();
         w->finishwriting();
         testsupport::settle();
@@ -185,9 +188,10 @@ TEST_F(Writing, StopAndEscapeLeaveNoFileAndTheNoiseAsItWas)
             gate = std::make_unique<testsupport::Gate>();
             holdafter(c.holdafter);
             startheld();
+            const std::size_t before = w->message1->lines().size();
             c.stop(*w);
             testsupport::settle();
-            EXPECT_EQ(finish(), std::vector<std::string>{"Writing of " + out + " stopped: no file written."});
+            EXPECT_EQ(finish(before), std::vector<std::string>{"Writing of " + out + " stopped: no file written."});
             EXPECT_EQ(testsupport::listFolder(dir.path()), folder);
             if (existing) {
                 EXPECT_EQ(testsupport::readFile(out), (Bytes{'o', 'l', 'd'}));
