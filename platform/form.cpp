@@ -12,7 +12,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
+#include <QStyle>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -56,9 +58,28 @@ void FormWidget::layoutChildren()
     const int mh = menuHeight();
     if (menuBar)
         menuBar->setGeometry(0, 0, width(), mh);
-    clientArea->setGeometry(0, mh, width(), height() - mh);
+    if (scroller)
+        scroller->setGeometry(0, mh, width(), height() - mh);
+    else
+        clientArea->setGeometry(0, mh, width(), height() - mh);
     if (fill)
         fill->setGeometry(0, 0, clientArea->width(), clientArea->height());
+}
+
+void FormWidget::scrollClient(QSize extent)
+{
+    if (scroller)
+        return;
+    scroller = new QScrollArea(this);
+    scroller->setObjectName("scroller");
+    scroller->setFrameShape(QFrame::NoFrame);
+    // The keys go on to the form (Return, Escape, the arrows of its controls); the wheel and the bars scroll.
+    scroller->setFocusPolicy(Qt::NoFocus);
+    clientArea->setMinimumSize(extent);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(clientArea);
+    scroller->show();
+    layoutChildren();
 }
 
 bool FormWidget::event(QEvent* e)
@@ -139,8 +160,9 @@ namespace {
 
 // Moves the window, and only if it cannot fit shrinks it, so that it lies wholly on the available
 // area of its screen; a window that lies on it already keeps its place and size exactly. The frame
-// counts as the window manager draws it, or as the classic frame while none is known.
-void placeonscreen(QWidget* w)
+// counts as the window manager draws it, or as the classic frame while none is known. A window of
+// controls that had to shrink scrolls its client area, so that every control stays within reach.
+void placeonscreen(FormWidget* w)
 {
     QScreen* screen = QGuiApplication::screenAt(w->geometry().center());
     if (!screen)
@@ -151,10 +173,20 @@ void placeonscreen(QWidget* w)
     if (frame.width() <= 0 || frame.height() <= 0)
         frame = QSize(frameWidth, frameHeight);
     const QRect a = screen->availableGeometry();
+    const placement::Rect area{a.x(), a.y(), a.width(), a.height()};
     const placement::Rect was{w->pos().x(), w->pos().y(), w->width() + frame.width(), w->height() + frame.height()};
-    const placement::Rect now = placement::fitonto(was, {a.x(), a.y(), a.width(), a.height()});
+    placement::Rect now = placement::fitonto(was, area);
     if (now == was)
         return;
+    if ((now.width != was.width || now.height != was.height) && !w->fill) {
+        w->scrollClient(w->clientArea->size());
+        // A window cut in height only gets the width of its vertical bar as well, where the screen
+        // has it, so that no horizontal bar is needed.
+        if (now.height < was.height && now.width == was.width) {
+            const int bar = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, w->scroller);
+            now = placement::fitonto({now.left, now.top, now.width + bar, now.height}, area);
+        }
+    }
     w->move(now.left, now.top);
     if (now.width != was.width || now.height != was.height)
         w->resize(now.width - frame.width(), now.height - frame.height());
@@ -199,12 +231,14 @@ std::string Form::caption() const
 
 int Form::clientWidth() const
 {
-    return impl_->widget->clientArea->width();
+    const FormWidget* w = impl_->widget;
+    return w->scroller ? w->scroller->width() : w->clientArea->width();
 }
 
 int Form::clientHeight() const
 {
-    return impl_->widget->clientArea->height();
+    const FormWidget* w = impl_->widget;
+    return w->scroller ? w->scroller->height() : w->clientArea->height();
 }
 
 void Form::setClientSize(int width, int height)

@@ -8,6 +8,7 @@
 
 class QMenuBar;
 class QMenu;
+class QScrollArea;
 
 namespace plat {
 
@@ -34,8 +35,13 @@ public:
     QWidget* clientArea;
     QMenuBar* menuBar = nullptr;
     QWidget* fill = nullptr;  // control that fills the client area
+    // Holds the client area once the window is smaller than its controls' extent (see scrollClient).
+    QScrollArea* scroller = nullptr;
     int menuHeight() const;
     void layoutChildren();
+    // Puts the client area, kept at least `extent` large, into a scroll area, so that controls the
+    // window can no longer show stay within reach (scrolled to, also by Tab). Once per window.
+    void scrollClient(QSize extent);
 
 protected:
     bool event(QEvent* e) override;
