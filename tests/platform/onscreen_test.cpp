@@ -37,7 +37,8 @@ namespace {
 
 void key(QWidget* w, int k)
 {
-    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, k == Qt::Key_Return ? "\r" : "");
+    const QString text = k == Qt::Key_Return ? "\r" : k == Qt::Key_Escape ? "\x1b" : "";
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
     QApplication::sendEvent(w, &press);
     QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
     QApplication::sendEvent(w, &release);
@@ -54,8 +55,8 @@ bool shown(QWidget* w, QScrollArea* scroller)
 
 // A window of controls taller than the screen (a parameter window at 200 % on a laptop screen) is
 // shrunk to fit; its controls keep their places and sizes within a client area that scrolls
-// vertically (the window takes the width of the bar), Tab
-// brings the one it reaches into view, Return in it still presses the window's Apply, and the
+// vertically (the window takes the width of the bar), Tab brings the one it reaches into view,
+// Return in it still presses the window's Apply, Escape still reaches the window, and the
 // background is the window's own.
 TEST(Placement, AFormOfControlsThatHadToShrinkScrollsToEachControl)
 {
@@ -68,6 +69,8 @@ TEST(Placement, AFormOfControlsThatHadToShrinkScrollsToEachControl)
     int applied = 0;
     apply->onClick = [&] { ++applied; };
     form.setDefaultButton(apply);
+    int escaped = 0;
+    form.onKeyPress = [&](char c) { escaped += c == '\x1b'; };
     form.show();
     QApplication::processEvents();
 
@@ -90,6 +93,8 @@ TEST(Placement, AFormOfControlsThatHadToShrinkScrollsToEachControl)
     EXPECT_FALSE(shown(top->widget(), scroller));
     key(bottom->widget(), Qt::Key_Return);
     EXPECT_EQ(applied, 1);
+    key(bottom->widget(), Qt::Key_Escape);  // the window's own keys pass the scroll area
+    EXPECT_EQ(escaped, 1);
 
     // A point of the client area that no control covers shows the window's background, not the
     // one of a list or an edit (made distinct here).
