@@ -6,6 +6,7 @@
 // ended. The child records what it saw in memory shared with the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -508,18 +509,21 @@ TEST(Sound, AStretchPlaysJustItsSamplesOfAnySizeAndEndsWhereTheFileDoes)
 
 // The position follows what the output has taken: at any moment within one device buffer of the
 // samples written, plus what the disk driver's stream holds back (4096 bytes at most). It only moves
-// forward, and it is gone once the sound has ended or is stopped.
+// forward, and it is gone once the sound has ended or is stopped. The samples written are counted
+// from the sound's first one: a device still paused when it opens writes silence before it, for as
+// long as its thread runs before the sound starts it (more than a buffer on a loaded machine).
 TEST(Sound, ThePositionFollowsTheSamplesTheOutputTook)
 {
     testsupport::TempDir dir;
     const std::string name = dir.file("samples.raw");
     const int bytes = 4, rate = 48000, buffer = 2048;  // frames per device buffer at this rate
-    const int count = 10 * buffer;                     // whole buffers: no silence before the sound
+    const int count = 10 * buffer;                     // whole buffers: no silence within the sound
     testsupport::writeFile(name, rawsamples(bytes, count + 100, 0));
     const std::string out = dir.file("out.raw");
+    constexpr int most = 1000;  // looks kept (the sound lasts under half a second, looked at every 7 ms)
     struct Seen {
-        int looks, outside, backward;
-        double worst;
+        int looks;
+        double before[most], heard[most], after[most];
         bool started, ended, stopped;
     };
     Shared<Seen> seen;
@@ -532,21 +536,16 @@ TEST(Sound, ThePositionFollowsTheSamplesTheOutputTook)
         const unsigned long long sound =
             plat::playstretch({name, 0, static_cast<std::uint64_t>(count), bytes, static_cast<std::uint32_t>(rate)});
         seen->started = sound > 0;
-        double last = 0;
-        const double slack = buffer + 4096.0 / bytes;
         while (const auto now = plat::soundposition()) {
             const double before = written();
             const auto at = plat::soundposition();
             const double after = written();
-            if (!at)
+            if (!at || seen->looks == most)
                 break;
+            seen->before[seen->looks] = before;
+            seen->heard[seen->looks] = at->heard;
+            seen->after[seen->looks] = after;
             ++seen->looks;
-            seen->backward += at->heard < last;
-            last = at->heard;
-            const bool inside = at->heard >= before - slack && at->heard <= after + buffer;
-            seen->outside += !inside;
-            if (!inside)
-                seen->worst = at->heard - after;
             std::this_thread::sleep_for(std::chrono::milliseconds(7));
         }
         seen->ended = !plat::soundplaying();
@@ -555,10 +554,30 @@ TEST(Sound, ThePositionFollowsTheSamplesTheOutputTook)
         plat::playsound(nullptr);
         seen->stopped = !plat::soundposition().has_value();
     }));
+    // The silence before the sound, in frames (no sample of the sound is 0).
+    const Bytes raw = testsupport::readFile(out);
+    std::size_t lead = 0;
+    while (lead + bytes <= raw.size() &&
+           std::all_of(raw.begin() + static_cast<std::ptrdiff_t>(lead),
+                       raw.begin() + static_cast<std::ptrdiff_t>(lead + bytes), [](std::uint8_t b) { return b == 0; }))
+        lead += bytes;
+    const double silence = static_cast<double>(lead / bytes);
+    const double slack = buffer + 4096.0 / bytes;
+    int outside = 0, backward = 0;
+    double worst = 0;
+    for (int k = 0; k < seen->looks; ++k) {
+        const double heard = seen->heard[k];
+        const bool inside = heard >= seen->before[k] - silence - slack && heard <= seen->after[k] - silence + buffer;
+        outside += !inside;
+        if (!inside)
+            worst = heard - (seen->after[k] - silence);
+        backward += k > 0 && heard < seen->heard[k - 1];
+    }
+    EXPECT_EQ(outside, 0) << "e.g. " << worst << " samples ahead of the output (" << silence
+                          << " frames of silence before the sound)";
+    EXPECT_EQ(backward, 0);
     EXPECT_TRUE(seen->started);
     EXPECT_GT(seen->looks, 20);  // the sound lasts over 0.4 s
-    EXPECT_EQ(seen->outside, 0) << "e.g. " << seen->worst << " samples ahead of the output";
-    EXPECT_EQ(seen->backward, 0);
     EXPECT_TRUE(seen->ended);
     EXPECT_TRUE(seen->stopped);
 }
