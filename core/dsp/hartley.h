@@ -7,9 +7,9 @@
 // that needs it (safe from any thread) and kept in static storage. The block may lie anywhere
 // (8-byte aligned as any double) and the result does not depend on its address; the speed does a
 // little: a block on a 64-byte boundary, as the views allocate theirs, is the fastest, and any other
-// placement takes up to about a fifth longer at n = 1024 and an eighth at other lengths (the
-// working arrays are placed relative to the block, and the long passes align their vector
-// accesses to it).
+// placement takes up to about a fifth longer at n = 1024 and 13 to 16 % at the other lengths
+// measured (the working arrays are placed relative to the block, and the long passes align their
+// vector accesses to it).
 // Neither checks its arguments: n must be a power of two with 4 <= n <= 131072 (the tables hold
 // angles down to pi/2^16, which bounds the last pass); shorter blocks would touch entries beyond
 // the block, longer ones give wrong values.
