@@ -14,7 +14,7 @@ case "$1" in
 "") ;;
 test)
     pkgs="$pkgs libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb xauth sox desktop-file-utils man-db
-          groff-base xdotool imagemagick qemu-user clang-format git" ;;
+          groff-base xdotool imagemagick qemu-user clang-format git ccache" ;;
 bench) pkgs="$pkgs libbenchmark-dev libfftw3-dev libkissfft-dev sox" ;;
 fuzz) pkgs="$pkgs clang libclang-rt-14-dev" ;;
 arm64)
