@@ -117,6 +117,10 @@ std::function<void(std::int64_t, const std::atomic<bool>&)>& blockhook()
 // Samples per block: read, filtered and written at once.
 constexpr std::size_t blocksamples = 32768;
 
+// Bytes of input between two looks at whether the input is still the file read at the start: a file
+// changed meanwhile ends the run after at most this much more work, not after all of it.
+constexpr std::int64_t inputcheckbytes = std::int64_t{32} << 20;
+
 // Whether the input still is what was read at the start: the same file, of the same size and time,
 // under its name. A file replaced, cut, written to or removed meanwhile gives no output.
 FilterRun::End inputunchanged(const FilterRun& run, const fileio::FileIdentity& atstart)
@@ -278,12 +282,17 @@ void filterwork(FilterRun& run, const std::atomic<bool>& stop)
     bool shortread = false;
     {
         Pipeline blocks(run);
-        std::int64_t done = 0;
+        std::int64_t done = 0, checked = 0;
         std::size_t n = 0;
         while (double* x = blocks.next(n, stop)) {
             run.cascade.run(x, n);
             blocks.filtered();
             done += static_cast<std::int64_t>(n);
+            if ((done - checked) * run.b >= inputcheckbytes) {
+                checked = done;
+                if ((run.end = inputunchanged(run, atstart)) != FilterRun::End::saved)
+                    return;
+            }
             const auto now = clock::now();
             if (now - shown >= std::chrono::milliseconds(100)) {
                 shown = now;
@@ -443,6 +452,14 @@ void bapplyfilterClick()
     }
     const std::int64_t first = static_cast<std::int64_t>(firstvalue);
     const std::int64_t last = static_cast<std::int64_t>(lastvalue);
+    // A WAV file's sizes are 32-bit: a longer output would need a header that lies about its data.
+    if (const std::int64_t fits = maxwavsamples(st.bytespersample); last - first + 1 > fits) {
+        logprintf("Samples %s to %s do not fit in a WAV file: at most %s samples fit (Segments %s)",
+                  strings::fmtcount(firstvalue).c_str(), strings::fmtcount(lastvalue).c_str(),
+                  strings::fmtcount(static_cast<double>(fits)).c_str(),
+                  strings::fmtcount(static_cast<double>(fits - 1)).c_str());
+        return;
+    }
 
     auto run = std::make_shared<FilterRun>();
     run->infile = infile;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analyser/model/log.h"
@@ -54,6 +55,13 @@ int& generation()
 {
     static int g = 0;
     return g;
+}
+
+// What waits for the end of the build going on.
+std::vector<std::function<void()>>& waiting()
+{
+    static std::vector<std::function<void()>> w;
+    return w;
 }
 
 std::function<void(std::int64_t)>& probe()
@@ -149,6 +157,7 @@ void finished(const Build& b)
 void cancelsummary()
 {
     ++generation();
+    waiting().clear();
     job().cancel();
     job().wait();
 }
@@ -164,9 +173,25 @@ void startsummary()
     const int mine = generation();
     job().start([b, look = probe()](const std::atomic<bool>& stop) { summarise(*b, stop, look); },
                 [b, mine] {
-                    if (mine == generation())
-                        finished(*b);
+                    if (mine != generation())
+                        return;
+                    finished(*b);
+                    for (const auto& then : std::exchange(waiting(), {}))
+                        then();
                 });
+}
+
+bool summarybuilding()
+{
+    return job().running() && !(ready().source == currentsource() && ready().summary);
+}
+
+void aftersummary(std::function<void()> then)
+{
+    if (job().running())
+        waiting().push_back(std::move(then));
+    else
+        then();
 }
 
 const MinMaxSummary* signalsummary()

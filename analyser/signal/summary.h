@@ -24,6 +24,13 @@ void cancelsummary();
 // it was built from (same file, layout and identity); nullptr otherwise.
 const MinMaxSummary* signalsummary();
 
+// Whether a build for the current signal is going on.
+bool summarybuilding();
+
+// Runs `then` on the window's thread once the build going on for the current signal has ended, well or
+// not (its end handled first); at once when there is none. A build stopped by the next read drops it.
+void aftersummary(std::function<void()> then);
+
 // Waits on the window's thread until a build going on has ended, and handles its end at once (the
 // summary installed, or its line logged).
 void waitsummary();

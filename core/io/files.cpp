@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -146,6 +147,38 @@ bool mayfollow(int folder, const struct stat& link)
     return link.st_uid == ::geteuid() || link.st_uid == d.st_uid;
 }
 
+// Whether a save follows the link of status `link` that stands for the file itself in `folder`. The
+// kernel's rule lets a link owned by a shared folder's owner be followed, but then the owner of that
+// folder chooses where another user's save writes (root's above all). So the file's own name is
+// followed as a link only in a folder of the saving user or of root, and in a sticky world-writable
+// folder only when the saving user owns the link.
+bool mayfollowlast(int folder, const struct stat& link)
+{
+    struct stat d;
+    if (::fstat(folder, &d) != 0)
+        return false;
+    const uid_t me = ::geteuid();
+    if (d.st_uid != me && d.st_uid != 0)
+        return false;
+    if ((d.st_mode & S_ISVTX) != 0 && (d.st_mode & S_IWOTH) != 0)
+        return link.st_uid == me;
+    return true;
+}
+
+// Whether the kernel, with fs.protected_regular set, would refuse this user to open the existing
+// file of status `file` in `folder` for writing: in a sticky folder that others may write, a file
+// that belongs neither to the user nor to the folder's owner. Root is held to it too: the file is
+// another user's, put where both could write.
+bool protectedregular(int folder, const struct stat& file)
+{
+    struct stat d;
+    if (::fstat(folder, &d) != 0)
+        return true;
+    if ((d.st_mode & S_ISVTX) == 0 || (d.st_mode & (S_IWOTH | S_IWGRP)) == 0)
+        return false;
+    return file.st_uid != ::geteuid() && file.st_uid != d.st_uid;
+}
+
 // Resolves `path` to the place a save of it writes: every folder is opened by the kernel relative to
 // the one before it, with O_NOFOLLOW, so that each link met (in the folders or at the end) is seen
 // and followed only as the kernel would follow it for this user (mayfollow), and "..", taken by the
@@ -196,11 +229,15 @@ std::string resolve(const std::string& path, Place& p)
             break;
         }
         // A link: followed only where the kernel would follow it, never out of a pseudo-filesystem
-        // (the links of /proc/self/fd lead to whatever the process has open).
+        // (the links of /proc/self/fd lead to whatever the process has open). The file's own name
+        // is held to a stricter rule (mayfollowlast), since the save writes where it leads.
         if (pseudofilesystem(dir.get()))
             return pseudofilereason;
         if (!mayfollow(dir.get(), st))
             return protectedlink;
+        if (last && !mayfollowlast(dir.get(), st))
+            return std::string("Permission denied: the link ") + (links == 0 ? path : part) +
+                " lies in a folder that another user may change and is not followed";
         if (++links > 40)
             return std::strerror(ELOOP);
         std::vector<char> target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 2);
@@ -299,7 +336,55 @@ int reserveslot(int folder, const std::string& name)
     return -1;
 }
 
+// The process's umask, read without changing it (umask() would, for every thread at once).
+mode_t processumask()
+{
+    std::FILE* f = std::fopen("/proc/self/status", "re");
+    unsigned mask = 022;
+    if (f) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "Umask: %o", &mask) == 1)
+                break;
+        std::fclose(f);
+    }
+    return static_cast<mode_t>(mask & 0777);
+}
+
+// The name under which the kernel shows an open descriptor of this process.
+std::string procfdpath(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+std::atomic<bool>& tmpfileoff()
+{
+    static std::atomic<bool> off{false};
+    return off;
+}
+bool tmpfileunsupported()
+{
+    return tmpfileoff().load();
+}
+
+std::function<void()>& committing()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 }  // namespace
+
+namespace testing {
+void usenamedtemporaries(bool on)
+{
+    tmpfileoff() = on;
+}
+void setcommithook(std::function<void()> hook)
+{
+    committing() = std::move(hook);
+}
+}  // namespace testing
 
 File openregular(const std::string& name, std::string* why)
 {
@@ -452,46 +537,64 @@ bool SaveFile::create(const std::string& name)
     if (p.exists && !S_ISREG(st.st_mode))
         return refuse(notregular);
     const uid_t user = ::geteuid();
-    if (p.exists && st.st_uid != user && user != 0)
+    if (p.exists && st.st_uid != user && (user != 0 || protectedregular(p.folder.get(), st)))
         return refuse(otherowner);
     // A file the user may not write is not replaced either.
     if (p.exists && ::faccessat(p.folder.get(), p.name.c_str(), W_OK, AT_EACCESS) != 0)
         return fail(errno);
     dirfd_ = p.folder.release();
     name_ = p.name;
-
-    guardsignals();
-    // A new file gets 0666 less the umask from the system itself.
-    for (unsigned attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        temp_ = tempname(name_, attempt);
-        slot_ = reserveslot(dirfd_, temp_);
-        fd_ = ::openat(dirfd_, temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        const int err = errno;
-        if (fd_ >= 0 && slot_ >= 0)
-            cleanupslots[slot_].state.store(slotlive, std::memory_order_release);
-        if (fd_ < 0 && slot_ >= 0)
-            cleanupslots[slot_].state.store(slotfree, std::memory_order_release);
-        if (fd_ < 0)
-            slot_ = -1;
-        errno = err;
-        if (fd_ < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd_ < 0) {
-        const int err = errno;
-        temp_.clear();  // not created: nothing to remove
-        return fail(err);
-    }
     written_ = startedto_ = flushedto_ = 0;
     synced_ = false;
+
+    // The replacement gets the old file's mode exactly; a new file 0666 less the umask.
+    mode_ = p.exists ? st.st_mode & 07777 : 0666 & ~processumask();
+    // The file has no name while it is written, so that no one can open it, and nothing is left of
+    // it when the program ends in any way, a kill included. Where the filesystem cannot do that, it
+    // is a hidden file open to its owner alone until it is whole.
+    unnamed_ = false;
+    if (!tmpfileunsupported()) {
+        fd_ = ::openat(dirfd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        // The name is given through the descriptor's entry in /proc, which must be there.
+        if (fd_ >= 0 && ::faccessat(AT_FDCWD, procfdpath(fd_).c_str(), F_OK, AT_SYMLINK_NOFOLLOW) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+        unnamed_ = fd_ >= 0;
+    }
+    if (fd_ < 0) {
+        guardsignals();
+        for (unsigned attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+            temp_ = tempname(name_, attempt);
+            slot_ = reserveslot(dirfd_, temp_);
+            fd_ = ::openat(dirfd_, temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            const int err = errno;
+            if (fd_ >= 0 && slot_ >= 0)
+                cleanupslots[slot_].state.store(slotlive, std::memory_order_release);
+            if (fd_ < 0 && slot_ >= 0)
+                cleanupslots[slot_].state.store(slotfree, std::memory_order_release);
+            if (fd_ < 0)
+                slot_ = -1;
+            errno = err;
+            if (fd_ < 0 && errno != EEXIST)
+                break;
+        }
+        if (fd_ < 0) {
+            const int err = errno;
+            temp_.clear();  // not created: nothing to remove
+            return fail(err);
+        }
+    }
     if (p.exists) {
-        // The replacement takes the old file's group (where allowed), owner (only root may give one
-        // other than its own, and only root gets this far with another's file) and mode.
+        // The replacement takes the old file's group (where allowed) and owner (only root may give
+        // one other than its own, and only root gets this far with another's file).
         (void)!::fchown(fd_, static_cast<uid_t>(-1), st.st_gid);
         if (st.st_uid != user && ::fchown(fd_, st.st_uid, static_cast<gid_t>(-1)) != 0)
             return refuse(otherowner);
-        (void)!::fchmod(fd_, st.st_mode & 07777);
     }
+    // A file without a name may take its final mode at once; a named one takes it when whole.
+    if (unnamed_)
+        (void)!::fchmod(fd_, mode_);
     return true;
 }
 
@@ -561,11 +664,51 @@ bool SaveFile::commit(std::string* why)
     bool ok = fd_ >= 0 && stopflusher();
     if (ok && !synced_ && ::fsync(fd_) != 0)
         ok = fail(errno);
-    if (ok) {
+    if (ok && !unnamed_ && ::fchmod(fd_, mode_) != 0)
+        ok = fail(errno);
+    if (ok && !unnamed_) {
         const int fd = fd_;
         fd_ = -1;
         if (::close(fd) != 0)
             ok = fail(errno);
+    }
+    if (ok && committing())
+        committing()();
+    // A file without a name gets one: the target's own where there is none yet, or else a hidden
+    // one that the rename below moves over the target at once.
+    if (ok && unnamed_) {
+        const std::string self = procfdpath(fd_);
+        if (::linkat(AT_FDCWD, self.c_str(), dirfd_, name_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            ::close(fd_);  // flushed and named: nothing more can fail
+            fd_ = -1;
+            discard();
+            return true;
+        }
+        if (errno != EEXIST)
+            ok = fail(errno);
+        for (unsigned attempt = 0; ok && attempt < 100 && temp_.empty(); ++attempt) {
+            const std::string t = tempname(name_, attempt);
+            guardsignals();
+            slot_ = reserveslot(dirfd_, t);
+            if (::linkat(AT_FDCWD, self.c_str(), dirfd_, t.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                temp_ = t;
+                if (slot_ >= 0)
+                    cleanupslots[slot_].state.store(slotlive, std::memory_order_release);
+            } else {
+                const int err = errno;
+                if (slot_ >= 0)
+                    cleanupslots[slot_].state.store(slotfree, std::memory_order_release);
+                slot_ = -1;
+                if (err != EEXIST)
+                    ok = fail(err);
+            }
+        }
+        if (ok && temp_.empty())
+            ok = fail(EEXIST);
+        if (ok) {
+            ::close(fd_);
+            fd_ = -1;
+        }
     }
     // The rename replaces the name in the folder found at open(), whatever has become of the path.
     // A file it replaces is held by a path-only reference (which opens nothing) across the rename,
@@ -602,16 +745,31 @@ bool SaveFile::refuse(const char* reason)
 
 void SaveFile::discard()
 {
-    flusher_.reset();  // before the file it flushes is closed
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
+    // A file dropped unfinished may hold gigabytes: freeing them (at the last close) and ending a
+    // flush under way happen on a thread of their own, so that the caller, the window above all,
+    // never waits for them. Its name, if it has one, goes at once.
     if (!temp_.empty())
         ::unlinkat(dirfd_, temp_.c_str(), 0);
     temp_.clear();
     if (slot_ >= 0)
         cleanupslots[slot_].state.store(slotfree, std::memory_order_release);
     slot_ = -1;
+    if (fd_ >= 0 || flusher_) {
+        std::shared_ptr<Flusher> flusher(std::move(flusher_));
+        const int fd = fd_;
+        try {
+            std::thread([flusher, fd]() mutable {
+                flusher.reset();  // before the file it flushes is closed
+                if (fd >= 0)
+                    ::close(fd);
+            }).detach();
+        } catch (const std::system_error&) {
+            flusher.reset();
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    fd_ = -1;
     if (dirfd_ >= 0)
         ::close(dirfd_);
     dirfd_ = -1;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,22 +48,32 @@ FileIdentity identity(std::FILE* f);
 bool samefile(const std::string& a, const std::string& b);
 
 // Writes a file by name so that the name holds either its old content or the whole new one, never
-// a part of it. The bytes go to a temporary file in the target's folder; commit() moves it over the
-// target only when every write, the flush to disk and the close succeeded. On any failure, when the
-// object goes away without a commit, and when the program is ended by SIGTERM, SIGINT or SIGHUP
-// meanwhile (where those still have their default action), the temporary file is removed and the
-// target is untouched.
+// a part of it. commit() gives the new file the target's name only when every write and the flush
+// to disk succeeded. On any failure, when the object goes away without a commit, and when the
+// program ends in any way meanwhile, nothing is left of the new file and the target is untouched.
+//
+// The new file has no name while it is written (O_TMPFILE in the target's folder), so that no other
+// user can open it and even a kill leaves nothing behind; commit() links it under the target's name,
+// or beside it and renames it over the target at once. Where the filesystem cannot make a file
+// without a name, it is a hidden file of mode 0600 that takes its final mode when whole and that
+// SIGTERM, SIGINT or SIGHUP (where those still have their default action) remove. A file dropped
+// unfinished is freed on a thread of its own: the caller never waits for its blocks.
 //
 // The name is resolved with the kernel's checks, relative to open folders: a symbolic link is
 // followed only where the kernel's protection of links in shared folders (fs.protected_symlinks)
-// would follow it for this user (in a sticky world-writable folder, only a link owned by the user or
-// by the folder's owner), never through or into a kernel pseudo-filesystem such as /proc or /sys.
-// The real file is then replaced in its own folder, so a link stays a link.
+// would follow it for this user, never through or into a kernel pseudo-filesystem such as /proc or
+// /sys. A link that stands for the file itself is held to more: it is followed only in a folder of
+// the user or of root, and in a sticky world-writable folder only when the user owns it, since the
+// save writes where it leads. The real file is then replaced in its own folder, so a link stays a
+// link.
 //
 // The target must be a regular file or absent: a folder, a pipe or a device is refused before
 // anything is created. A file owned by another user is not replaced (the replacement could not
-// keep its owner), except by a user who may give it that owner (root). A new file gets the usual
-// mode 0666 less the umask; an existing file keeps its mode and, where the system allows, its group.
+// keep its owner), except by a user who may give it that owner (root), and not even by root in a
+// sticky folder that others may write, unless it belongs to the folder's owner (as the kernel's
+// fs.protected_regular refuses). A new file gets the usual mode 0666 less the umask; an existing
+// file keeps its mode and, where the system allows, its group and owner; the new file never has more
+// permission than it will have in the end.
 class Flusher;
 
 class SaveFile {
@@ -101,6 +112,9 @@ private:
 
     bool stopflusher();
 
+    bool unnamed_ = false;  // the temporary file has no name (O_TMPFILE)
+    unsigned mode_ = 0600;  // the mode the file has in the end
+
     int dirfd_ = -1;                             // the real target's folder, once resolved
     std::string name_;                           // the target's name in that folder
     int fd_ = -1;                                // the temporary file
@@ -112,5 +126,12 @@ private:
     std::string error_;
     std::unique_ptr<Flusher> flusher_;  // a large file's flushes while it is written
 };
+
+// For tests: a filesystem without files that have no name (the hidden temporary file instead), and
+// a call made in commit() once the file is whole and flushed, just before it gets its name.
+namespace testing {
+void usenamedtemporaries(bool on);
+void setcommithook(std::function<void()> hook);
+}  // namespace testing
 
 }  // namespace fileio

@@ -34,7 +34,8 @@ std::string refusal(const SynthParams& p)
     if (n < 2)
         return "Number of samples must be at least 2: no file written.";
     if (n > maxsamples)
-        return "Number of samples too large for a WAV file: no file written.";
+        return "Number of samples too large for a WAV file (at most " + std::to_string(maxsamples) +
+            "): no file written.";
     if (!(p.fs >= 1))  // below 1 the header's whole rate would be 0
         return "Sampling rate must be at least 1: no file written.";
     if (p.fs > maxrate)

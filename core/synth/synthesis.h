@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/wav/wavheader.h"
+
 namespace vobrin {
 
 inline constexpr double twopi = 6.283185307179586;
@@ -34,7 +36,7 @@ struct SynthParams {
 };
 
 // Largest sample count whose data size (2 N) and RIFF size (2 N + 36) fit the header's 32-bit fields.
-inline constexpr std::int64_t maxsamples = (0xFFFFFFFFLL - 36) / 2;
+inline constexpr std::int64_t maxsamples = maxwavsamples(2);
 
 // N, the integer part of Nf; 0 when Nf is below 1, maxsamples + 1 when it is beyond the header's range.
 std::int64_t samplecount(const SynthParams& p);

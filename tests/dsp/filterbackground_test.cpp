@@ -6,10 +6,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +29,7 @@
 #include "filterfixture.h"
 #include "platform/app.h"
 #include "platform/background.h"
+#include "support/currentsignal.h"
 #include "support/gate.h"
 
 namespace {
@@ -315,6 +318,125 @@ TEST_F(FilterRun, InputThatChangesDuringTheRunGivesNoOutput)
         EXPECT_EQ(testsupport::readFile(out), (Bytes{1, 2, 3}));
     }
     EXPECT_TRUE(testsupport::shownExceptions().empty());
+}
+
+// A signal of n silent samples of b bytes in a sparse file: long files without the disk they take.
+void sparsesignal(FilterRun& f, std::int64_t n, int b)
+{
+    auto header = wavheader(static_cast<std::uint16_t>(b), static_cast<std::uint32_t>(n), 8000);
+    for (int i = 4; i < 8; ++i)
+        header[static_cast<std::size_t>(i)] = 0xFF;  // a streamed RIFF size: b n + 36 may pass 32 bits
+    testsupport::writeFile(f.in, Bytes(header.begin(), header.end()));
+    fs::resize_file(f.in, 44 + static_cast<std::uintmax_t>(n * b));
+    AnalysisState& st = state();
+    st.currentfile = f.in;
+    st.samplerate = 8000;
+    st.nchannels = 1;
+    st.bytespersample = static_cast<std::uint16_t>(b);
+    st.dataoffset = 44;
+    st.nsamples = static_cast<std::uint32_t>(n);
+    st.signalidentity = fileio::identity(fileio::openregular(f.in).get());
+    st.signalok = 1;
+    ffilter->tinfile->setText(f.in);
+    ffilter->toutfile->setText(f.out);
+    ffilter->tfilter->setText(f.filterfile);
+    ffilter->tfxmin->setText("1");
+    f.filtertext("SR=8000 n 0");
+}
+
+// A WAV file's sizes are 32-bit: a stretch one sample longer than its data can hold is refused before
+// anything is written, and the longest one that fits is written whole, with a header that tells its
+// true sizes.
+TEST_F(FilterRun, TheLongestStretchAWavFileHoldsAndNoLonger)
+{
+    // The 4 GiB output goes to memory where there is room (its writing and flush then take seconds
+    // rather than tens of seconds on a virtual disk), or else beside the input.
+    std::string folder = dir.path();
+    char shm[] = "/dev/shm/tessik-filterXXXXXX";
+    struct statvfs space { };
+    const bool inmemory = ::statvfs("/dev/shm", &space) == 0 && space.f_bavail * space.f_frsize > (6ull << 30) &&
+        ::mkdtemp(shm) != nullptr;
+    if (inmemory)
+        folder = shm;
+    else if (::statvfs(folder.c_str(), &space) != 0 || space.f_bavail * space.f_frsize < (6ull << 30))
+        GTEST_SKIP() << "needs 6 GiB of free space for a 4 GiB output";
+    struct Cleanup {
+        std::string folder;
+        bool remove;
+        ~Cleanup()
+        {
+            if (remove)
+                fs::remove_all(folder);
+        }
+    } cleanup{folder, inmemory};
+
+    const std::int64_t fits = maxwavsamples(2);
+    ASSERT_EQ(fits, 2147483629);
+    sparsesignal(*this, fits + 1, 2);
+    out = folder + "/out.wav";
+    ffilter->toutfile->setText(out);
+    testsupport::writeFile(out, {1, 2, 3});
+    ffilter->tfxdelta->setText(std::to_string(fits));  // samples 1 .. fits + 1
+    EXPECT_EQ(apply().back(),
+              "Samples 1 to 2147483630 do not fit in a WAV file: at most 2147483629 samples fit "
+              "(Segments 2147483628)");
+    EXPECT_EQ(testsupport::readFile(out), (Bytes{1, 2, 3}));
+    EXPECT_EQ(testsupport::listFolder(folder), std::vector<std::string>{"out.wav"});
+
+    ffilter->tfxmin->setText("2");
+    ffilter->tfxdelta->setText(std::to_string(fits - 1));  // samples 2 .. fits + 1
+    EXPECT_EQ(apply().back(), "Filtered sample saved as " + out);
+    EXPECT_EQ(fs::file_size(out), 44u + 2u * static_cast<std::uintmax_t>(fits));
+    const auto header = wavheader(2, static_cast<std::uint32_t>(fits), 8000);
+    Bytes head(44);
+    std::ifstream(out, std::ios::binary).read(reinterpret_cast<char*>(head.data()), 44);
+    EXPECT_EQ(head, Bytes(header.begin(), header.end()));
+    const Bytes riff(head.begin() + 4, head.begin() + 8), data(head.begin() + 40, head.end());
+    EXPECT_EQ(riff, (Bytes{0xFE, 0xFF, 0xFF, 0xFF}));  // 36 + data: within a byte of the last RIFF size
+    EXPECT_EQ(data, (Bytes{0xDA, 0xFF, 0xFF, 0xFF}));
+    fs::remove(out);
+}
+
+// A change of the input is noticed while the run goes, after at most 32 MiB more of it, not at the end
+// of a long file: appending to it, touching it, or replacing it.
+TEST_F(FilterRun, AChangedInputStopsTheRunSoon)
+{
+    const std::int64_t n = std::int64_t{150} << 20;                      // 300 MiB of 16-bit samples
+    const std::int64_t soon = (std::int64_t{32} << 20) / 2 + 8 * 32768;  // the check's step, the blocks ahead
+    const struct {
+        const char* what;
+        std::function<void(FilterRun&)> change;
+    } cases[] = {
+        {"appended",
+         [](FilterRun& f) {
+             const int fd = ::open(f.in.c_str(), O_WRONLY | O_APPEND);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(::write(fd, "xx", 2), 2);
+             ::close(fd);
+         }},
+        {"touched",
+         [](FilterRun& f) {
+             const timespec later[2] = {{0, UTIME_OMIT}, {time(nullptr) + 10, 0}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, f.in.c_str(), later, 0), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sparsesignal(*this, n, 2);
+        ffilter->tfxdelta->setText(std::to_string(n - 1));
+        gate = std::make_unique<testsupport::Gate>();
+        std::int64_t reached = 0;
+        setfilterblockhook([this, &reached](std::int64_t done, const std::atomic<bool>& stop) {
+            if (reached == 0)
+                gate->pass(stop);
+            reached = done;
+        });
+        startheld();
+        c.change(*this);
+        EXPECT_EQ(finish(), Lines{"The file " + in + " changed while it was filtered: " + out + " not written"});
+        EXPECT_LE(reached, soon);
+        EXPECT_FALSE(fs::exists(out));
+    }
 }
 
 }  // namespace

@@ -250,7 +250,7 @@ TEST_F(Window, RefusalsLeaveNoFile)
         {&Tfmain::tsampling, "0.5", "Sampling rate must be at least 1: no file written."},
         {&Tfmain::tsampling, "-8000", "Sampling rate must be at least 1: no file written."},
         {&Tfmain::tbloco, "0", "Period must be at least 1 sample: no file written."},
-        {&Tfmain::tsamples, "3e9", "Number of samples too large for a WAV file: no file written."},
+        {&Tfmain::tsamples, "3e9", "Number of samples too large for a WAV file (at most 2147483629): no file written."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -264,11 +264,11 @@ TEST(Programs, OnALargeScreenEveryWindowKeepsItsGeometry)
     }
 }
 
-// A signal that ends the generator while it writes a long file leaves nothing of it behind: the
-// hidden temporary file is removed, and the program dies of the signal.
+// A signal that ends the generator while it writes a long file, a kill included, leaves nothing of it
+// behind (the file has no name until it is whole), and the program dies of the signal.
 TEST(Programs, ASignalDuringALongWriteLeavesNoTemporaryFile)
 {
-    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
         SCOPED_TRACE(sig);
         testsupport::TempDir dir;
         testsupport::writeFile(dir.file("sample.wav"), {'o', 'l', 'd'});
@@ -279,9 +279,10 @@ TEST(Programs, ASignalDuringALongWriteLeavesNoTemporaryFile)
                     "\"$XWIN\" click Vobrin 150 258\n"
                     "\"$XWIN\" key End BackSpace BackSpace BackSpace BackSpace BackSpace 2 1 4 7 4 8 3 6 2 9\n"
                     "\"$XWIN\" click Vobrin 50 284\n"
-                    "i=0; while ! ls -a | grep -q '^\\.sample\\.wav\\..*\\.tmp$' && [ $i -lt 50 ]; do sleep 0.1; "
-                    "i=$((i+1)); done\n"
-                    "ls -a | grep -q '^\\.sample\\.wav\\..*\\.tmp$' || { kill -9 $pid; exit 13; }\n"
+                    // The file being written has no name: it shows among the program's open files.
+                    "writing() { ls -l /proc/$pid/fd 2>/dev/null | grep -q \"$PWD/#.*(deleted)\"; }\n"
+                    "i=0; while ! writing && [ $i -lt 50 ]; do sleep 0.1; i=$((i+1)); done\n"
+                    "writing || { kill -9 $pid; exit 13; }\n"
                     "sleep 0.3\n"
                     "kill -" +
                         std::to_string(sig) +

@@ -251,6 +251,10 @@ template <class T> void trace(Tracer& t, std::int64_t first, std::int64_t last, 
     }
 }
 
+// The most samples a drawing reads while the summary is not ready: some tens of milliseconds of a
+// file not yet in memory.
+constexpr std::int64_t directsamples = std::int64_t{1} << 23;
+
 }  // namespace
 
 void plotwaveform()
@@ -291,11 +295,21 @@ void plotwaveform()
 
     plotframe(box, xa, xb, tymin, tymax, m.x0, m.x1, m.y0, m.y1, st.showgrid, scalelinear);
 
+    const auto first = static_cast<std::int64_t>(txmin);
+    const auto last = first + static_cast<std::int64_t>(txdelta);
+    // Right after a read the summary is still being built: a stretch longer than the window can read
+    // at once is drawn when it is ready (the frame meanwhile), so the window never waits on the file.
+    if (last - first + 1 > directsamples && summarybuilding()) {
+        st.waveplotted = 0;  // not complete: keys wait for the trace
+        aftersummary([] {
+            if (fwave)
+                fwave->cwave->invalidate();
+        });
+        return;
+    }
     if (!opensignal())
         return;
     SignalCloser closer;
-    const auto first = static_cast<std::int64_t>(txmin);
-    const auto last = first + static_cast<std::int64_t>(txdelta);
     seeksample(first);
     c.setPenColour(plat::clWhite);
     // The trace is laid onto the device pixels of the picture, the screen's full resolution (at

@@ -116,7 +116,24 @@ struct Umask {
     mode_t old;
 };
 
-using SaveFile = OpenRegular;  // the same fixture: a fresh folder per test
+// A fresh folder per test, and the two kinds of temporary file: one without a name (the parameter
+// false) and the hidden named one of a filesystem that cannot make those.
+class SaveFile : public OpenRegular, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        OpenRegular::SetUp();
+        fileio::testing::usenamedtemporaries(GetParam());
+    }
+    void TearDown() override
+    {
+        fileio::testing::usenamedtemporaries(false);
+        fileio::testing::setcommithook(nullptr);
+        OpenRegular::TearDown();
+    }
+    // What the folder holds while a file is written beside `entries` others.
+    std::size_t whilewriting(std::size_t entries) const { return entries + (GetParam() ? 1 : 0); }
+};
 
 // Writes `bytes` in two pieces and commits; returns the reason of a failure, "" on success.
 std::string save(const std::string& name, const std::string& bytes)
@@ -135,7 +152,7 @@ std::string save(const std::string& name, const std::string& bytes)
 
 }  // namespace
 
-TEST_F(SaveFile, NewFileGetsTheUsualModeAndNothingElseIsLeft)
+TEST_P(SaveFile, NewFileGetsTheUsualModeAndNothingElseIsLeft)
 {
     for (mode_t mask : {mode_t{022}, mode_t{077}}) {
         Umask m(mask);
@@ -148,7 +165,7 @@ TEST_F(SaveFile, NewFileGetsTheUsualModeAndNothingElseIsLeft)
     }
 }
 
-TEST_F(SaveFile, ExistingFileIsReplacedWholeAndKeepsItsMode)
+TEST_P(SaveFile, ExistingFileIsReplacedWholeAndKeepsItsMode)
 {
     const std::string name = path("old.wav");
     spit(name, std::string(10000, 'o'));
@@ -161,7 +178,7 @@ TEST_F(SaveFile, ExistingFileIsReplacedWholeAndKeepsItsMode)
 
 // A link to the file stays a link: the real file, in its own folder, gets the new content; a link
 // that leads nowhere yet creates the file it names.
-TEST_F(SaveFile, LinksStayLinks)
+TEST_P(SaveFile, LinksStayLinks)
 {
     fs::create_directory(path("real"));
     spit(path("real/a.wav"), "old");
@@ -180,7 +197,7 @@ TEST_F(SaveFile, LinksStayLinks)
 }
 
 // What is not a regular file is refused by open() before anything is created, and never waited on.
-TEST_F(SaveFile, RefusesWhatIsNotARegularFileBeforeCreatingAnything)
+TEST_P(SaveFile, RefusesWhatIsNotARegularFileBeforeCreatingAnything)
 {
     ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
     fs::create_directory(path("folder"));
@@ -224,7 +241,7 @@ TEST_F(SaveFile, RefusesWhatIsNotARegularFileBeforeCreatingAnything)
 
 // A write that fails half-way (here the file size limit, as a full disk would) leaves no partial
 // file and the old content byte for byte; nothing more is written after the failure.
-TEST_F(SaveFile, FailedWriteLeavesTheOldFileAndNoTemporaryFile)
+TEST_P(SaveFile, FailedWriteLeavesTheOldFileAndNoTemporaryFile)
 {
     const std::string name = path("out.wav");
     const std::string old(3000, 'o');
@@ -254,7 +271,7 @@ TEST_F(SaveFile, FailedWriteLeavesTheOldFileAndNoTemporaryFile)
     }
 }
 
-TEST_F(SaveFile, NoCommitNoFile)
+TEST_P(SaveFile, NoCommitNoFile)
 {
     const std::string name = path("out.wav");
     spit(name, "old");
@@ -262,7 +279,7 @@ TEST_F(SaveFile, NoCommitNoFile)
         fileio::SaveFile f;
         ASSERT_TRUE(f.open(name));
         EXPECT_TRUE(f.write("new", 3));
-        EXPECT_EQ(testsupport::listFolder(dir).size(), 2u);  // the temporary file beside the target
+        EXPECT_EQ(testsupport::listFolder(dir).size(), whilewriting(1));  // a named temporary file beside it
     }
     EXPECT_EQ(testsupport::listFolder(dir), std::vector<std::string>{"out.wav"});
     EXPECT_EQ(testsupport::readText(name), "old");
@@ -279,7 +296,7 @@ TEST_F(SaveFile, NoCommitNoFile)
 // sync() puts the bytes on disk ahead of commit(): the target is untouched until commit(), which then
 // needs no second flush for what sync() covered but still flushes what came after; without commit()
 // nothing is left.
-TEST_F(SaveFile, SyncBeforeCommit)
+TEST_P(SaveFile, SyncBeforeCommit)
 {
     const std::string name = path("out.wav");
     spit(name, "old");
@@ -308,7 +325,7 @@ TEST_F(SaveFile, SyncBeforeCommit)
 // synced first, or dropped (also while a flush may be under way), the result is the same as for a
 // small file: every byte in order, or the old file untouched and nothing left. The same object then
 // saves another file, from its first byte.
-TEST_F(SaveFile, LargeFilesFlushedOnTheWayEndAsSmallOnesDo)
+TEST_P(SaveFile, LargeFilesFlushedOnTheWayEndAsSmallOnesDo)
 {
     const std::string name = path("large.wav");
     std::string bytes(60u << 20, '\0');
@@ -401,6 +418,8 @@ protected:
         folder("shared", 01777, 0);
         folder("plain", 0777, 0);
         folder("home", 0755, user);
+        folder("theirs", 0755, stranger);        // another user's own folder
+        folder("theirsticky", 01777, stranger);  // another user's shared folder, like a /tmp of theirs
         reset();
     }
     void TearDown() override
@@ -433,10 +452,12 @@ protected:
 
 }  // namespace
 
-// The attack: another user plants a link in a shared folder aiming at the victim's file, and the
-// victim saves to that name. A link is followed only where the kernel (fs.protected_symlinks) would
-// follow it for the victim; otherwise nothing is written anywhere.
-TEST_F(SharedFolders, LinksAreFollowedOnlyWhereTheKernelWouldFollowThem)
+// The attack: another user plants a link where the saving user will save, aiming at the victim's
+// file. A link met on the way is followed only where the kernel (fs.protected_symlinks) would follow
+// it; the link that stands for the file itself only in a folder of the saving user or of root, and in
+// a sticky world-writable folder only when the saving user owns it. Otherwise nothing is written
+// anywhere. Root is held to the same: a link of another user's own folders steers no write of root's.
+TEST_F(SharedFolders, LinksAreFollowedOnlyWhereNoOtherUserCouldHavePutThem)
 {
     const std::string precious = path("home/precious.wav");
     link("shared/planted.wav", precious, stranger);
@@ -446,35 +467,88 @@ TEST_F(SharedFolders, LinksAreFollowedOnlyWhereTheKernelWouldFollowThem)
     link("shared/chain.wav", "own.wav", user);  // the user's link to a link of the user: followed twice
     link("shared/tochain.wav", "planted.wav", user);
     link("shared/dir", path("home"), stranger);     // a planted link standing for a folder
-    link("plain/planted.wav", precious, stranger);  // not sticky: the kernel follows any link there
+    link("plain/planted.wav", precious, stranger);  // not sticky, root's: a link there is root's choice
+    link("theirs/planted.wav", precious, stranger);
+    link("theirs/mine.wav", precious, user);  // a link of the user, in a folder the other may change
+    link("theirsticky/planted.wav", precious, stranger);
+    link("home/link.wav", "precious.wav", user);
+    link("home/dir", path("shared"), user);  // through the user's own link to a folder
     struct Case {
         const char* name;
+        uid_t saver;
         bool followed;
     };
     const Case cases[] = {
-        {"shared/planted.wav", false},      {"shared/own.wav", true},    {"shared/folderowner.wav", true},
-        {"shared/dangling.wav", false},     {"shared/chain.wav", true},  {"shared/tochain.wav", false},
-        {"shared/dir/precious.wav", false}, {"plain/planted.wav", true},
+        {"shared/planted.wav", user, false},      {"shared/own.wav", user, true},
+        {"shared/folderowner.wav", user, false},  {"shared/dangling.wav", user, false},
+        {"shared/chain.wav", user, true},         {"shared/tochain.wav", user, false},
+        {"shared/dir/precious.wav", user, false}, {"plain/planted.wav", user, true},
+        {"theirs/planted.wav", user, false},      {"theirs/mine.wav", user, false},
+        {"theirsticky/planted.wav", user, false}, {"home/link.wav", user, true},
+        {"home/dir/own.wav", user, true},         {"home/dir/planted.wav", user, false},
+        {"theirsticky/planted.wav", 0, false},    {"theirs/planted.wav", 0, false},
+        {"shared/planted.wav", 0, false},         {"shared/folderowner.wav", 0, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(testing::Message() << c.name << " saved by " << c.saver);
         reset();
         const auto shared = testsupport::listFolder(path("shared"));
-        const std::string why = asuser(user, user, [&] { return save(path(c.name), "new"); });
+        const auto theirs = testsupport::listFolder(path("theirs"));
+        const std::string why = asuser(c.saver, c.saver, [&] { return save(path(c.name), "new"); });
         if (c.followed) {
             EXPECT_EQ(why, "");
             EXPECT_EQ(testsupport::readText(precious), "new");
             EXPECT_EQ(ownerof(precious), user);
         } else {
-            EXPECT_EQ(why,
-                      "open: Permission denied: a link in a shared folder that belongs to another user is not "
-                      "followed");
+            EXPECT_EQ(why.rfind("open: Permission denied: ", 0), 0u) << why;
+            EXPECT_NE(why.find("is not followed"), std::string::npos) << why;
             EXPECT_EQ(testsupport::readText(precious), "precious");
         }
         EXPECT_TRUE(fs::is_symlink(path("shared/planted.wav")));
-        EXPECT_EQ(testsupport::listFolder(path("home")), std::vector<std::string>{"precious.wav"});
+        EXPECT_EQ(testsupport::listFolder(path("home")), (std::vector<std::string>{"dir", "link.wav", "precious.wav"}));
         EXPECT_EQ(testsupport::listFolder(path("shared")), shared);
+        EXPECT_EQ(testsupport::listFolder(path("theirs")), theirs);
     }
+    // The refusal names the link that was not followed.
+    EXPECT_EQ(asuser(user, user, [&] { return save(path("theirs/planted.wav"), "new"); }),
+              "open: Permission denied: the link " + path("theirs/planted.wav") +
+                  " lies in a folder that another user may change and is not followed");
+}
+
+// While a file is saved, another user watching the folder finds nothing to open: the new file has no
+// name until it is whole, or (where the filesystem cannot do that) a hidden name that only its owner
+// may open. The old file, root's alone, stays unread too.
+TEST_F(SharedFolders, AnotherUserCannotOpenAFileBeingSaved)
+{
+    const std::string name = path("shared/secret.wav");
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named temporary file" : "file without a name");
+        fileio::testing::usenamedtemporaries(named);
+        spit(name, "old secret");
+        ASSERT_EQ(::chmod(name.c_str(), 0600), 0);
+        fileio::SaveFile f;
+        ASSERT_TRUE(f.open(name));
+        ASSERT_TRUE(f.write("new secret", 10));
+        ASSERT_TRUE(f.sync());
+        EXPECT_EQ(testsupport::listFolder(path("shared")).size(), named ? 2u : 1u);
+        const std::string seen = asuser(stranger, stranger, [&] {
+            std::string opened;
+            for (const auto& e : fs::directory_iterator(path("shared"))) {
+                const int fd = ::open(e.path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+                if (fd >= 0) {
+                    opened += e.path().filename().string() + " ";
+                    ::close(fd);
+                }
+            }
+            return opened;
+        });
+        EXPECT_EQ(seen, "");
+        ASSERT_TRUE(f.commit());
+        EXPECT_EQ(testsupport::readText(name), "new secret");
+        EXPECT_EQ(modeof(name), 0600u);
+        EXPECT_EQ(testsupport::listFolder(path("shared")), std::vector<std::string>{"secret.wav"});
+    }
+    fileio::testing::usenamedtemporaries(false);
 }
 
 // A file of another user is not replaced (the copy would change its owner), even where the folder
@@ -494,11 +568,31 @@ TEST_F(SharedFolders, AnotherUsersFileIsNotReplaced)
     EXPECT_EQ(save(other, "root's"), "");
     EXPECT_EQ(testsupport::readText(other), "root's");
     EXPECT_EQ(ownerof(other), stranger);
+
+    // In a sticky folder others may write, not even root replaces another user's file there (the
+    // kernel's fs.protected_regular refuses to open it); a file of the folder's owner may be replaced,
+    // as the kernel allows, and keeps its owner.
+    const std::string planted = path("shared/other.wav");
+    const std::string folders = path("theirsticky/theirs.wav");
+    for (const std::string& name : {planted, folders}) {
+        spit(name, "theirs");
+        ASSERT_EQ(::chown(name.c_str(), stranger, stranger), 0);
+        ::chmod(name.c_str(), 0666);
+    }
+    EXPECT_EQ(save(planted, "root's"), "open: Permission denied: the file belongs to another user");
+    EXPECT_EQ(testsupport::readText(planted), "theirs");
+    EXPECT_EQ(asuser(user, user, [&] { return save(planted, "mine"); }),
+              "open: Permission denied: the file belongs to another user");
+    EXPECT_EQ(testsupport::readText(planted), "theirs");
+    EXPECT_EQ(save(folders, "root's"), "");
+    EXPECT_EQ(testsupport::readText(folders), "root's");
+    EXPECT_EQ(ownerof(folders), stranger);
+    EXPECT_EQ(testsupport::listFolder(path("shared")), std::vector<std::string>{"other.wav"});
 }
 
 // Nothing is read from or written into the kernel's own filesystems, directly or through a link;
 // /proc/self/fd/N would be whatever the program has open (its own output, say).
-TEST_F(SaveFile, KernelPseudoFilesystemsAreNeitherWrittenNorRead)
+TEST_P(SaveFile, KernelPseudoFilesystemsAreNeitherWrittenNorRead)
 {
     spit(path("victim.wav"), "victim");
     const int fd = ::open(path("victim.wav").c_str(), O_RDONLY | O_CLOEXEC);
@@ -524,41 +618,58 @@ TEST_F(SaveFile, KernelPseudoFilesystemsAreNeitherWrittenNorRead)
     }
 }
 
-// A signal that ends the program while a file is being written removes the temporary file; the old
-// file stays as it was. Each signal ends a child process that writes a file slowly.
-TEST_F(SaveFile, SignalsThatEndTheProgramRemoveTheTemporaryFile)
+// The program ended while a file is being written, at its first write, after its flush, or just
+// before it gets its name: nothing but the old file remains. A file without a name goes with any end,
+// a kill included; a named temporary file with the signals that end the program by default.
+TEST_P(SaveFile, AnEndOfTheProgramLeavesOnlyTheOldFile)
 {
     const std::string name = path("out.wav");
-    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(sig);
-        spit(name, "old");
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::signal(sig, SIG_DFL);  // as in a program started from a terminal
-            fileio::SaveFile f;
-            if (!f.open(name))
-                ::_exit(2);
-            const std::string block(4096, 'n');
-            f.write(block.data(), block.size());
-            (void)!::write(ready[1], "r", 1);
-            for (int i = 0; i < 10000; ++i) {  // ten seconds of slow writing, if nothing ends it
+    enum Point { firstwrite, flushed, beforename };
+    std::vector<int> signals{SIGTERM, SIGINT, SIGHUP};
+    if (!GetParam())
+        signals.push_back(SIGKILL);
+    for (const int sig : signals)
+        for (const Point at : {firstwrite, flushed, beforename}) {
+            SCOPED_TRACE(testing::Message() << "signal " << sig << " at " << at);
+            spit(name, "old");
+            int ready[2];
+            ASSERT_EQ(::pipe(ready), 0);
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::signal(sig, SIG_DFL);  // as in a program started from a terminal
+                fileio::SaveFile f;
+                if (!f.open(name))
+                    ::_exit(2);
+                const auto signalready = [&] {
+                    (void)!::write(ready[1], "r", 1);
+                    for (;;)
+                        ::pause();  // until the signal ends the process
+                };
+                const std::string block(4096, 'n');
                 f.write(block.data(), block.size());
-                ::usleep(1000);
+                if (at == firstwrite)
+                    signalready();
+                f.write(block.data(), block.size());
+                f.sync();
+                if (at == flushed)
+                    signalready();
+                fileio::testing::setcommithook(signalready);
+                f.commit();
+                ::_exit(3);
             }
-            ::_exit(3);
+            ::close(ready[1]);
+            char r = 0;
+            ASSERT_EQ(::read(ready[0], &r, 1), 1);
+            ::close(ready[0]);
+            EXPECT_EQ(testsupport::listFolder(dir).size(), whilewriting(1));
+            ::kill(pid, sig);
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+            EXPECT_EQ(testsupport::listFolder(dir), std::vector<std::string>{"out.wav"});
+            EXPECT_EQ(testsupport::readText(name), "old");
         }
-        ::close(ready[1]);
-        char r = 0;
-        ASSERT_EQ(::read(ready[0], &r, 1), 1);
-        ::close(ready[0]);
-        EXPECT_EQ(testsupport::listFolder(dir).size(), 2u);  // the temporary file is there
-        ::kill(pid, sig);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
-        EXPECT_EQ(testsupport::listFolder(dir), std::vector<std::string>{"out.wav"});
-        EXPECT_EQ(testsupport::readText(name), "old");
-    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, SaveFile, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Named" : "Unnamed"; });

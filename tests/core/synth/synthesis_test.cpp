@@ -213,9 +213,9 @@ TEST(Refusal, SettingsThatCannotMakeAFile)
     EXPECT_EQ(with([](SynthParams& p) { p.nsamples = 0; }), fewsamples);
     EXPECT_EQ(with([](SynthParams& p) { p.nsamples = -5; }), fewsamples);
     EXPECT_EQ(with([](SynthParams& p) { p.nsamples = maxsamples + 1; }),
-              "Number of samples too large for a WAV file: no file written.");
+              "Number of samples too large for a WAV file (at most 2147483629): no file written.");
     EXPECT_EQ(with([](SynthParams& p) { p.nsamples = 1e300; }),
-              "Number of samples too large for a WAV file: no file written.");
+              "Number of samples too large for a WAV file (at most 2147483629): no file written.");
     // A rate below 1 would be written into the header as its whole part, 0.
     for (double fs : {0.999, 0.5, 1e-300})
         EXPECT_EQ(with([fs](SynthParams& p) { p.fs = fs; }), "Sampling rate must be at least 1: no file written.")

@@ -1,6 +1,7 @@
 // The waveform drawing: the segment's clamping, the mapping, the frame, the picture (compared pixel by
 // pixel with the plain polyline through every sample), failures and degenerate limits.
 #include <QImage>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "analyser/signal/reader.h"
 #include "analyser/signal/summary.h"
 #include "core/plot/minmaxsummary.h"
+#include "support/gate.h"
 #include "wavefixture.h"
 
 namespace {
@@ -278,6 +280,49 @@ TEST_F(WaveformPicture, SummaryDrawsExactlyThePolylineThroughEverySample)
             EXPECT_GT(whitepixels(summarised, m), 2 * (m.x1 - m.x0));
         }
     }
+    EXPECT_TRUE(testsupport::shownExceptions().empty());
+}
+
+// Right after a read, while the summary is being built, a drawing of a long stretch does not read the
+// file on the window's thread: the frame is drawn, the view waits (keys ignored, no line), and the
+// trace comes once the summary is ready, the same picture as drawn from it. A short stretch is drawn
+// at once from the file.
+TEST_F(WaveformPicture, ALongStretchWaitsForTheSummaryInsteadOfHoldingTheWindow)
+{
+    const std::vector<int> samples = sweep((std::size_t{1} << 23) + 5000, 30000, 12);
+    load(samples, 16);
+    testsupport::Gate gate;
+    std::atomic<bool> never{false};
+    setsummaryprobe([&](std::int64_t) { gate.pass(never); });
+    readsignal();
+    ASSERT_TRUE(gate.reached());
+    EXPECT_TRUE(summarybuilding());
+    fwave->setClientSize(300, 200);
+    show();
+    const std::size_t lines = log().size();
+
+    setfields("32767", "-32768", "1", "9000");  // short: drawn at once
+    fwave->cwave->repaintNow();
+    EXPECT_EQ(state().waveplotted, 1);
+    EXPECT_GT(whitepixels(image(), map()), 100);
+
+    setfields("32767", "-32768", "1", std::to_string(samples.size() - 1));
+    fwave->cwave->repaintNow();
+    EXPECT_EQ(state().waveplotted, 0);
+    EXPECT_EQ(whitepixels(image(), map()), 0);
+    EXPECT_EQ(log().size(), lines);
+
+    gate.open();
+    waitsummary();
+    setsummaryprobe(nullptr);
+    ASSERT_NE(signalsummary(), nullptr);
+    testsupport::settle();
+    EXPECT_EQ(state().waveplotted, 1);
+    const QImage later = image();
+    drawpolyline(samples);
+    std::string where;
+    EXPECT_EQ(differences(later, image(), where), 0) << where;
+    EXPECT_EQ(log().size(), lines);
     EXPECT_TRUE(testsupport::shownExceptions().empty());
 }
 
