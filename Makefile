@@ -14,7 +14,7 @@ CMAKE_ARGS ?=
 LAUNCHER   := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: deps deps-test build build-tests run run-generator test test-pure test-arm64 format-check install uninstall screenshots bench fuzz asan clean
+.PHONY: deps deps-test build build-tests run run-generator test test-pure test-arm64 format-check install uninstall screenshots bench fuzz asan tsan clean
 
 deps:
 	@scripts/deps.sh
@@ -98,10 +98,24 @@ asan: deps-test
 	@cmake --build $(BUILD)-asan
 	cd $(BUILD)-asan && ctest --output-on-failure -j2
 
+# The tests whose work runs on threads of its own, under ThreadSanitizer: saving files (the flush
+# thread), the filter's run, vobrin's writing, the waveform summary, the sound output and the jobs
+# behind them. Only their test executables are built, in a folder of their own; reports that come
+# from inside the toolkit's own hand-offs are suppressed in tests/tsan.supp, each with its reason.
+TSAN_TARGETS := pure_tests platform_tests dsp_tests generator_tests views_tests
+TSAN_TESTS   := '^(OpenRegular|SaveFile|SharedFolders|Job|FilterRun|WrittenFile|Writing|Sound)\.|^WaveformPicture\.Summary'
+tsan: deps-test
+	@cmake -S . -B $(BUILD)-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIK_TSAN=ON $(LAUNCHER) $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(BUILD)-tsan --target $(TSAN_TARGETS)
+	cd $(BUILD)-tsan && TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp second_deadlock_stack=1" \
+	    ctest --output-on-failure -j2 -R $(TSAN_TESTS)
+
 # Coverage-guided fuzzing for FUZZ_SECONDS (default 1200) of one target, chosen by FUZZ_TARGET:
-# wavreader (default: the WAV chunk walk and the sample reader), filterfile (the filter file parser)
-# or wavlayout (the player's layout walk, checked against the reader's walk; its seeds are its own
-# and the reader's).
+# wavreader (default: the WAV chunk walk and the sample reader), filterfile (the filter file parser),
+# wavlayout (the player's layout walk, checked against the reader's walk; its seeds are its own
+# and the reader's), fieldtext (a field's text to numbers), cmdline (the command line: the first byte
+# picks the program, NUL bytes separate the words) or printable (text shown in the log, the views and
+# the terminal).
 # New inputs go to fuzz-out/<target>/corpus, findings to fuzz-out/<target>/. The seed corpora and the
 # regression inputs are also replayed by `make test`. An input that runs longer than 10 seconds is
 # reported as a hang (libFuzzer's own limit, 20 minutes, would outlast the run). WAV inputs reach
@@ -111,12 +125,18 @@ FUZZ_TARGET  ?= wavreader
 fuzz_maxlen_wavreader  := 65536
 fuzz_maxlen_filterfile := 4096
 fuzz_maxlen_wavlayout  := 65536
+fuzz_maxlen_fieldtext  := 256
+fuzz_maxlen_cmdline    := 1024
+fuzz_maxlen_printable  := 4096
 fuzz_seeds_wavreader  := $(wildcard tests/core/wav/fuzz-corpus tests/core/wav/regress)
 fuzz_seeds_filterfile := $(wildcard tests/core/dsp/fuzz-corpus tests/core/dsp/regress)
 fuzz_seeds_wavlayout  := $(wildcard tests/core/wav/layout-corpus tests/core/wav/layout-regress \
                            tests/core/wav/fuzz-corpus tests/core/wav/regress)
+fuzz_seeds_fieldtext  := $(wildcard tests/core/text/fieldtext-corpus)
+fuzz_seeds_cmdline    := $(wildcard tests/core/text/cmdline-corpus)
+fuzz_seeds_printable  := $(wildcard tests/core/text/printable-corpus)
 fuzz:
-	@$(if $(fuzz_seeds_$(FUZZ_TARGET)),,$(error FUZZ_TARGET must be wavreader, filterfile or wavlayout))
+	@$(if $(fuzz_seeds_$(FUZZ_TARGET)),,$(error FUZZ_TARGET must be wavreader, filterfile, wavlayout, fieldtext, cmdline or printable))
 	@scripts/deps.sh fuzz
 	@CXX=clang++ CC=clang cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIK_FUZZ=ON >/dev/null
 	@cmake --build $(BUILD)-fuzz --target $(FUZZ_TARGET)_fuzz
@@ -125,4 +145,4 @@ fuzz:
 	    -artifact_prefix=fuzz-out/$(FUZZ_TARGET)/ fuzz-out/$(FUZZ_TARGET)/corpus $(fuzz_seeds_$(FUZZ_TARGET))
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-pure $(BUILD)-arm64 $(BUILD)-asan $(BUILD)-bench $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-pure $(BUILD)-arm64 $(BUILD)-asan $(BUILD)-tsan $(BUILD)-bench $(BUILD)-fuzz

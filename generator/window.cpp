@@ -180,6 +180,7 @@ struct Tfmain::Run {
     std::vector<std::string> failure;
     bool written = false;
     bool ended = false;  // the work returned, rather than being left by an exception
+    bool over = false;   // its end has been handled (finished); the window's thread only
 };
 
 Tfmain::~Tfmain()
@@ -224,7 +225,7 @@ void Tfmain::bwriteClick()
     job_.start(
         [run, alive, bar](const std::atomic<bool>& stop) {
             using clock = std::chrono::steady_clock;
-            auto shown = clock::now();
+            clock::time_point shown{};  // the first block is shown at once
             vobrin::WriteControl control;
             control.stop = &stop;
             control.progress = [&](std::int64_t written, std::int64_t total) {
@@ -233,8 +234,10 @@ void Tfmain::bwriteClick()
                 if (now - shown >= std::chrono::milliseconds(100)) {
                     shown = now;
                     const int percent = static_cast<int>(100 * written / total);
-                    plat::post([alive, bar, percent] {
-                        if (alive.lock())
+                    // The post may arrive after the run's end was handled (finishwriting waits for
+                    // the thread and ends the run at once): the bar then keeps what the end set.
+                    plat::post([alive, bar, run, percent] {
+                        if (alive.lock() && !run->over)
                             bar->setPercent(percent);
                     });
                 }
@@ -249,6 +252,7 @@ void Tfmain::bwriteClick()
 
 void Tfmain::finished(const std::shared_ptr<Run>& run)
 {
+    run->over = true;
     bwrite->setEnabled(true);
     bstop->setEnabled(false);
     if (!run->ended) {  // an exception, already shown

@@ -61,6 +61,9 @@ public:
         }
         return false;
     }
+
+protected:
+    bool event(QEvent* event) override { return runposted(event) || QApplication::event(event); }
 };
 
 }  // namespace

@@ -1,23 +1,60 @@
 #include "platform/background.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
+#include <QEvent>
 #include <QTimer>
 #include <exception>
 #include <string>
 #include <thread>
 
 #include "platform/app.h"
+#include "platform/qtinternal.h"
 
 namespace plat {
+
+namespace {
+
+// Counts the calls handed over. The toolkit's event queue is what orders a posted call after its
+// post, but its lock is not one that ThreadSanitizer sees; so post releases this counter once the
+// call is built and before the queue has it, and the window's thread acquires it before it touches
+// the call. That is the order the queue gives, made visible: a race in what the call carries is still
+// reported, and no hand-off of the toolkit needs a suppression.
+std::atomic<unsigned long long> handedover{0};
+
+// A call handed to the window's thread: an event of its own type for the application.
+class PostedCall : public QEvent {
+public:
+    explicit PostedCall(std::function<void()> fn) : QEvent(eventtype()), fn_(std::move(fn)) { }
+    static QEvent::Type eventtype()
+    {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+    void run() const { Application::guard(fn_); }
+
+private:
+    std::function<void()> fn_;
+};
+
+}  // namespace
 
 void post(std::function<void()> fn)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || !fn)
         return;
-    QMetaObject::invokeMethod(
-        app, [fn = std::move(fn)] { Application::guard(fn); }, Qt::QueuedConnection);
+    auto* call = new PostedCall(std::move(fn));
+    handedover.fetch_add(1, std::memory_order_release);
+    QCoreApplication::postEvent(app, call);
+}
+
+bool runposted(QEvent* event)
+{
+    handedover.load(std::memory_order_acquire);  // before the event is looked at: it may be a call
+    if (event->type() != PostedCall::eventtype())
+        return false;
+    static_cast<PostedCall*>(event)->run();
+    return true;
 }
 
 // Shared by the job and the message that reports the work's end, which may arrive after the job

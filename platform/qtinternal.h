@@ -20,6 +20,10 @@ void unregisterExit(QWidget* w);
 // Routes drops of local files on any widget of a form to the form's onDropFiles (once per application).
 void installDropFilter();
 
+// Runs a call that post() handed to the window's thread, when `event` is one; false for any other.
+// The application's event handler calls it.
+bool runposted(QEvent* event);
+
 QString qs(const std::string& s);
 std::string ss(const QString& s);
 

@@ -38,11 +38,9 @@ namespace plat {
 
 namespace {
 
-// A compressed file (ADPCM, A-law, mu-law) is decoded whole by SDL before it plays; only one of at
-// most this size is, so that its decoded samples stay a bounded amount of memory.
-constexpr std::uint64_t decodelimit = 4u << 20;
-
-// The samples of one sound, taken from its file in blocks or from memory that SDL decoded.
+// The samples of one sound, taken from its file in blocks. Only samples that the layout walk
+// (core/wav/wavlayout.h) accepts as they are reach the device: SDL is never given a file to parse or
+// samples to decode, so a compressed file (ADPCM, A-law, mu-law) is refused with the walk's reason.
 class Sound {
 public:
     SDL_AudioSpec spec{};  // what the device is to play: freq, format, channels
@@ -51,14 +49,9 @@ public:
     static std::unique_ptr<Sound> open(const char* name, std::string& why);
     // The sound of a stretch of PCM mono samples of a file; nullptr with the reason when it cannot be.
     static std::unique_ptr<Sound> open(const PcmStretch& stretch, std::string& why);
-    ~Sound()
-    {
-        if (decoded_)
-            SDL_FreeWAV(decoded_);
-    }
 
     // Bytes still to be handed to the device.
-    std::uint64_t left() const { return decoded_ ? decodedleft_ : fileleft_ / inbytes_ * outbytes_; }
+    std::uint64_t left() const { return fileleft_ / inbytes_ * outbytes_; }
 
     // Fills out[0..len): the first buffer starts with as much silence as makes the sound end exactly at
     // the end of a buffer, then the samples follow. A read that fails ends the sound with silence.
@@ -67,10 +60,7 @@ public:
     std::int64_t fill(Uint8* out, std::size_t len, Uint8 silence);
 
     // Bytes of one frame on the device.
-    int framebytes() const
-    {
-        return decoded_ ? SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels : outbytes_ * spec.channels;
-    }
+    int framebytes() const { return outbytes_ * spec.channels; }
 
     unsigned long long serial = 0;  // the sound's number (soundposition)
 
@@ -81,8 +71,6 @@ private:
     fileio::File file_;
     std::uint64_t fileleft_ = 0;      // bytes of samples still in the file
     int inbytes_ = 1, outbytes_ = 1;  // per sample in the file and on the device (24-bit samples widen to 32)
-    Uint8* decoded_ = nullptr;
-    Uint32 decodedleft_ = 0, decodedpos_ = 0;
     bool started_ = false;
     std::uint64_t handed_ = 0;  // bytes of samples handed to the device so far
 };
@@ -125,43 +113,23 @@ std::unique_ptr<Sound> Sound::open(const char* name, std::string& why)
         why = "not a WAV file with a format chunk and a data chunk";
         return nullptr;
     }
-    auto s = std::make_unique<Sound>();
-    const char* unplayable = whyunplayable(l);
-    if (!unplayable) {
-        const int bytes = l.bits / 8;
-        if (::fseeko(f.get(), static_cast<off_t>(l.dataoffset), SEEK_SET) != 0) {
-            why = std::strerror(errno);
-            return nullptr;
-        }
-        s->spec.freq = static_cast<int>(std::min<std::uint32_t>(l.rate, INT32_MAX));
-        s->spec.format = deviceformat(l, bytes);
-        s->spec.channels = static_cast<Uint8>(l.channels);
-        s->inbytes_ = bytes;
-        s->outbytes_ = bytes == 3 ? 4 : bytes;
-        s->fileleft_ = l.databytes - l.databytes % l.blockalign;
-        s->file_ = std::move(f);
-    } else if (l.blockalign != 0) {
-        // Anything else (a compressed coding above all) is left to SDL's own reader, from memory, if
-        // the file is small enough.
-        if (filesize > decodelimit) {
-            why = std::string(unplayable) + ", in a file larger than the 4 MiB decoded in memory";
-            return nullptr;
-        }
-        std::vector<Uint8> whole(filesize);
-        if (std::fseek(f.get(), 0, SEEK_SET) != 0 ||
-            std::fread(whole.data(), 1, whole.size(), f.get()) != whole.size()) {
-            why = std::ferror(f.get()) ? std::strerror(errno) : "the file ended while it was read";
-            return nullptr;
-        }
-        SDL_RWops* rw = SDL_RWFromConstMem(whole.data(), static_cast<int>(whole.size()));
-        if (!rw || !SDL_LoadWAV_RW(rw, 1, &s->spec, &s->decoded_, &s->decodedleft_)) {
-            why = std::string(unplayable) + ", which the sound library cannot play: " + SDL_GetError();
-            return nullptr;
-        }
-    } else {
+    if (const char* unplayable = whyunplayable(l)) {
         why = unplayable;
         return nullptr;
     }
+    const int bytes = l.bits / 8;
+    if (::fseeko(f.get(), static_cast<off_t>(l.dataoffset), SEEK_SET) != 0) {
+        why = std::strerror(errno);
+        return nullptr;
+    }
+    auto s = std::make_unique<Sound>();
+    s->spec.freq = static_cast<int>(std::min<std::uint32_t>(l.rate, INT32_MAX));
+    s->spec.format = deviceformat(l, bytes);
+    s->spec.channels = static_cast<Uint8>(l.channels);
+    s->inbytes_ = bytes;
+    s->outbytes_ = bytes == 3 ? 4 : bytes;
+    s->fileleft_ = l.databytes - l.databytes % l.blockalign;
+    s->file_ = std::move(f);
     if (s->left() == 0) {
         why = "no samples";
         return nullptr;
@@ -221,7 +189,6 @@ std::int64_t Sound::fill(Uint8* out, std::size_t len, Uint8 silence)
     if (done < len) {
         std::memset(out + done, silence, len - done);
         fileleft_ = 0;
-        decodedleft_ = 0;
     }
     return first;
 }
@@ -229,13 +196,6 @@ std::int64_t Sound::fill(Uint8* out, std::size_t len, Uint8 silence)
 // Copies up to n bytes of samples to out; returns how many (0 at the end or on a failed read).
 std::size_t Sound::take(Uint8* out, std::size_t n)
 {
-    if (decoded_) {
-        const auto k = static_cast<Uint32>(std::min<std::uint64_t>(n, decodedleft_));
-        std::memcpy(out, decoded_ + decodedpos_, k);
-        decodedpos_ += k;
-        decodedleft_ -= k;
-        return k;
-    }
     if (inbytes_ == 3)
         return widen(out, n);
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(n, fileleft_));

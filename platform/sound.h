@@ -10,7 +10,8 @@ namespace plat {
 // nullptr stops whatever plays. A name that is not a playable WAV file changes nothing and returns
 // false, with the reason in `why` when given: the system's reason for a file that cannot be opened,
 // "not a regular file", "not a WAV file with a format chunk and a data chunk", "a block align of 0",
-// "the sound output cannot be opened: ..." and the like.
+// "a compressed coding (...)", "the sound output cannot be opened: ..." and the like. Only samples
+// that core/wav's layout walk accepts as they are (whyunplayable) are played: nothing is decoded.
 bool playsound(const char* name, std::string* why = nullptr);
 
 // True while a sound started by playsound or playstretch still has samples to play.

@@ -56,11 +56,14 @@ void savespectrum()
     const auto name = plat::asksavename(*ffft, "Save the spectrum as", "CSV table|*.csv", proposedname("spectrum.csv"));
     if (!name)
         return;
-    const std::optional<std::string> csv = spectrumcsv();
-    if (!csv) {
+    if (!state().signalok) {
         logprintf("Cannot save %s: no spectrum to save; read a signal first", name->c_str());
         return;
     }
+    // Without a spectrum here, the signal's file has gone or changed, and opening it said so.
+    const std::optional<std::string> csv = spectrumcsv();
+    if (!csv)
+        return;
     saveexport(*name, *csv, "Spectrum");
 }
 

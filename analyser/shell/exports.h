@@ -23,7 +23,10 @@ void savepicture(plat::Form& window, const plat::PaintBox& box, const std::strin
 // Ctrl+C in a view's window: the box's picture to the clipboard, and one line.
 void copypicture(const plat::PaintBox& box, const std::string& view);
 
-// Ctrl+E in the Spectrum window: asks for a name and saves the spectrum as CSV.
+// Ctrl+E in the Spectrum window: asks for a name and saves the spectrum as CSV. Before a signal is
+// read: "Cannot save <name>: no spectrum to save; read a signal first". A signal whose file has gone
+// or changed since it was read: opensignal's lines alone ("The file ... has changed since it was
+// read; read it again"), and nothing is written.
 void savespectrum();
 
 // Ctrl+S in Messages: asks for a name and saves the log as UTF-8 text.

@@ -7,6 +7,7 @@
 #include "analyser/views/band.h"
 #include "core/text/convert.h"
 #include "core/text/format.h"
+#include "core/text/printable.h"
 #include "platform/ui.h"
 
 void clearview(plat::PaintBox& box, Band& band)
@@ -98,7 +99,9 @@ void plotframe(plat::PaintBox& box, double xmin, double xmax, double ymin, doubl
     const std::string right = strings::format("%8g", xmax);
     c.textOut(x1 - c.textWidth(right), y1 + 2, right);
 
-    const std::string& name = state().currentfile;
+    // In the printable form the log gives it: a control character or a bidirectional control in the
+    // name would otherwise be drawn raw, reordering or hiding the characters around it.
+    const std::string name = strings::printable(state().currentfile);
     const int n = static_cast<int>(name.size());
     c.textOut((x0 + x1 - 8 * n) / 2, y1 + 2, name);
 }

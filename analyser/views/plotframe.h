@@ -25,10 +25,10 @@ void cannotplot(plat::PaintBox& box, Band& band, std::int16_t& plotted, const ch
 std::string withaxisnote(std::string caption, bool logarithmic);
 
 // Draws grid (when grid != 0 and both ranges are increasing), axes, the four "%8g" limit labels and
-// the current file name onto the box's canvas. Leaves the pen solid white, the brush black and the
-// font yellow. Does not clear the box. scale is that of the vertical axis; xscale that of the
-// horizontal one, scalelinear or scalelog (xmin above 0), whose grid then steps as the vertical
-// logarithmic one does, with yellow decade lines.
+// the current file name (in its printable form, as the log shows it) onto the box's canvas. Leaves
+// the pen solid white, the brush black and the font yellow. Does not clear the box. scale is that of
+// the vertical axis; xscale that of the horizontal one, scalelinear or scalelog (xmin above 0), whose
+// grid then steps as the vertical logarithmic one does, with yellow decade lines.
 void plotframe(plat::PaintBox& box, double xmin, double xmax, double ymin, double ymax, std::int16_t x0,
                std::int16_t x1, std::int16_t y0, std::int16_t y1, std::int16_t grid, std::int16_t scale,
                std::int16_t xscale = scalelinear);

@@ -1,5 +1,10 @@
 #include "core/text/cmdline.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include "core/text/printable.h"
+
 namespace cmdline {
 
 Parsed parse(const Program& program, int argc, const char* const* argv)
@@ -18,7 +23,8 @@ Parsed parse(const Program& program, int argc, const char* const* argv)
                 showversion = true;
             else {
                 p.action = Parsed::Action::usage;
-                p.problem = "unknown option " + word;
+                // Echoed to a terminal: escape sequences in it must not reach the terminal as such.
+                p.problem = "unknown option " + strings::terminaltext(word);
                 return p;
             }
             if (firstoption.empty())
@@ -68,11 +74,28 @@ std::string versiontext(const Program& program)
         " (GNU General Public License, version 3 or any later version)\n";
 }
 
+namespace {
+
+// Writes the text to `out` and flushes it; a failure (a full disk, a closed pipe) is said on `err` and
+// gives 1, so that a script sees that the text did not arrive.
+int written(const Program& program, const std::string& text, std::FILE* out, std::FILE* err)
+{
+    errno = 0;
+    if (std::fputs(text.c_str(), out) != EOF && std::fflush(out) == 0 && !std::ferror(out))
+        return 0;
+    const int error = errno;
+    std::fprintf(err, "%s: cannot write to standard output: %s\n", program.name,
+                 error != 0 ? std::strerror(error) : "write error");
+    return 1;
+}
+
+}  // namespace
+
 int answer(const Program& program, const Parsed& parsed, std::FILE* out, std::FILE* err)
 {
     switch (parsed.action) {
-    case Parsed::Action::help: std::fputs(helptext(program).c_str(), out); return 0;
-    case Parsed::Action::version: std::fputs(versiontext(program).c_str(), out); return 0;
+    case Parsed::Action::help: return written(program, helptext(program), out, err);
+    case Parsed::Action::version: return written(program, versiontext(program), out, err);
     case Parsed::Action::usage:
         std::fprintf(err, "%s: %s\n%s\n", program.name, parsed.problem.c_str(), usageline(program).c_str());
         return 2;

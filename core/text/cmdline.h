@@ -21,7 +21,7 @@ struct Program {
 struct Parsed {
     enum class Action { run, help, version, usage } action = Action::run;
     std::vector<std::string> files;  // in order; only for a program that takes operands
-    std::string problem;             // for `usage`: what is wrong with the command line
+    std::string problem;             // for `usage`: what is wrong, with the words given in terminaltext form
 };
 
 Parsed parse(const Program& program, int argc, const char* const* argv);
@@ -36,8 +36,9 @@ std::string helptext(const Program& program);
 std::string versiontext(const Program& program);
 
 // Prints what a parsed line other than `run` asks for: help and version on `out`, a usage error
-// (the program's name, the problem and the usage line) on `err`. Returns the exit status: 0, or 2
-// for a usage error.
+// (the program's name, the problem and the usage line) on `err`. Returns the exit status: 0; 1 when
+// the help or the version could not be written whole (`out` is flushed to know it; one line on
+// `err` says why); 2 for a usage error.
 int answer(const Program& program, const Parsed& parsed, std::FILE* out, std::FILE* err);
 
 }  // namespace cmdline

@@ -55,9 +55,9 @@ std::uint32_t decode(std::string_view text, std::size_t i, std::size_t& len)
     return cp;
 }
 
-}  // namespace
-
-std::string printable(std::string_view text)
+// Outside text with every hidden character as one '?'; bytes that are not UTF-8 are kept, or shown as
+// '?' too when `hideundecodable` is.
+std::string shown(std::string_view text, bool hideundecodable)
 {
     std::string out;
     out.reserve(text.size());
@@ -65,7 +65,8 @@ std::string printable(std::string_view text)
         std::size_t len = 0;
         const std::uint32_t c = decode(text, i, len);
         if (len == 0) {
-            out += text[i++];  // a byte that is not UTF-8 stays as it is
+            out += hideundecodable ? '?' : text[i];
+            ++i;
             continue;
         }
         if (hidden(c))
@@ -75,6 +76,18 @@ std::string printable(std::string_view text)
         i += len;
     }
     return out;
+}
+
+}  // namespace
+
+std::string printable(std::string_view text)
+{
+    return shown(text, false);
+}
+
+std::string terminaltext(std::string_view text)
+{
+    return shown(text, true);
 }
 
 }  // namespace strings

@@ -13,4 +13,9 @@ namespace strings {
 // UTF-8 names and bytes that are not UTF-8 included, is kept as it is.
 std::string printable(std::string_view text);
 
+// The same for text written to a terminal: bytes that are not UTF-8 show as '?' as well, since a
+// terminal that is not set to UTF-8 takes the bytes 0x80..0x9F (0x9B, say, which opens a control
+// sequence) as controls.
+std::string terminaltext(std::string_view text);
+
 }  // namespace strings

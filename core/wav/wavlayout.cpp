@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/wav/chunkpad.h"
+#include "core/wav/streamed.h"
 
 namespace {
 
@@ -74,10 +75,12 @@ WavLayout wavlayout(ByteSource& in)
     if (filesize < 12 || readat(in, 0, h, 12) != 12 || std::memcmp(h, "RIFF", 4) != 0 ||
         std::memcmp(h + 8, "WAVE", 4) != 0)
         return l;
-    // The reader looks no further than 8 + the RIFF size; the player does the same, and only where
-    // that finds no data (a streaming writer that could not know the size left 0 there) reads on to
-    // the end of the file.
-    const std::uint64_t riffend = 8 + static_cast<std::uint64_t>(u32(h + 4));
+    // The reader looks no further than 8 + the RIFF size, and to the end of the file in a streamed
+    // one (RIFF size 0 or FFFFFFFFh); the player does the same, and only where that finds no data (a
+    // size too small, from a writer that did not count every chunk) reads on to the end of the file.
+    const std::uint32_t riffsize = u32(h + 4);
+    const bool streamed = streamedriff(riffsize);
+    const std::uint64_t riffend = 8 + static_cast<std::uint64_t>(streamed ? 0xFFFFFFFFu : riffsize);
     bool format = false, data = false;
     std::uint64_t pos = 12;
     for (int chunk = 0; chunk < maxchunks && pos + 8 <= filesize && (pos < riffend || !data); ++chunk) {
@@ -91,12 +94,15 @@ WavLayout wavlayout(ByteSource& in)
         } else if (std::memcmp(h, "data", 4) == 0) {
             if (!format || payload > 0xFFFFFFFFu)
                 return WavLayout{};  // the reader refuses these files
-            // The last data chunk is the one read, cut at the end of the file; FFFFFFFFh (a length
-            // its writer did not know) runs to the end.
+            // The last data chunk is the one read, cut at the end of the file; a length its writer
+            // did not know runs to the end, and nothing follows it.
             l.dataoffset = payload;
             const std::uint64_t held = filesize > payload ? filesize - payload : 0;
-            l.databytes = size == 0xFFFFFFFFu ? held : std::min<std::uint64_t>(size, held);
+            const bool unknown = unknownsize(size, streamed);
+            l.databytes = unknown ? held : std::min<std::uint64_t>(size, held);
             data = true;
+            if (unknown)
+                break;
         }
         pos = nextchunk(in, payload, size);
     }
@@ -122,7 +128,7 @@ const char* whyunplayable(const WavLayout& l)
     if (l.blockalign == 0)
         return "a block align of 0";
     if (l.coding == WavCoding::other)
-        return "a compressed coding";
+        return "a compressed coding (only PCM and floating-point samples are played)";
     if (l.bits % 8 != 0 || l.blockalign != l.channels * bytes)
         return "a block align that does not fit the channels and bits per sample";
     if (l.coding == WavCoding::pcm && bytes >= 1 && bytes <= 4)

@@ -33,8 +33,9 @@ struct WavLayout {
 //     hold read as 0; an extensible format (FFFEh) takes the tag in the first two bytes of its
 //     sub-format, and one too short to hold it is a compressed coding;
 //   - a data chunk before any format chunk, or whose payload starts at or beyond 4 GiB, gives none;
-//   - the data runs for its size, the size FFFFFFFFh (a length its writer did not know) to the end of
-//     the input, and never past the end of the input.
+//   - a RIFF size of 0 or FFFFFFFFh (a streamed file) runs to the end of the input;
+//   - the data runs for its size, the size FFFFFFFFh, or 0 in a streamed file (a length its writer
+//     did not know), to the end of the input, where the walk ends; never past the end of the input.
 // So every sample it points at lies within the input; the walk reads at most 1000 chunk headers and
 // their next bytes, and allocates nothing.
 //
@@ -43,8 +44,8 @@ struct WavLayout {
 // Three rules differ, because the player follows the RIFF layout as writers produce it and the reader
 // follows the analyser's rules for a signal:
 //   - the walk reads on past 8 + the RIFF size while it has found no data chunk, so that a file whose
-//     streaming writer could not know the length (a RIFF size of 0, or one too small) still plays; the
-//     reader looks no further than the size the header gives;
+//     writer gave a RIFF size too small still plays; the reader looks no further than the size the
+//     header gives (both read a streamed file, RIFF size 0 or FFFFFFFFh, to its end);
 //   - it takes every coding, channel count and sample size; whether the sound output can play them is
 //     whyunplayable's decision below. The reader accepts only mono PCM files;
 //   - the data is read as the last format chunk describes it, also one that follows the data; the

@@ -9,6 +9,7 @@
 
 #include "core/text/format.h"
 #include "core/wav/chunkpad.h"
+#include "core/wav/streamed.h"
 
 namespace {
 
@@ -244,20 +245,21 @@ std::uint64_t countchunks(ByteSource& in, std::uint64_t position, std::uint64_t 
 
 // The samples of a data chunk of `size` bytes from `payload` that the file really holds: the declared
 // size, but no more than the input holds from there (an interrupted recording or download), and all of
-// it for the size 0xFFFFFFFF that streaming writers put when they cannot know the length. A count that
-// differs from the declared one is told in one line.
-std::uint32_t datasamples(std::uint64_t inputsize, std::uint64_t payload, std::uint32_t size, std::uint16_t bps,
-                          BoundedLog& log)
+// it for a size its writer did not know (unknownsize). A count that differs from the declared one is
+// told in one line.
+std::uint32_t datasamples(std::uint64_t inputsize, std::uint64_t payload, std::uint32_t size, bool streamed,
+                          std::uint16_t bps, BoundedLog& log)
 {
     if (bps == 0)
         return 0;
     const std::uint64_t held = inputsize > payload ? inputsize - payload : 0;
-    const bool unknown = size == 0xFFFFFFFFu;
+    const bool unknown = unknownsize(size, streamed);
     const std::uint64_t bytes = unknown ? held : std::min<std::uint64_t>(size, held);
     const auto samples = static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes / bps, 0xFFFFFFFFu));
     if (unknown)
-        log.must(strings::format("The data chunk gives no size (FFFFFFFFh): its samples run to the end of the "
+        log.must(strings::format("The data chunk gives no size (%s): its samples run to the end of the "
                                  "file, %lu of them",
+                                 size == 0 ? "0, in a streamed file" : "FFFFFFFFh",
                                  static_cast<unsigned long>(samples)));
     else if (size / bps != samples)
         log.must(strings::format("The data chunk declares %lu samples; the file holds %lu",
@@ -313,10 +315,18 @@ WavVerdict walkwav(ByteSource& in, const std::string& name, const LogSink& sink,
         return reject(in, log, WavVerdict::NotRiff, "Not a RIFF format file");
     // The file size is 8 + RIFF size, kept in 64 bits so that a RIFF size near 4 GiB (as written by
     // streaming recorders that do not know the length) does not wrap to a tiny size.
-    const std::uint64_t filesize = 8 + static_cast<std::uint64_t>(readu32(in));
+    const std::uint32_t riffsize = readu32(in);
+    const bool streamed = streamedriff(riffsize);
+    std::uint64_t filesize = 8 + static_cast<std::uint64_t>(riffsize);
     log(strings::format("File size: %llu bytes", static_cast<unsigned long long>(filesize)));
     if (!readtag(in, "WAVE"))
         return reject(in, log, WavVerdict::NotWave, "Not a WAVE file");
+    if (riffsize == 0) {
+        // A writer that streamed the file left the size as it stood before anything was written: the
+        // chunks run to the end of the file, as they do for FFFFFFFFh.
+        filesize = 8 + static_cast<std::uint64_t>(0xFFFFFFFFu);
+        log("The RIFF size is 0, as a streaming writer leaves it: the chunks are read to the end of the file");
+    }
 
     std::uint16_t formattag = 0;  // 0 until a format chunk is read
     std::uint16_t bits = 0;       // bits per sample of the last format chunk
@@ -348,8 +358,10 @@ WavVerdict walkwav(ByteSource& in, const std::string& name, const LogSink& sink,
                 break;
             }
             d.dataoffset = static_cast<std::uint32_t>(payload);
-            d.nsamples = datasamples(in.size(), payload, size, d.bytespersample, log);
+            d.nsamples = datasamples(in.size(), payload, size, streamed, d.bytespersample, log);
             havedata = true;
+            if (unknownsize(size, streamed))
+                break;  // its samples run to the end of the file: no chunk follows
         } else {
             log("Warning: Unknown chunk");
         }

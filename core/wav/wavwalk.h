@@ -40,13 +40,15 @@ using LogSink = std::function<void(const std::string&)>;
 // accepted file adds no line of its own, so the caller announces it after its own work.
 //
 // The walk always ends: positions are 64-bit and only grow, a chunk whose 8-byte header cannot be
-// read whole ends the walk, and no chunk past 8 + RIFF size is looked at. The chunk after an odd-sized
+// read whole ends the walk, and no chunk past 8 + RIFF size is looked at. A RIFF size of 0, as a
+// streaming writer leaves it, is read as FFFFFFFFh is: the chunks run to the end of the input (one
+// line says so); see core/wav/streamed.h. The chunk after an odd-sized
 // one starts after its pad byte, or right after its payload where a writer left the pad out (the rule
 // of chunkpad.h, which the player's walk follows too). A chunk's fields are read only within its
 // payload: a format field the payload (or the input) does not hold whole reads as 0. The data chunk's
 // sample count is what the input really holds of it: no more than declared, no more than the input
-// has from its start, all of it for the size FFFFFFFFh; a count that differs from the declared one
-// adds one line.
+// has from its start, all of it for the size FFFFFFFFh (and 0 in a streamed file), after which the
+// walk ends; a count that differs from the declared one adds one line.
 //
 // The log is bounded: an ADPCM coefficient list shows its first 64 pairs and one line with the number
 // of the rest; after 10000 lines further ones are only counted, and one line gives their number before

@@ -158,6 +158,32 @@ TEST_F(Writing, TheWindowAnswersWhileAFileIsWritten)
     EXPECT_EQ(vobrin::generatorstate().noisestate, st.noisestate);
 }
 
+// The bar's update that a block posted is still queued when the run's end is handled (finishwriting
+// waits for the thread and ends the run at once): it is dropped, and the bar shows the end, 100 for a
+// written file and 0 for a stopped one.
+TEST_F(Writing, AProgressUpdateThatArrivesAfterTheEndIsIgnored)
+{
+    const struct {
+        const char* what;
+        bool stop;
+        int percent;
+    } cases[] = {{"written", false, 100}, {"stopped", true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gate = std::make_unique<testsupport::Gate>();
+        holdafter(8192);  // the first block's update is posted; nothing has handled it yet
+        startheld();
+        if (c.stop)
+            w->bstopClick();
+        gate->open();
+        w->finishwriting();
+        EXPECT_EQ(w->progress->percent(), c.percent);
+        testsupport::settle();  // the queued update arrives
+        EXPECT_EQ(w->progress->percent(), c.percent);
+        EXPECT_FALSE(w->writing());
+    }
+}
+
 // Stop, Escape, Stop twice and Stop after the last block: one line, no file (an existing one as it
 // was), no temporary file, and the noise where it stood, so that the next file is the one this would
 // have been.

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -267,7 +268,7 @@ TEST(Sound, StopAndReplacingReturnAtOnceAtAnyRateAndASoundEndsWithItsLastSample)
 
 // What plays is the file's samples as they are: 8-bit, 16-bit stereo, 24-bit (as 32-bit samples with
 // the same top three bytes, the device having no 24-bit type), 32-bit integer and float, and the extensible
-// format; and a small mu-law file decoded by SDL (mu-law 0x80, 0x00 and 0xFF are +32124, -32124, 0).
+// format.
 TEST(Sound, EveryStreamedEncodingPlaysItsSamplesUnchanged)
 {
     testsupport::TempDir dir;
@@ -275,7 +276,7 @@ TEST(Sound, EveryStreamedEncodingPlaysItsSamplesUnchanged)
         const char* name;
         Bytes file, played;
     };
-    Bytes u8, s16, s24, s24out, s32, f32, ext, ulaw;
+    Bytes u8, s16, s24, s24out, s32, f32, ext;
     for (int i = 0; i < 3000; ++i) {
         u8.push_back(static_cast<std::uint8_t>(1 + i % 250));
         put16(s16, static_cast<unsigned>(i * 7 + 1));
@@ -294,8 +295,6 @@ TEST(Sound, EveryStreamedEncodingPlaysItsSamplesUnchanged)
         f32.insert(f32.end(), fb, fb + 4);
         put16(ext, static_cast<unsigned>(30000 - i * 3));
     }
-    const std::uint8_t ulawbytes[] = {0x80, 0x00, 0xFF, 0x80, 0x00};
-    const Bytes ulawplayed = pcm16({32124, -32124, 0, 32124, -32124});
     const Case cases[] = {
         {"u8", wavfile(1, 1, 11025, 8, u8), u8},
         {"s16 stereo", wavfile(1, 2, 22050, 16, s16), s16},
@@ -303,10 +302,9 @@ TEST(Sound, EveryStreamedEncodingPlaysItsSamplesUnchanged)
         {"s32", wavfile(1, 1, 32000, 32, s32), s32},  // a rate of its own: s24 plays on a device of 32-bit samples too
         {"f32", wavfile(3, 1, 12000, 32, f32), f32},
         {"extensible", wavfile(1, 1, 24000, 16, ext, true), ext},
-        {"mu-law", wavfile(7, 1, 8000, 8, Bytes(ulawbytes, ulawbytes + 5)), ulawplayed},
     };
     struct Seen {
-        bool done[7];
+        bool done[std::size(cases)];
     };
     Shared<Seen> seen;
     ASSERT_TRUE(inchild([&] {
@@ -324,6 +322,35 @@ TEST(Sound, EveryStreamedEncodingPlaysItsSamplesUnchanged)
         const Bytes raw = testsupport::readFile(dir.file(std::to_string(i) + ".raw"));
         EXPECT_TRUE(endswith(raw, cases[i].played)) << raw.size() << " bytes written";
     }
+}
+
+// A compressed file is refused with the layout walk's reason and never reaches the sound library's
+// own WAV parser and decoders: nothing plays, and no device is opened for it (the disk driver would
+// create its file then).
+TEST(Sound, CompressedFilesAreRefusedAndNothingIsDecoded)
+{
+    testsupport::TempDir dir;
+    const struct {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"mu-law", wavfile(7, 1, 8000, 8, Bytes{0x80, 0x00, 0xFF, 0x80, 0x00})},
+        {"A-law", wavfile(6, 1, 8000, 8, Bytes(64, 0xD5))},
+        {"IMA ADPCM", wavfile(0x11, 1, 8000, 4, Bytes(256, 0x17))},
+        {"MS ADPCM", wavfile(2, 1, 8000, 4, Bytes(256, 0x17))},
+        {"extensible mu-law", wavfile(7, 1, 8000, 8, Bytes(64, 0x80), true)},
+    };
+    outputto(dir.file("out.raw"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string wav = dir.file("compressed.wav");
+        testsupport::writeFile(wav, c.file);
+        std::string why;
+        EXPECT_FALSE(plat::playsound(wav.c_str(), &why));
+        EXPECT_EQ(why, "a compressed coding (only PCM and floating-point samples are played)");
+        EXPECT_FALSE(plat::soundplaying());
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.raw")));
 }
 
 // A 4 GB file starts at once and plays from a fixed buffer: Play reads its header, not its samples.

@@ -120,8 +120,9 @@ TEST(Programs, GeneratorShowsItsWindowAndEndsWithStatusZeroWhenItIsClosed)
     EXPECT_EQ(runAndClose("vobrin", "Vobrin"), 0);
 }
 
-// Without any display: --help and --version answer on standard output with status 0, an unknown
-// option gives the usage on standard error and status 2, and a plain start says there is no display
+// Without any display: --help and --version answer on standard output with status 0 (1 when it
+// cannot be written), an unknown option gives the usage on standard error and status 2, with no
+// control character of the option reaching the terminal, and a plain start says there is no display
 // and ends with status 1 (the toolkit alone would abort).
 TEST(Programs, OptionsWorkWithoutADisplay)
 {
@@ -130,9 +131,18 @@ TEST(Programs, OptionsWorkWithoutADisplay)
         const char* program;
         const char* options;
         int status;
-        const char* out;  // how standard output starts
-        const char* err;  // how standard error starts
+        const char* out;        // how standard output starts
+        const char* err;        // how standard error starts
+        const char* outto = 0;  // where standard output goes, when not to a file the test reads
     } cases[] = {
+        {"tessikw", "--help", 1, "", "tessikw: cannot write to standard output: No space left on device\n",
+         "/dev/full"},
+        {"vobrin", "--version", 1, "", "vobrin: cannot write to standard output: No space left on device\n",
+         "/dev/full"},
+        // tessikw $'-\e]2;x\a\e[2J': a window title and a clear screen, shown as text.
+        {"tessikw", "\"$(printf -- '-\\033]2;x\\007\\033[2J')\"", 2, "",
+         "tessikw: unknown option -?]2;x??[2J\nusage: tessikw"},
+        {"vobrin", "\"$(printf -- '--x\\233\\0332J')\"", 2, "", "vobrin: unknown option --x??2J\nusage: vobrin"},
         {"tessikw", "--help", 0, "usage: tessikw [--help | --version | [--] FILE]\n", ""},
         {"vobrin", "-h", 0, "usage: vobrin [--help | --version]\n", ""},
         {"tessikw", "--version", 0, "tessikw 2.0\nLicence: GPL-3.0-or-later", ""},
@@ -146,7 +156,8 @@ TEST(Programs, OptionsWorkWithoutADisplay)
         SCOPED_TRACE(std::string(c.program) + " " + c.options);
         const std::string out = dir.file("out"), err = dir.file("err");
         const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" TESSIK_RUN_DIR "'/" +
-            std::string(c.program) + " " + c.options + " >" + out + " 2>" + err;
+            std::string(c.program) + " " + c.options + " >" + (c.outto ? c.outto : out) + " 2>" + err;
+        testsupport::writeFile(out, {});
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), c.status);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "analyser/model/log.h"
@@ -170,6 +171,51 @@ TEST_F(ExportsTest, CtrlEWritesTheNumbersListWrites)
         ++rows;
     }
     EXPECT_EQ(rows, listed.size());
+}
+
+// Ctrl+E when the signal's file is no longer the one read (grown, or another file under its name)
+// says only that it changed, as a drawing would, and writes nothing; before any signal is read it
+// says there is no spectrum.
+TEST_F(ExportsTest, CtrlEAfterTheFileChangedSaysSoAndNothingElse)
+{
+    const std::string rec = dir.file("rec.wav");
+    const std::string changed = "The file " + rec + " has changed since it was read; read it again";
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::string line;
+    } cases[] = {
+        {"grown",
+         [&] {
+             std::vector<std::uint8_t> b = testsupport::readFile(rec);
+             b.insert(b.end(), 64, 0);
+             testsupport::writeFile(rec, b);
+         },
+         changed},
+        {"replaced",
+         [&] {
+             testsupport::writeFile(dir.file("other.wav"), testsupport::makeWav({1, 2, 3}, 8000, 16));
+             std::filesystem::rename(dir.file("other.wav"), rec);
+         },
+         changed},
+        {"no signal read", [] { state().signalok = 0; },
+         "Cannot save " + dir.file("spectrum.csv") + ": no spectrum to save; read a signal first"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::setcurrentsignal(rec, {1, -1, 2, -2, 3, -3, 4, -4}, 16, 8000);
+        fpfft->tfftsmin->setText("1");
+        c.change();
+        const auto before = files();
+        answer(dir.file("spectrum.csv"));
+        ffft->show();  // which draws, or says why it cannot
+        testsupport::settle();
+        const std::size_t lines = log().size();
+        press(ffft, Qt::Key_E);
+        EXPECT_EQ(std::vector<std::string>(log().begin() + static_cast<long>(lines), log().end()),
+                  std::vector<std::string>{c.line});
+        EXPECT_EQ(files(), before);
+    }
 }
 
 TEST_F(ExportsTest, CtrlSInMessagesSavesTheLogAsText)

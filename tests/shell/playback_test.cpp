@@ -78,6 +78,37 @@ TEST_F(PlaybackTest, AFileTheReaderAcceptsButThePlayerCannotPlaySaysWhy)
     EXPECT_EQ(log().back(), "Cannot play " + name + ": a block align of 0");
 }
 
+// Play on a compressed file (IMA ADPCM, mu-law) says in one line that it cannot play it and why; its
+// samples are never decoded.
+TEST_F(PlaybackTest, ACompressedFileCannotBePlayedAndSaysWhy)
+{
+    using namespace wavbytes;
+    testsupport::TempDir dir;
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", dir.file("out.raw").c_str(), 1);
+    Bytes ima = fmtpayload(0x11, 1, 8000, 4, {2, 0, 0xF9, 0x01});  // extra size 2, 505 samples per block
+    ima[12] = 0, ima[13] = 1;                                      // block align 256
+    const struct {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"ima.wav", riff({chunk("fmt ", ima), chunk("data", Bytes(512, 0x17))})},
+        {"ulaw.wav", riff({fmtchunk(7, 1, 8000, 8, {0, 0}), chunk("data", Bytes(400, 0x80))})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = dir.file(c.name);
+        testsupport::writeFile(name, c.file);
+        fsound->tsound->setText(name);
+        const std::size_t before = log().size();
+        fsound->mediaplayer->press(plat::MediaButton::Play);
+        EXPECT_FALSE(plat::soundplaying());
+        EXPECT_EQ(std::vector<std::string>(log().begin() + static_cast<long>(before), log().end()),
+                  std::vector<std::string>{"Cannot play " + name +
+                                           ": a compressed coding (only PCM and floating-point samples are played)"});
+    }
+}
+
 namespace {
 
 // P and Escape in the waveform and the spectrogram, on a file read as a user reads it, with the sound

@@ -274,4 +274,29 @@ TEST_F(PlotFrame, FileNameCentredAtEightPixelsPerCharacter)
     EXPECT_EQ(extentOf(plat::clYellow, rect.y1 + 2, 0, w).first, 0);
 }
 
+// A name is drawn as the log shows it: each control or bidirectional character one '?', so that the
+// picture of a hostile name is that of its printable form ("ab\u202Evaw.m13" would otherwise be
+// drawn reversed after "ab", "rec\n\e[2J" with whatever the font makes of the controls).
+TEST_F(PlotFrame, FileNameIsDrawnInItsPrintableForm)
+{
+    const struct {
+        std::string name, shown;
+    } cases[] = {
+        {"ab\xe2\x80\xaevaw.m13][live", "ab?vaw.m13][live"},
+        {"rec\n\x1b[2J.wav", "rec??[2J.wav"},
+        {"\xe2\x81\xa7tab\there\xe2\x81\xa9.wav", "?tab?here?.wav"},
+        {"zero\xe2\x80\x8bwidth\xef\xbb\xbf.wav", "zero?width?.wav"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        state().currentfile = c.shown;
+        draw(1, 10000, -128, 127, 0);
+        const QImage expected = image;
+        state().currentfile = c.name;
+        draw(1, 10000, -128, 127, 0);
+        EXPECT_TRUE(image == expected);
+        EXPECT_EQ(state().currentfile, c.name);  // only the drawing shows it so
+    }
+}
+
 }  // namespace

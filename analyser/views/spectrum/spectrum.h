@@ -26,7 +26,8 @@ void listspectrum();
 
 // The spectrum of List's segment as CSV: a header row, then per bin its number, its frequency in Hz,
 // |F| as List writes it, the amplitude the view plots, and that amplitude on the scale in use.
-// Nothing when there is no signal or it cannot be read (the reader's line is logged).
+// Nothing when there is no signal, or when its file cannot be opened or has changed since it was
+// read (opening it logged why, see opensignal).
 std::optional<std::string> spectrumcsv();
 
 // The wheel over (x, y) of the view's paint box (see viewwheel).

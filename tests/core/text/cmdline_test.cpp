@@ -67,6 +67,15 @@ TEST(CommandLine, ActionsFilesAndProblems)
         {&generator, {"--version"}, A::version, {}, ""},
         {&generator, {"out.wav"}, A::usage, {}, "takes no file"},
         {&generator, {"-platform", "xcb"}, A::usage, {}, "unknown option -platform"},
+        // An option that is echoed holds no control sequence for the terminal that shows it.
+        {&analyser, {"-\x1b]2;x\x07\x1b[2J"}, A::usage, {}, "unknown option -?]2;x??[2J"},
+        {&generator,
+         {"--\x9b"
+          "2J\r\n"},
+         A::usage,
+         {},
+         "unknown option --?2J??"},
+        {&analyser, {"--\xe2\x80\xaeverbose"}, A::usage, {}, "unknown option --?verbose"},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -98,4 +107,28 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputAndAUsageErrorToStandardErrorW
     EXPECT_EQ(wrong.status, 2);
     EXPECT_EQ(wrong.out, "");
     EXPECT_EQ(wrong.err, "vobrin: unknown option --bogus\nusage: vobrin [--help | --version]\n");
+}
+
+// Help and version that cannot be written whole (a full disk, a closed pipe) end with status 1 and one
+// line on standard error, for either program: a script must not take them as printed.
+TEST(CommandLine, AFailedWriteOfHelpOrVersionEndsWithStatusOne)
+{
+    const struct {
+        const cmdline::Program* program;
+        const char* option;
+    } cases[] = {{&analyser, "--help"}, {&analyser, "--version"}, {&generator, "-h"}, {&generator, "-V"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program->name) + " " + c.option);
+        std::FILE* full = std::fopen("/dev/full", "w");
+        ASSERT_NE(full, nullptr);
+        std::FILE* err = std::tmpfile();
+        const int status = cmdline::answer(*c.program, parse(*c.program, {c.option}), full, err);
+        std::fclose(full);
+        EXPECT_EQ(status, 1);
+        std::string said(256, '\0');
+        std::rewind(err);
+        said.resize(std::fread(said.data(), 1, said.size(), err));
+        std::fclose(err);
+        EXPECT_EQ(said, std::string(c.program->name) + ": cannot write to standard output: No space left on device\n");
+    }
 }

@@ -61,3 +61,24 @@ TEST(Printable, FormatCharactersShowAsOneQuestionMarkEach)
     for (const auto& c : cases)
         EXPECT_EQ(strings::printable(c.in), c.out) << c.in;
 }
+
+// Text for a terminal: what printable hides, and also every byte that is not UTF-8, since a terminal
+// not set to UTF-8 takes 0x80..0x9F as controls (0x9B opens a control sequence, as ESC [ does).
+TEST(Printable, TerminalTextAlsoHidesBytesThatAreNotUtf8)
+{
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"-\x1b]2;x\x07\x1b[2J", "-?]2;x??[2J"},  // a title and a clear screen
+        {"csi\x9b"
+         "2J",
+         "csi?2J"},                                                                      // the one-byte CSI
+        {"latin1 \xe9\x85 end\xc2", "latin1 ?? end?"},                                   // not UTF-8, cut sequence
+        {"evil\xe2\x80\xaevaw.txt", "evil?vaw.txt"},                                     // U+202E
+        {"overlong \xe0\x80\xae", "overlong ???"},                                       // not a character
+        {"Gr\xc3\xbc\xc3\x9f \xe6\x97\xa5.wav", "Gr\xc3\xbc\xc3\x9f \xe6\x97\xa5.wav"},  // letters stay
+        {"--frobnicate", "--frobnicate"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(strings::terminaltext(c.in), c.out) << c.in;
+}

@@ -243,16 +243,17 @@ TEST(WavLayout, FilesWithoutALayout)
     }
 }
 
-// Where the RIFF size is too small, as streaming writers leave it, the walk reads on while it has met
-// no data chunk, and stops at the RIFF size once it has; the reader stops there in both cases.
+// Where the RIFF size is too small (a writer that did not count every chunk), the walk reads on while
+// it has met no data chunk, and stops at the RIFF size once it has; the reader stops there in both
+// cases.
 TEST(WavLayout, PastTheRiffSizeOnlyWhileNoDataChunkIsMet)
 {
-    const Bytes streamed = riff({fmt16(), chunk("data", pcm16({1, 2, 3}))}, 0);
-    const WavLayout l = layout(streamed);
+    const Bytes small = riff({fmt16(), chunk("data", pcm16({1, 2, 3}))}, 4);
+    const WavLayout l = layout(small);
     EXPECT_EQ(l.dataoffset, 44u);
     EXPECT_EQ(l.databytes, 6u);
     SignalDescriptor d;
-    MemorySource in(streamed.data(), streamed.size());
+    MemorySource in(small.data(), small.size());
     EXPECT_NE(walkwav(
                   in, "x.wav", [](const std::string&) {}, d),
               WavVerdict::Valid);
@@ -262,6 +263,47 @@ TEST(WavLayout, PastTheRiffSizeOnlyWhileNoDataChunkIsMet)
     Bytes two = first;
     append(two, chunk("data", pcm16({3, 4, 5})));
     EXPECT_EQ(layout(two).databytes, 4u);
+}
+
+// A streamed file (a RIFF size of 0, as the writer left it before it knew the length, or FFFFFFFFh) is
+// read to its end by both walks alike; in one, a data size of 0 gives no length either, and the
+// samples run to the end of the file. Elsewhere a data size of 0 is an empty chunk.
+TEST(WavLayout, BothWalksReadAStreamedFileToItsEnd)
+{
+    const auto data = [](std::uint32_t size, const Bytes& samples) { return chunk("data", samples, size); };
+    const Bytes three = pcm16({1, 2, 3});
+    const Bytes list = chunk("LIST", Bytes{'I', 'N', 'F', 'O'});
+    Bytes seven = three;
+    seven.push_back(9);
+    const struct {
+        const char* what;
+        Bytes file;
+        WavVerdict verdict;
+        std::uint32_t nsamples;
+        std::uint64_t databytes;
+    } cases[] = {
+        {"RIFF 0, data sized", riff({list, fmt16(), data(6, three)}, 0), WavVerdict::Valid, 3, 6},
+        {"RIFF 0, data 0", riff({fmt16(), data(0, three)}, 0), WavVerdict::Valid, 3, 6},
+        {"RIFF 0, data FFFFFFFFh", riff({fmt16(), data(0xFFFFFFFFu, three)}, 0), WavVerdict::Valid, 3, 6},
+        {"RIFF 0, data 0, half a sample more", riff({fmt16(), data(0, seven)}, 0), WavVerdict::Valid, 3, 7},
+        {"RIFF FFFFFFFFh, data 0", riff({fmt16(), data(0, three)}, 0xFFFFFFFFu), WavVerdict::Valid, 3, 6},
+        {"RIFF 0, data 0, no sample yet", riff({fmt16(), data(0, {})}, 0), WavVerdict::EmptyData, 0, 0},
+        {"RIFF sized, data 0", riff({fmt16(), data(0, {}), list}), WavVerdict::EmptyData, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> lines;
+        SignalDescriptor d;
+        MemorySource in(c.file.data(), c.file.size());
+        EXPECT_EQ(walkwav(
+                      in, "x.wav", [&](const std::string& l) { lines.push_back(l); }, d),
+                  c.verdict);
+        EXPECT_EQ(d.nsamples, c.nsamples);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "Unsupported format"), 0);
+        const WavLayout l = layout(c.file);
+        EXPECT_EQ(l.databytes, c.databytes);
+        EXPECT_EQ(l.dataoffset, d.dataoffset);
+    }
 }
 
 TEST(WavLayout, WhatTheSoundOutputCanStream)
@@ -292,7 +334,7 @@ TEST(WavLayout, WhatTheSoundOutputCanStream)
         {with(WavCoding::pcm, 9, 16, 18), 0, "not 1 to 8 channels"},
         {with(WavCoding::pcm, 0, 16, 0), 0, "not 1 to 8 channels"},
         {with(WavCoding::pcm, 1, 16, 0), 0, "a block align of 0"},
-        {with(WavCoding::other, 1, 4, 256), 0, "a compressed coding"},
+        {with(WavCoding::other, 1, 4, 256), 0, "a compressed coding (only PCM and floating-point samples are played)"},
         {with(WavCoding::pcm, 2, 16, 2), 0, "a block align that does not fit the channels and bits per sample"},
         {with(WavCoding::pcm, 1, 12, 2), 0, "a block align that does not fit the channels and bits per sample"},
         {with(WavCoding::pcm, 1, 40, 5), 0, "a sample size that cannot be played"},

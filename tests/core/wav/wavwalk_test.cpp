@@ -182,6 +182,28 @@ TEST(WavWalk, RiffSizeNearFourGigabytesDoesNotWrap)
     EXPECT_EQ(w.d.nsamples, 3u);
 }
 
+// A RIFF size of 0, as a writer that streamed the file left it, is read as FFFFFFFFh is: the chunks run
+// to the end of the file. A data size of 0 there is a length not known: the samples run to the end,
+// and what they hold is never read as a chunk (here they spell one).
+TEST(WavWalk, RiffSizeZeroIsAStreamedFile)
+{
+    Bytes samples;
+    append(samples, chunk("LIST", text("INFO")));
+    const Walk w = walk(riff({fmt16(), chunk("data", samples, 0)}, 0));
+    EXPECT_EQ(w.verdict, WavVerdict::Valid);
+    EXPECT_EQ(w.d.nsamples, 6u);
+    EXPECT_EQ(w.d.dataoffset, 44u);
+    ASSERT_GE(w.lines.size(), 3u);
+    EXPECT_EQ(w.lines[1], "File size: 8 bytes");
+    EXPECT_EQ(w.lines[2],
+              "The RIFF size is 0, as a streaming writer leaves it: the chunks are read to the end of "
+              "the file");
+    EXPECT_EQ(w.lines[w.lines.size() - 2], "Chunk ID: data; Size 0");
+    EXPECT_EQ(
+        w.lines.back(),
+        "The data chunk gives no size (0, in a streamed file): its samples run to the end of the file, 6 of them");
+}
+
 TEST(WavWalk, EighteenBytePcmFormatIsReadAsItsFirstSixteen)
 {
     const Walk w = walk(riff({fmtchunk(1, 1, 8000, 16, {0, 0}), chunk("data", pcm16({1}))}));

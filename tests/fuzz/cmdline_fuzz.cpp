@@ -1,0 +1,14 @@
+// libFuzzer target: the programs' command lines (see cmdline_check.h).
+#include <cstdio>
+#include <cstdlib>
+
+#include "cmdline_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string broken = fuzzcheck::commandline(data, size);
+    if (broken.empty())
+        return 0;
+    std::fprintf(stderr, "invariant broken: %s\n", broken.c_str());
+    std::abort();
+}
