@@ -1,5 +1,6 @@
 #include "platform/canvas.h"
 
+#include <QBuffer>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QWidget>
@@ -24,27 +25,27 @@ QFont canvasFont()
 
 double Canvas::ratio() const
 {
-    return box_->impl().ratio;
+    return surface_->ratio;
 }
 
 int Canvas::width() const
 {
-    return units_ == Units::Device ? box_->impl().image.width() : box_->impl().width;
+    return units_ == Units::Device ? surface_->image.width() : surface_->width;
 }
 
 int Canvas::height() const
 {
-    return units_ == Units::Device ? box_->impl().image.height() : box_->impl().height;
+    return units_ == Units::Device ? surface_->image.height() : surface_->height;
 }
 
 std::uint32_t* Canvas::scanLine(int y)
 {
-    return reinterpret_cast<std::uint32_t*>(box_->impl().image.scanLine(y));
+    return reinterpret_cast<std::uint32_t*>(surface_->image.scanLine(y));
 }
 
 Colour Canvas::pixel(int x, int y) const
 {
-    const QImage& img = box_->impl().image;
+    const QImage& img = surface_->image;
     if (x < 0 || y < 0 || x >= width() || y >= height())
         return clBlack;
     x = dev(x);
@@ -62,14 +63,14 @@ void Canvas::setPixel(int x, int y, Colour c)
 
 void Canvas::changed()
 {
-    auto& impl = box_->impl();
+    auto& impl = *surface_;
     if (!impl.inPaint && impl.widget)
         impl.widget->update();
 }
 
 void Canvas::plot(int x, int y, std::uint32_t raw, bool xorMode)
 {
-    QImage& img = box_->impl().image;
+    QImage& img = surface_->image;
     if (x < 0 || y < 0 || x >= img.width() || y >= img.height())
         return;
     auto* p = reinterpret_cast<std::uint32_t*>(img.scanLine(y)) + x;
@@ -78,7 +79,7 @@ void Canvas::plot(int x, int y, std::uint32_t raw, bool xorMode)
 
 void Canvas::hspan(int x1, int x2, int y, Colour c, bool xorMode)
 {
-    QImage& img = box_->impl().image;
+    QImage& img = surface_->image;
     if (y < 0 || y >= img.height())
         return;
     x1 = std::max(x1, 0);
@@ -97,7 +98,7 @@ void Canvas::hspan(int x1, int x2, int y, Colour c, bool xorMode)
 
 void Canvas::fillspans(int xa, int xb, int ya, int yb, Colour c, bool xorMode)
 {
-    const int height = box_->impl().image.height();
+    const int height = surface_->image.height();
     for (int y = std::max(ya, 0); y <= std::min(yb, height - 1); ++y)
         hspan(xa, xb, y, c, xorMode);
 }
@@ -157,7 +158,7 @@ void Canvas::lineTo(int x, int y)
     const int dx = std::abs(xe - x0), dy = -std::abs(ye - y0);
     const int sx = x0 < xe ? 1 : -1, sy = y0 < ye ? 1 : -1;
     int err = dx + dy;
-    QImage& img = box_->impl().image;
+    QImage& img = surface_->image;
     if (dx == 0 && !dotted && !xorMode && x0 >= 0 && x0 < img.width()) {
         // Fast path for the vertical runs of long waveforms: rows y0 .. ye - sy.
         const int ya = std::max(sy > 0 ? y0 : ye + 1, 0);
@@ -188,7 +189,7 @@ void Canvas::lineTo(int x, int y)
 
 void Canvas::textOut(int x, int y, const std::string& text)
 {
-    QImage& img = box_->impl().image;
+    QImage& img = surface_->image;
     static const QFont font = canvasFont();
     QFontMetrics fm(font);
     const QString s = QString::fromStdString(text);
@@ -228,6 +229,43 @@ int Canvas::textHeight() const
 {
     static const QFont font = canvasFont();
     return QFontMetrics(font).height();
+}
+
+Picture::Picture(int width, int height, double ratio) : impl_(std::make_unique<Impl>()), canvas_(impl_.get())
+{
+    Impl& p = *impl_;
+    p.width = std::max(width, 1);
+    p.height = std::max(height, 1);
+    p.ratio = ratio > 0 ? ratio : 1;
+    p.image = QImage(devicepixels::edge(p.width, p.ratio), devicepixels::edge(p.height, p.ratio), QImage::Format_RGB32);
+    p.image.setDevicePixelRatio(p.ratio);
+    p.image.fill(QColor(0xF0, 0xF0, 0xF0));
+}
+
+Picture::~Picture() = default;
+
+int Picture::width() const
+{
+    return impl_->width;
+}
+
+int Picture::height() const
+{
+    return impl_->height;
+}
+
+std::vector<std::uint8_t> Picture::png() const
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    impl_->image.save(&buffer, "PNG");
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+const QImage& pictureImage(const Picture& picture)
+{
+    return picture.impl().image;
 }
 
 }  // namespace plat

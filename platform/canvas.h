@@ -27,7 +27,9 @@
 // units are the same and every picture is what the rules give. The pen's position is a number in
 // the units of the moveTo or lineTo that set it: move it again after a change of units.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/screen/devicepixels.h"
 
@@ -53,6 +55,8 @@ enum class PenMode { Copy, Xor };
 enum class Units { Logical, Device };
 
 class PaintBox;
+class Picture;
+struct Surface;
 
 class Canvas {
 public:
@@ -105,7 +109,8 @@ public:
 
 private:
     friend class PaintBox;
-    explicit Canvas(PaintBox* box) : box_(box) { }
+    friend class Picture;
+    explicit Canvas(Surface* surface) : surface_(surface) { }
     // In device pixels of the image:
     void plot(int x, int y, std::uint32_t raw, bool xorMode);
     void hspan(int x1, int x2, int y, Colour c, bool xorMode);               // inclusive, clipped
@@ -113,7 +118,7 @@ private:
     // The first device pixel of coordinate p in the current units.
     int dev(int p) const { return units_ == Units::Device ? p : devicepixels::edge(p, ratio()); }
 
-    PaintBox* box_;
+    Surface* surface_;
     Units units_ = Units::Logical;
     Colour penColour_ = clBlack;
     PenStyle penStyle_ = PenStyle::Solid;
@@ -134,6 +139,32 @@ public:
 private:
     Canvas& c_;
     Units was_;
+};
+
+// A picture drawn without a window: an image of a logical size and a device pixel ratio, with the
+// canvas of a paint box of that size on a screen of that ratio. The views draw onto it as onto their
+// boxes, pixel for pixel.
+class Picture {
+public:
+    // width x height logical pixels (at least 1 each), `ratio` device pixels per logical pixel (above
+    // 0); the image starts in the face colour of windows, as a box not yet drawn on.
+    Picture(int width, int height, double ratio = 1);
+    ~Picture();
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    Canvas& canvas() { return canvas_; }
+    int width() const;  // logical
+    int height() const;
+    // The picture as the bytes of a PNG file, at its device resolution.
+    std::vector<std::uint8_t> png() const;
+
+    struct Impl;
+    const Impl& impl() const { return *impl_; }
+
+private:
+    std::unique_ptr<Impl> impl_;
+    Canvas canvas_;
 };
 
 }  // namespace plat

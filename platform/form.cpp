@@ -515,7 +515,7 @@ protected:
 }  // namespace
 
 PaintBox::PaintBox(Form& owner, std::string name)
-    : Control(std::move(name), nullptr), impl_(std::make_unique<Impl>()), canvas_(this)
+    : Control(std::move(name), nullptr), impl_(std::make_unique<Impl>()), canvas_(impl_.get())
 {
     auto* fw = static_cast<FormWidget*>(owner.widget());
     widget_ = new PaintWidget(this, fw->clientArea);

@@ -55,15 +55,24 @@ protected:
     void showEvent(QShowEvent* e) override;
 };
 
-struct PaintBox::Impl {
-    QWidget* widget = nullptr;
+// What a canvas draws on: an image of device pixels, and the widget that shows it, if any.
+struct Surface {
+    QWidget* widget = nullptr;  // shown again after a drawing outside the paint handler
     QImage image;               // device pixels: the logical size times the ratio (see Canvas)
-    int width = 1, height = 1;  // logical size of the box
+    int width = 1, height = 1;  // logical size
     double ratio = 1;           // device pixels per logical pixel of the image
-    bool dirty = true;
     bool inPaint = false;
+};
+
+struct PaintBox::Impl : Surface {
+    bool dirty = true;
     int markerx = -1, markertop = 0, markerbottom = 0;  // the line shown over the image
 };
+
+struct Picture::Impl : Surface { };
+
+// The image of a picture, in device pixels.
+const QImage& pictureImage(const Picture& picture);
 
 // The image behind a paint box, in device pixels (tests compare its pixels; at ratio 1 a device
 // pixel is a logical one).

@@ -9,7 +9,13 @@ void applywindow(double* values)
     const int choice = fpspectrum->swindow->itemIndex();
     if (choice < 1 || choice > 3)
         return;  // rectangular (or none): the block stays as it is, the length is not read
-    const int n = fftlength();
+    applywindow(values, choice, fftlength());
+}
+
+void applywindow(double* values, int choice, int n)
+{
+    if (choice < 1 || choice > 3)
+        return;
     AnalysisState& st = state();
     const double* weights = st.windowweights.weights(choice, n);
     st.windowmean = st.windowweights.mean();  // the parabolic window divides by the mean of its own shape

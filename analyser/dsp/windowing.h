@@ -4,6 +4,8 @@
 
 // Multiplies the first N values (N from the FFT length field) by the chosen analysis window, scaled to mean 1.
 void applywindow(double* values);
+// The same for the window `choice` (0 Rectangular .. 3 Raised cosine) and the length n.
+void applywindow(double* values, int choice, int n);
 
 // Recomputes the window mean for the current window and length.
 void updatewindowmean();

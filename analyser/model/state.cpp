@@ -5,3 +5,9 @@ AnalysisState& state()
     static AnalysisState s;
     return s;
 }
+
+SignalDesc currentsignal()
+{
+    const AnalysisState& st = state();
+    return {st.currentfile, st.samplerate, st.bytespersample, st.dataoffset, st.nsamples, st.signalidentity};
+}

@@ -63,3 +63,16 @@ struct AnalysisState {
 
 // The one instance. Tests reset it with `state() = AnalysisState{}`.
 AnalysisState& state();
+
+// A signal as the reader described it: what reading its samples and drawing it needs.
+struct SignalDesc {
+    std::string file;
+    double samplerate = 0;  // Hz
+    std::uint16_t bytespersample = 0;
+    std::uint32_t dataoffset = 0;
+    std::uint32_t nsamples = 0;
+    fileio::FileIdentity identity;  // the file as the reader saw it
+};
+
+// The current signal's descriptor (currentfile and the descriptor the reader wrote).
+SignalDesc currentsignal();

@@ -14,23 +14,35 @@ SampleReader& signalfile()
     return state().signalfile;
 }
 
+// The name of the file open, for the line of a read that failed.
+std::string& openedname()
+{
+    static std::string name;
+    return name;
+}
+
 }  // namespace
 
 bool opensignal()
 {
-    const AnalysisState& st = state();
-    signalfile().reset(st.bytespersample, st.dataoffset);
+    return opensignal(currentsignal());
+}
+
+bool opensignal(const SignalDesc& signal)
+{
+    signalfile().reset(signal.bytespersample, signal.dataoffset);
+    openedname() = signal.file;
     std::string why;
-    if (!signalfile().open(st.currentfile, &why)) {
-        logprintf("File %s not found", st.currentfile.c_str());
-        logreason(st.currentfile, why);
+    if (!signalfile().open(signal.file, &why)) {
+        logprintf("File %s not found", signal.file.c_str());
+        logreason(signal.file, why);
         return false;
     }
     // A file replaced, cut, grown or rewritten since the reader saw it would be read with a layout
     // that is not its own (zeros past a new end, another format's bytes as samples).
-    if (signalfile().identity() != st.signalidentity) {
+    if (signalfile().identity() != signal.identity) {
         signalfile().close();
-        logchanged(st.currentfile);
+        logchanged(signal.file);
         return false;
     }
     return true;
@@ -69,7 +81,6 @@ std::size_t readsamplesat(std::int64_t n, std::int16_t* s, std::size_t count, st
 void closesignal()
 {
     if (signalfile().isopen() && signalfile().error() != 0)
-        logprintf("The file %s could not be read: %s", state().currentfile.c_str(),
-                  std::strerror(signalfile().error()));
+        logprintf("The file %s could not be read: %s", openedname().c_str(), std::strerror(signalfile().error()));
     signalfile().close();
 }

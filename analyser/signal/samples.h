@@ -11,6 +11,9 @@
 // the file cut, grown or rewritten: device, inode, size or modification time differ), logs one line
 // asking to read it again and returns false. Nothing is drawn or written from it then.
 bool opensignal();
+// The same for the signal `signal` describes.
+struct SignalDesc;
+bool opensignal(const SignalDesc& signal);
 
 // Positions at sample n, numbered from 1 (see SampleReader::seek for n below 1).
 void seeksample(std::int64_t n);

@@ -10,26 +10,26 @@
 #include "core/text/printable.h"
 #include "platform/ui.h"
 
-void clearview(plat::PaintBox& box, Band& band)
+void clearview(plat::Canvas& c, Band* band)
 {
-    plat::Canvas& c = box.canvas();
-    forgetband(c, band);
+    if (band)
+        forgetband(c, *band);
+    else
+        c.setPenMode(plat::PenMode::Copy);
     c.setBrushColour(plat::clBlack);
-    c.fillRect(0, 0, box.width(), box.height());
+    c.fillRect(0, 0, c.width(), c.height());
 }
 
-void noplotarea(plat::PaintBox& box, Band& band, std::int16_t& plotted)
+void noplotarea(plat::Canvas& c, Band* band)
 {
-    clearview(box, band);
-    logprintf("Cannot plot: a view of %d x %d pixels has no room for a plot", box.width(), box.height());
-    plotted = 0;
+    clearview(c, band);
+    logprintf("Cannot plot: a view of %d x %d pixels has no room for a plot", c.width(), c.height());
 }
 
-void cannotplot(plat::PaintBox& box, Band& band, std::int16_t& plotted, const char* axis, double lo, double hi)
+void cannotplot(plat::Canvas& c, Band* band, const char* axis, double lo, double hi)
 {
-    clearview(box, band);
+    clearview(c, band);
     logprintf("Cannot plot: %s limits %g and %g", axis, lo, hi);
-    plotted = 0;
 }
 
 std::string withaxisnote(std::string caption, bool logarithmic)
@@ -44,7 +44,13 @@ void plotframe(plat::PaintBox& box, double xmin, double xmax, double ymin, doubl
                std::int16_t x1, std::int16_t y0, std::int16_t y1, std::int16_t grid, std::int16_t scale,
                std::int16_t xscale)
 {
-    plat::Canvas& c = box.canvas();
+    plotframe(box.canvas(), state().currentfile, xmin, xmax, ymin, ymax, x0, x1, y0, y1, grid, scale, xscale);
+}
+
+void plotframe(plat::Canvas& c, const std::string& file, double xmin, double xmax, double ymin, double ymax,
+               std::int16_t x0, std::int16_t x1, std::int16_t y0, std::int16_t y1, std::int16_t grid,
+               std::int16_t scale, std::int16_t xscale)
+{
     PlotMap m;
     m.x0 = x0;
     m.x1 = x1;
@@ -89,7 +95,7 @@ void plotframe(plat::PaintBox& box, double xmin, double xmax, double ymin, doubl
     c.moveTo(0, y1);
     c.lineTo(x1, y1);
     c.moveTo(x0, y0);
-    c.lineTo(x0, box.height());
+    c.lineTo(x0, c.height());
 
     const std::string top = strings::format("%8g", ymax);
     c.textOut(x0 - c.textWidth(top) - 2, y0, top);
@@ -101,7 +107,7 @@ void plotframe(plat::PaintBox& box, double xmin, double xmax, double ymin, doubl
 
     // In the printable form the log gives it: a control character or a bidirectional control in the
     // name would otherwise be drawn raw, reordering or hiding the characters around it.
-    const std::string name = strings::printable(state().currentfile);
+    const std::string name = strings::printable(file);
     const int n = static_cast<int>(name.size());
     c.textOut((x0 + x1 - 8 * n) / 2, y1 + 2, name);
 }

@@ -37,51 +37,60 @@ SpectrogramColumn& painter()
     return column;
 }
 
-// Brings shift, first sample and span into range, writing each correction back into its field: a
-// shift of 1..n, a stretch of at least one step that lies within samples 1..nsamples.
-void correctsegment(int n)
+// Brings shift, first sample and span into range: a shift of 1..n, a stretch of at least one step
+// that lies within samples 1..nsamples.
+void correctsegment(SpectrogramParams& p, int n, double nsamples)
+{
+    if (p.shift > n)
+        p.shift = n;
+    else if (p.shift < 1)  // the segment loop steps by the shift: zero would never end
+        p.shift = 1;
+    clampstretch(CountValue{p.first}, CountValue{p.segments}, nsamples);
+}
+
+// The same on the fields, each correction written back into its field.
+void correctfields(int n)
 {
     Tfpspectrum& p = *fpspectrum;
     const int shift = strings::strtoint(p.tshift->text());
     if (shift > n)
         p.tshift->setText(strings::fmtd(n));
-    else if (shift < 1)  // the segment loop steps by the shift: zero would never end
+    else if (shift < 1)
         p.tshift->setText(strings::fmtd(1));
     clampstretch(CountField{*p.tsmin}, CountField{*p.tsdelta}, state().nsamples);
 }
 
 }  // namespace
 
-void plotspectrogram()
+ViewDrawing drawspectrogram(plat::Canvas& canvas, const SignalDesc& signal, SpectrogramParams& p, Band* band)
 {
-    AnalysisState& st = state();
-    if (!st.signalok)
-        return;
-    Tfpspectrum& p = *fpspectrum;
-    const int n = fftlength();
-    correctsegment(n);
+    ViewDrawing d;
+    const int n = fftlengthof(p.fftsize);
+    correctsegment(p, n, signal.nsamples);
+    const double rate = signal.samplerate;
 
-    plat::PaintBox& box = *fspectrum->cspectrum;
-    PlotMap m = standardrect(box.width(), box.height());
-    const double tfmin = fieldvalue(*p.tfmin), tfmax = fieldvalue(*p.tfmax);
+    PlotMap m = standardrect(canvas.width(), canvas.height());
+    const double tfmin = p.fmin, tfmax = p.fmax;
     // On the logarithmic axis a lower limit at or below 0 Hz is drawn from the first bin.
-    const int fscale = frequencyscale(st.spectrogramlogaxis != 0);
-    const double flo = drawnlowerlimit(tfmin, st.samplerate, n, fscale);
-    const double tsmin = fieldvalue(*p.tsmin), tsdelta = fieldvalue(*p.tsdelta);
-    const double amin = fieldvalue(*p.tamin), amax = fieldvalue(*p.tamax);
-    const int scale = amplitudescale(p.slog->itemIndex());
-    const int shift = strings::strtoint(p.tshift->text());
+    const int fscale = frequencyscale(p.logfrequency);
+    const double flo = drawnlowerlimit(tfmin, rate, n, fscale);
+    const double tsmin = p.first, tsdelta = p.segments;
+    const double amin = p.amin, amax = p.amax;
+    const int scale = amplitudescale(p.scale);
+    const int shift = p.shift;
     double xlo = tsmin, xhi = tsmin + tsdelta;
-    if (fpwave->stime->itemIndex() == 1) {
-        xlo = (tsmin - 1) / st.samplerate;
-        xhi = (tsmin + tsdelta - 1) / st.samplerate;
+    if (p.seconds) {
+        xlo = (tsmin - 1) / rate;
+        xhi = (tsmin + tsdelta - 1) / rate;
     }
 
     // A box without room for a plot, and limits that would divide by zero, end the drawing on a
     // cleared view, which then no longer answers the pointer: nothing it shows matches a mapping.
-    Band& band = st.spectrograminput.band;
-    if (!hasplotarea(m))
-        return noplotarea(box, band, st.spectrogramplotted);
+    if (!hasplotarea(m)) {
+        noplotarea(canvas, band);
+        d.plotted = false;
+        return d;
+    }
     const char* axis = nullptr;
     double lo = 0, hi = 0;
     if (tsdelta < 1 || degeneraterange(xlo, xhi, scalelinear, m.x1 - m.x0))
@@ -90,8 +99,11 @@ void plotspectrogram()
         axis = "frequency", lo = flo, hi = tfmax;
     else if (degeneraterange(amin, amax, scale, 255))
         axis = "amplitude", lo = amin, hi = amax;
-    if (axis)
-        return cannotplot(box, band, st.spectrogramplotted, axis, lo, hi);
+    if (axis) {
+        cannotplot(canvas, band, axis, lo, hi);
+        d.plotted = false;
+        return d;
+    }
 
     if (fscale == scalelog) {
         const LogCoefficients c = logcoefficients(flo, tfmax, m.y1, m.y0);
@@ -103,42 +115,45 @@ void plotspectrogram()
     }
     m.ax = (m.x1 - m.x0) / tsdelta;
     m.bx = m.x0 - tsmin * m.ax;
-    st.spectrogrammap = m;
+    d.map = m;
+    double levelscale = 0, leveloffset = 0;
     if (scale == scalesqrt) {
-        st.levelscale = 255 / (std::sqrt(amax) - std::sqrt(amin));
-        st.leveloffset = 0 - std::sqrt(amin) * st.levelscale;
+        levelscale = 255 / (std::sqrt(amax) - std::sqrt(amin));
+        leveloffset = 0 - std::sqrt(amin) * levelscale;
     } else if (scale == scalelog) {
-        st.levelscale = 255 / (std::log(amax) - std::log(amin));
-        st.leveloffset = 0 - std::log(amin) * st.levelscale;
+        levelscale = 255 / (std::log(amax) - std::log(amin));
+        leveloffset = 0 - std::log(amin) * levelscale;
     } else {
-        st.levelscale = 255 / (amax - amin);
-        st.leveloffset = 0 - st.levelscale * amin;
+        levelscale = 255 / (amax - amin);
+        leveloffset = 0 - levelscale * amin;
     }
+    d.levelscale = levelscale;
+    d.leveloffset = leveloffset;
 
-    clearview(box, band);
-    if (!opensignal())
-        return;
+    clearview(canvas, band);
+    if (!opensignal(signal))
+        return d;
     const std::uint64_t s0 = static_cast<std::uint32_t>(tsmin);
     const std::uint64_t s1 = s0 + static_cast<std::uint32_t>(tsdelta);
 
-    plotframe(box, xlo, xhi, flo, tfmax, m.x0, m.x1, m.y0, m.y1, st.showgrid, static_cast<std::int16_t>(fscale));
+    const std::int16_t grid = p.grid ? 1 : 0;
+    plotframe(canvas, signal.file, xlo, xhi, flo, tfmax, m.x0, m.x1, m.y0, m.y1, grid,
+              static_cast<std::int16_t>(fscale));
 
     // The cells are laid onto the device pixels of the picture, the screen's full resolution: the
     // same rules on the mapping carried onto them (at ratio 1 the logical pixels and the map itself).
-    plat::Canvas& canvas = box.canvas();
     const PlotMap dm = devicemap(m, canvas.ratio());
-    const double binscale = dm.ay * st.samplerate / n;
+    const double binscale = dm.ay * rate / n;
     unsigned colours[256];
     for (int c = 0; c < 256; ++c)
         colours[c] = palettecolour(c);
     SpectrogramColumn& column = painter();
     plat::DeviceUnits device(canvas);
     if (fscale == scalelog)
-        column.preparelog(n, st.samplerate, dm.ay, dm.by, dm.y0, dm.y1, canvas.height(), scale, st.levelscale,
-                          st.leveloffset, colours);
+        column.preparelog(n, rate, dm.ay, dm.by, dm.y0, dm.y1, canvas.height(), scale, levelscale, leveloffset,
+                          colours);
     else
-        column.prepare(n, binscale, dm.by, dm.y0, dm.y1, canvas.height(), scale, st.levelscale, st.leveloffset,
-                       colours);
+        column.prepare(n, binscale, dm.by, dm.y0, dm.y1, canvas.height(), scale, levelscale, leveloffset, colours);
 
     // Each segment is the n samples from s on. Only the segments whose cells cover a pixel column
     // are read and transformed (found directly, see forpaintedsegments): the picture of any other is
@@ -165,7 +180,7 @@ void plotspectrogram()
                            held = first;
                            for (int i = 0; i < n; ++i)
                                block[i] = raw[i];
-                           applywindow(block);
+                           applywindow(block, p.window, n);
                            realspectrum(n, block);
                            column.lay(block);
                            column.paint(canvas, left, right);
@@ -173,7 +188,29 @@ void plotspectrogram()
     canvas.changed();
     canvas.setUnits(plat::Units::Logical);  // the frame on top, in the view's own pixels
 
-    plotframe(box, xlo, xhi, flo, tfmax, m.x0, m.x1, m.y0, m.y1, st.showgrid, static_cast<std::int16_t>(fscale));
+    plotframe(canvas, signal.file, xlo, xhi, flo, tfmax, m.x0, m.x1, m.y0, m.y1, grid,
+              static_cast<std::int16_t>(fscale));
     closesignal();
-    st.spectrogramplotted = 1;
+    d.plotted = true;
+    return d;
+}
+
+void plotspectrogram()
+{
+    AnalysisState& st = state();
+    if (!st.signalok)
+        return;
+    // The fields' own corrections first, each written back, as the drawing's steps read them.
+    correctfields(fftlength());
+    SpectrogramParams p = spectrogramparams();
+    const ViewDrawing d =
+        drawspectrogram(fspectrum->cspectrum->canvas(), currentsignal(), p, &st.spectrograminput.band);
+    if (d.map)
+        st.spectrogrammap = *d.map;
+    if (d.levelscale) {
+        st.levelscale = *d.levelscale;
+        st.leveloffset = *d.leveloffset;
+    }
+    if (d.plotted)
+        st.spectrogramplotted = *d.plotted ? 1 : 0;
 }

@@ -1,12 +1,29 @@
 #pragma once
 
 #include "analyser/model/eventcode.h"
+#include "analyser/model/state.h"
+#include "analyser/views/drawing.h"
+#include "analyser/views/params.h"
+
+struct Band;
 
 namespace plat {
+class Canvas;
 struct HoverTip;
-}
+}  // namespace plat
 
-// Draws the spectrogram view (paint action of cspectrum).
+// Draws the spectrogram of `signal` with the settings `p` onto the canvas, as large as the canvas is:
+// shift and stretch brought into range (written back into `p`, as the fields get them), the cells of
+// every segment in the palette's colours, and the frame. `band` is the rubber band of the view it is
+// drawn in, forgotten when the picture is cleared. A drawing that cannot be made clears the picture
+// and logs why.
+ViewDrawing drawspectrogram(plat::Canvas& c, const SignalDesc& signal, SpectrogramParams& p, Band* band = nullptr);
+
+// The settings the spectrogram parameters' fields hold, with the waveform's time unit and the views'
+// switches; a field that is not a number throws the conversion error.
+SpectrogramParams spectrogramparams();
+
+// Draws the spectrogram view (paint action of cspectrum) from its fields.
 void plotspectrogram();
 
 // The spectrogram view's interaction: one event code with a pointer position in cspectrum's pixels.

@@ -46,9 +46,9 @@ void drawpalettebar(plat::Canvas& c, const PlotMap& m)
 // (placed by its logarithm when fscale is scalelog, bin 0 then on the left edge): the pixels of a
 // moveTo to bin 0 and a lineTo to each later bin, laid onto the device pixels of the picture (at
 // ratio 1 the logical ones, through the view's own map).
-void drawspectrumline(plat::Canvas& c, const PlotMap& view, const double* amp, int h, int n, int scale, int fscale)
+void drawspectrumline(plat::Canvas& c, const PlotMap& view, const double* amp, int h, int n, int scale, int fscale,
+                      double rate)
 {
-    const double rate = state().samplerate;
     plat::DeviceUnits device(c);
     const PlotMap m = devicemap(view, c.ratio());
     ColumnLine line(c);
@@ -60,25 +60,26 @@ void drawspectrumline(plat::Canvas& c, const PlotMap& view, const double* amp, i
 
 }  // namespace
 
-void plotspectrum()
+ViewDrawing drawspectrum(plat::Canvas& c, const SignalDesc& signal, SpectrumParams& p, Band* band)
 {
-    AnalysisState& st = state();
-    if (!st.signalok)
-        return;
-    guardfirstsample();
+    ViewDrawing d;
+    const double rate = signal.samplerate;
+    // The first sample within the signal: below 1 it is 1, beyond the last sample the one before it
+    // (never less than 1), as the field's guard writes it.
+    const double nsamples = signal.nsamples;
+    if (p.first < 1)
+        p.first = ascount(1);
+    if (p.first > nsamples)
+        p.first = ascount(nsamples - 1 >= 1 ? nsamples - 1 : 1);
 
-    plat::PaintBox& box = *ffft->cfft;
-    plat::Canvas& c = box.canvas();
-    const double fmin = strings::strtofloat(fpfft->tfftfmin->text());
-    const double fmax = strings::strtofloat(fpfft->tfftfmax->text());
-    const double amin = strings::strtofloat(fpfft->tfftamin->text());
-    const double amax = strings::strtofloat(fpfft->tfftamax->text());
-    const int scale = spectrumscale();
+    const double fmin = p.fmin, fmax = p.fmax, amin = p.amin, amax = p.amax;
+    const int scale = amplitudescale(p.scale);
+    const int n = fftlengthof(p.fftsize);
     // On the logarithmic axis a lower limit at or below 0 Hz is drawn from the first bin.
-    const int fscale = frequencyscale(st.spectrumlogaxis != 0);
-    const double flo = fscale == scalelog ? drawnlowerlimit(fmin, st.samplerate, fftlength(), fscale) : fmin;
+    const int fscale = frequencyscale(p.logfrequency);
+    const double flo = fscale == scalelog ? drawnlowerlimit(fmin, rate, n, fscale) : fmin;
 
-    PlotMap m = standardrect(box.width(), box.height());
+    PlotMap m = standardrect(c.width(), c.height());
     if (fscale == scalelog) {
         const LogCoefficients lc = logcoefficients(flo, fmax, m.x0, m.x1);
         m.ax = lc.a;
@@ -91,45 +92,85 @@ void plotspectrum()
     m.ay = (m.y0 - m.y1) / (gmax - gmin);
     m.by = m.y1 - gmin * m.ay;
 
-    Band& band = st.spectruminput.band;
-    if (!hasplotarea(m))
-        return noplotarea(box, band, st.spectrumplotted);
+    if (!hasplotarea(m)) {
+        noplotarea(c, band);
+        d.plotted = false;
+        return d;
+    }
     // Limits that give no scale (equal, or a root or logarithm of a limit out of its domain) are
     // reported once; nothing is divided by them and the view stays cleared.
-    if (degeneraterange(flo, fmax, fscale, m.x1 - m.x0))
-        return cannotplot(box, band, st.spectrumplotted, "frequency", flo, fmax);
-    if (degeneraterange(amin, amax, scale, m.y1 - m.y0))
-        return cannotplot(box, band, st.spectrumplotted, "amplitude", amin, amax);
-    clearview(box, band);
+    if (degeneraterange(flo, fmax, fscale, m.x1 - m.x0)) {
+        cannotplot(c, band, "frequency", flo, fmax);
+        d.plotted = false;
+        return d;
+    }
+    if (degeneraterange(amin, amax, scale, m.y1 - m.y0)) {
+        cannotplot(c, band, "amplitude", amin, amax);
+        d.plotted = false;
+        return d;
+    }
+    clearview(c, band);
 
-    if (!opensignal())
-        return;
-    std::int64_t first = 0;
-    int n = 0;
+    if (!opensignal(signal))
+        return d;
+    const auto first = static_cast<std::int64_t>(std::trunc(p.first));
     Peak peak{0, -1.0};
     {
         SignalCloser closer;
         drawpalettebar(c, m);
-        plotframe(box, flo, fmax, amin, amax, m.x0, m.x1, m.y0, m.y1, st.showgrid, static_cast<std::int16_t>(scale),
-                  static_cast<std::int16_t>(fscale));
+        plotframe(c, signal.file, flo, fmax, amin, amax, m.x0, m.x1, m.y0, m.y1, p.grid ? 1 : 0,
+                  static_cast<std::int16_t>(scale), static_cast<std::int16_t>(fscale));
 
-        first = firstsample();
-        n = fftlength();
-        ffft->setCaption(withaxisnote(strings::format("Spectrum at samples %lu-%lu", static_cast<unsigned long>(first),
-                                                      static_cast<unsigned long>(first + n - 1)),
-                                      st.spectrumlogaxis != 0));
+        d.caption = withaxisnote(strings::format("Spectrum at samples %lu-%lu", static_cast<unsigned long>(first),
+                                                 static_cast<unsigned long>(first + n - 1)),
+                                 p.logfrequency);
         c.setPenColour(plat::clWhite);
 
         double* x = segmentbuffer();
         readsegment(first, n, x);
-        applywindow(x);
+        applywindow(x, p.window, n);
         realspectrum(n, x);
         const int h = spectrumamplitudes(x, n);
         peak = findpeak(x, h);
-        drawspectrumline(c, m, x, h, n, scale, fscale);
+        drawspectrumline(c, m, x, h, n, scale, fscale, rate);
     }
     logprintf("Spectrum of samples %lu - %lu  Max. amplitude: %g, at %g Hz ", static_cast<unsigned long>(first),
-              static_cast<unsigned long>(first + n - 1), peak.amplitude, peak.bin * st.samplerate / n);
-    st.spectrummap = m;
-    st.spectrumplotted = 1;
+              static_cast<unsigned long>(first + n - 1), peak.amplitude, peak.bin * rate / n);
+    d.map = m;
+    d.plotted = true;
+    return d;
+}
+
+SpectrumParams spectrumparams()
+{
+    const AnalysisState& st = state();
+    SpectrumParams p;
+    p.fmin = strings::strtofloat(fpfft->tfftfmin->text());
+    p.fmax = strings::strtofloat(fpfft->tfftfmax->text());
+    p.amin = strings::strtofloat(fpfft->tfftamin->text());
+    p.amax = strings::strtofloat(fpfft->tfftamax->text());
+    p.scale = fpspectrum->slog->itemIndex();
+    p.first = strings::strtofloat(fpfft->tfftsmin->text());
+    p.fftsize = strings::strtoint(fpspectrum->tfftsize->text());
+    p.window = fpspectrum->swindow->itemIndex();
+    p.grid = st.showgrid != 0;
+    p.logfrequency = st.spectrumlogaxis != 0;
+    return p;
+}
+
+void plotspectrum()
+{
+    AnalysisState& st = state();
+    if (!st.signalok)
+        return;
+    // The field's own guard first, written back, as the drawing's steps read it.
+    guardfirstsample();
+    SpectrumParams p = spectrumparams();
+    const ViewDrawing d = drawspectrum(ffft->cfft->canvas(), currentsignal(), p, &st.spectruminput.band);
+    if (d.caption)
+        ffft->setCaption(*d.caption);
+    if (d.map)
+        st.spectrummap = *d.map;
+    if (d.plotted)
+        st.spectrumplotted = *d.plotted ? 1 : 0;
 }

@@ -4,12 +4,29 @@
 #include <string>
 
 #include "analyser/model/eventcode.h"
+#include "analyser/model/state.h"
+#include "analyser/views/drawing.h"
+#include "analyser/views/params.h"
+
+struct Band;
 
 namespace plat {
+class Canvas;
 struct HoverTip;
-}
+}  // namespace plat
 
-// Draws the spectrum view (paint action of cfft).
+// Draws the spectrum of one segment of `signal` with the settings `p` onto the canvas, as large as the
+// canvas is: the first sample brought into the signal (written back into `p`, as the field gets it),
+// the palette bar, the frame and the line of the amplitudes; logs the peak. The caption of the view's
+// window is in the result. `band` is the rubber band of the view it is drawn in. A drawing that
+// cannot be made clears the picture and logs why.
+ViewDrawing drawspectrum(plat::Canvas& c, const SignalDesc& signal, SpectrumParams& p, Band* band = nullptr);
+
+// The settings the spectrum parameters' fields hold, with the spectrogram's FFT length, scale and
+// window and the views' switches; a field that is not a number throws the conversion error.
+SpectrumParams spectrumparams();
+
+// Draws the spectrum view (paint action of cfft) from its fields.
 void plotspectrum();
 
 // The spectrum view's interaction: one event code with a pointer position in cfft's pixels.

@@ -29,6 +29,7 @@
 #include "analyser/views/waveform/params.h"
 #include "core/plot/devicemap.h"
 #include "core/plot/minmaxsummary.h"
+#include "core/plot/stretch.h"
 #include "core/text/convert.h"
 #include "platform/canvas.h"
 #include "platform/ui.h"
@@ -237,10 +238,10 @@ template <class Stream> void tracebycolumns(Tracer& t, Stream& in, std::int64_t 
 }
 
 // Traces samples first..last over `columns` pixel columns, held as T.
-template <class T> void trace(Tracer& t, std::int64_t first, std::int64_t last, std::int64_t columns)
+template <class T>
+void trace(Tracer& t, const MinMaxSummary* summary, std::int64_t first, std::int64_t last, std::int64_t columns)
 {
     // The summary pays where a column holds many of its blocks; a short stretch is read whole.
-    const MinMaxSummary* summary = signalsummary();
     if (summary && summary->blocksize() <= SummaryStream<T>::maxblock &&
         last - first + 1 >= 8 * summary->blocksize() * columns) {
         SummaryStream<T> in(*summary, first);
@@ -257,70 +258,97 @@ constexpr std::int64_t directsamples = std::int64_t{1} << 23;
 
 }  // namespace
 
+ViewDrawing drawwaveform(plat::Canvas& c, const SignalDesc& signal, WaveformParams& p, const WaveformDrawing& how)
+{
+    ViewDrawing d;
+    clampstretch(CountValue{p.first}, CountValue{p.segments}, static_cast<double>(signal.nsamples));
+    const double tymin = p.ymin, tymax = p.ymax;
+    const double txmin = p.first, txdelta = p.segments;
+
+    PlotMap m = standardrect(c.width(), c.height());
+    d.map = m;
+    if (!hasplotarea(m)) {
+        noplotarea(c, how.band);
+        d.plotted = false;
+        return d;
+    }
+    double xa = txmin, xb = txmin + txdelta;
+    if (p.seconds) {
+        xa = sampletime(txmin, signal.samplerate);
+        xb = sampletime(txmin + txdelta, signal.samplerate);
+    }
+    if (degeneraterange(tymin, tymax, scalelinear, m.y1 - m.y0)) {
+        cannotplot(c, how.band, "vertical", tymin, tymax);
+        d.plotted = false;
+        return d;
+    }
+    if (txdelta < 1 || degeneraterange(xa, xb, scalelinear, m.x1 - m.x0)) {
+        cannotplot(c, how.band, "horizontal", txmin, txmin + txdelta);
+        d.plotted = false;
+        return d;
+    }
+    m.ay = (m.y1 - m.y0) / (tymin - tymax);
+    m.by = m.y1 - tymin * m.ay;
+    m.ax = (m.x1 - m.x0) / txdelta;
+    m.bx = m.x0 - txmin * m.ax;
+    d.map = m;
+
+    clearview(c, how.band);
+
+    plotframe(c, signal.file, xa, xb, tymin, tymax, m.x0, m.x1, m.y0, m.y1, p.grid ? 1 : 0, scalelinear);
+
+    if (how.frameonly) {
+        d.plotted = false;  // not complete without its trace: keys wait for it
+        return d;
+    }
+    if (!opensignal(signal))
+        return d;
+    SignalCloser closer;
+    const auto first = static_cast<std::int64_t>(txmin);
+    const auto last = first + static_cast<std::int64_t>(txdelta);
+    seeksample(first);
+    c.setPenColour(plat::clWhite);
+    // The trace is laid onto the device pixels of the picture, the screen's full resolution (at
+    // ratio 1 these are the logical pixels and the map is the view's map itself).
+    plat::DeviceUnits device(c);
+    const PlotMap dm = devicemap(m, c.ratio());
+    Tracer t(c, dm);
+    const std::int64_t columns = dm.x1 - dm.x0 + 1;
+    if (signal.bytespersample <= 2)
+        trace<std::int16_t>(t, how.summary, first, last, columns);
+    else
+        trace<std::int32_t>(t, how.summary, first, last, columns);
+    d.plotted = true;
+    return d;
+}
+
 void plotwaveform()
 {
     AnalysisState& st = state();
     if (st.signalok == 0)
         return;
+    // The fields' own corrections first, each written back, as the drawing's steps read them.
     clampsegment(static_cast<double>(st.nsamples));
+    WaveformParams p = waveformparams();
+    p.grid = st.showgrid != 0;
 
-    plat::PaintBox& box = *fwave->cwave;
-    plat::Canvas& c = box.canvas();
-    const int width = box.width(), height = box.height();
-    const double tymin = fieldvalue(*fpwave->tymin), tymax = fieldvalue(*fpwave->tymax);
-    const double txmin = fieldvalue(*fpwave->txmin), txdelta = fieldvalue(*fpwave->txdelta);
-    const bool seconds = inseconds();
-
-    PlotMap m = standardrect(width, height);
-    st.wavemap = m;
-    Band& band = st.waveinput.band;
-    if (!hasplotarea(m))
-        return noplotarea(box, band, st.waveplotted);
-    double xa = txmin, xb = txmin + txdelta;
-    if (seconds) {
-        xa = sampletime(txmin, st.samplerate);
-        xb = sampletime(txmin + txdelta, st.samplerate);
-    }
-    if (degeneraterange(tymin, tymax, scalelinear, m.y1 - m.y0))
-        return cannotplot(box, band, st.waveplotted, "vertical", tymin, tymax);
-    if (txdelta < 1 || degeneraterange(xa, xb, scalelinear, m.x1 - m.x0))
-        return cannotplot(box, band, st.waveplotted, "horizontal", txmin, txmin + txdelta);
-    m.ay = (m.y1 - m.y0) / (tymin - tymax);
-    m.by = m.y1 - tymin * m.ay;
-    m.ax = (m.x1 - m.x0) / txdelta;
-    m.bx = m.x0 - txmin * m.ax;
-    st.wavemap = m;
-
-    clearview(box, band);
-
-    plotframe(box, xa, xb, tymin, tymax, m.x0, m.x1, m.y0, m.y1, st.showgrid, scalelinear);
-
-    const auto first = static_cast<std::int64_t>(txmin);
-    const auto last = first + static_cast<std::int64_t>(txdelta);
+    WaveformDrawing how;
+    how.band = &st.waveinput.band;
+    how.summary = signalsummary();
     // Right after a read the summary is still being built: a stretch longer than the window can read
     // at once is drawn when it is ready (the frame meanwhile), so the window never waits on the file.
+    const auto first = static_cast<std::int64_t>(p.first);
+    const auto last = first + static_cast<std::int64_t>(p.segments);
     if (last - first + 1 > directsamples && summarybuilding()) {
-        st.waveplotted = 0;  // not complete: keys wait for the trace
+        how.frameonly = true;
         aftersummary([] {
             if (fwave)
                 fwave->cwave->invalidate();
         });
-        return;
     }
-    if (!opensignal())
-        return;
-    SignalCloser closer;
-    seeksample(first);
-    c.setPenColour(plat::clWhite);
-    // The trace is laid onto the device pixels of the picture, the screen's full resolution (at
-    // ratio 1 these are the logical pixels and the map is wavemap itself).
-    plat::DeviceUnits device(c);
-    const PlotMap dm = devicemap(m, c.ratio());
-    Tracer t(c, dm);
-    const std::int64_t columns = dm.x1 - dm.x0 + 1;
-    if (st.bytespersample <= 2)
-        trace<std::int16_t>(t, first, last, columns);
-    else
-        trace<std::int32_t>(t, first, last, columns);
-    st.waveplotted = 1;
+    const ViewDrawing d = drawwaveform(fwave->cwave->canvas(), currentsignal(), p, how);
+    if (d.map)
+        st.wavemap = *d.map;
+    if (d.plotted)
+        st.waveplotted = *d.plotted ? 1 : 0;
 }

@@ -13,6 +13,18 @@ void clampsegment(double nsamples)
     clampstretch(CountField{*fpwave->txmin}, CountField{*fpwave->txdelta}, nsamples);
 }
 
+WaveformParams waveformparams()
+{
+    WaveformParams p;
+    p.ymin = fieldvalue(*fpwave->tymin);
+    p.ymax = fieldvalue(*fpwave->tymax);
+    p.first = fieldvalue(*fpwave->txmin);
+    p.segments = fieldvalue(*fpwave->txdelta);
+    p.seconds = inseconds();
+    p.grid = state().showgrid != 0;
+    return p;
+}
+
 bool inseconds()
 {
     return fpwave->stime->itemIndex() == 1;

@@ -1,0 +1,56 @@
+#pragma once
+// The settings of the three views as plain values: what each parameter window's fields hold, with
+// their starting values, and the switches the keys set (grid, logarithmic frequency axis). A view is
+// drawn from its settings and a signal alone (see drawwaveform, drawspectrogram, drawspectrum), so
+// the windows, their exports and a program without windows make the same pictures.
+//
+// Numbers are kept as a field holds them: a value written into a field and read back is the value
+// these structs keep (see ascount and asvalue), so that a step made on them gives the numbers a
+// user sees in the fields.
+#include <cstdint>
+
+struct WaveformParams {
+    double ymax = 127, ymin = -128;  // "Maximum signal", "Minimum signal", in sample units
+    double first = 1;                // "First sample", numbered from 1
+    double segments = 1;             // "Segments": samples from the first to the last drawn
+    bool seconds = false;            // "Time unit": Seconds (else Samples)
+    bool grid = true;                // the dotted grid
+};
+
+struct SpectrogramParams {
+    int fftsize = 256;               // "FFT length" as typed (the transform rounds it, see fftlengthof)
+    int shift = 128;                 // "Shift step", in samples
+    int scale = 2;                   // "Amplitude scale": 0 Linear, 1 Sqrt, 2 Log
+    int window = 3;                  // "Window": 0 Rectangular, 1 Triangular, 2 Parabolic, 3 Raised cosine
+    double fmin = 0, fmax = 8000;    // "Minimum frequency", "Maximum frequency", Hz
+    int palette = 0;                 // "Palette": 0 Color, 1 B&W
+    double first = 1, segments = 1;  // "First sample", "Segments"
+    double amin = 0.01, amax = 127;  // "Minimum amplitude", "Maximum amplitude"
+    bool seconds = false;            // the time axis follows the waveform's time unit
+    bool grid = true;
+    bool logfrequency = false;  // key L: the frequency axis by its logarithm
+};
+
+struct SpectrumParams {
+    int fftsize = 256;  // the spectrogram's FFT length, scale and window apply here too
+    int scale = 2;
+    int window = 3;
+    double fmin = 0, fmax = 8000;    // "Minimum frequency", "Maximum frequency", Hz
+    double first = 1;                // "First sample" of the analysed block
+    double amin = 0.01, amax = 127;  // "Minimum amplitude", "Maximum amplitude"
+    bool grid = true;
+    bool logfrequency = false;
+};
+
+// A value as a field of counts holds it once written and read back (written in full when whole).
+double ascount(double v);
+// A value as a field of other numbers holds it once written and read back ("%lg").
+double asvalue(double v);
+
+// A count kept in a struct as the stretch clamp (core/plot/stretch.h) reads and writes it: each write
+// keeps the value the field would hold.
+struct CountValue {
+    double& value;
+    double get() const { return value; }
+    void set(double v) const { value = ascount(v); }
+};
