@@ -49,6 +49,23 @@ bool readingrefused()
 
 }  // namespace
 
+const std::vector<MenuRow>& menurows()
+{
+    static const std::vector<MenuRow> rows = {
+        {Command::readsignal, "Readsignal1", "Read signal"},
+        {Command::plotwaveform, "Plotwaveform1", "Plot waveform"},
+        {Command::plotspectrogram, "Plotspectrogram1", "Plot spectrogram"},
+        {Command::plotspectrum, "Plotspectrum1", "Plot spectrum"},
+        {Command::filtersignal, "Filtersignal1", "Filter signal"},
+        {Command::playwavefile, "Playwavefile1", "Play wave file"},
+        {Command::recordwavefile, "Recordwavefile1", "Record wave file"},
+        {Command::setmixer, "Setmixer1", "Set mixer"},
+        {Command::messages, "Messages1", "Messages"},
+        {Command::quit, "Quit1", "Quit"},
+    };
+    return rows;
+}
+
 void connectupcalls()
 {
     upcalls() = {hideparameters, bringupspectrum, commitall};

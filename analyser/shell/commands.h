@@ -17,6 +17,16 @@ enum class Command : unsigned {
     quit = 10,
 };
 
+// One item of the main menu: its command, its name and its caption.
+struct MenuRow {
+    Command command;
+    const char* name;
+    const char* caption;
+};
+
+// The main menu's items in their order, each with its command: the one list the menu is built from.
+const std::vector<MenuRow>& menurows();
+
 // Performs one menu command; a number outside 1..10 does nothing.
 void runcommand(Command command);
 

@@ -54,23 +54,8 @@ plat::RadioGroup* group(plat::Form& form, const std::string& name, int x, int y,
 
 Tfwave::Tfwave() : ViewWindow("fwave", "Tessik", 156, 200, 1044, 373)
 {
-    const char* items[][3] = {
-        {"Readsignal1", "Read signal"},
-        {"Plotwaveform1", "Plot waveform"},
-        {"Plotspectrogram1", "Plot spectrogram"},
-        {"Plotspectrum1", "Plot spectrum"},
-        {"Filtersignal1", "Filter signal"},
-        {"Playwavefile1", "Play wave file"},
-        {"Recordwavefile1", "Record wave file"},
-        {"Setmixer1", "Set mixer"},
-        {"Messages1", "Messages"},
-        {"Quit1", "Quit"},
-    };
-    unsigned command = 1;
-    for (auto& item : items) {
-        addMenuItem("Menu", item[0], item[1], [command] { runcommand(Command{command}); });
-        ++command;
-    }
+    for (const MenuRow& item : menurows())
+        addMenuItem("Menu", item.name, item.caption, [command = item.command] { runcommand(command); });
     // Keyboard ways into the menu; the captions stay as they are.
     setMenuShortcut("Readsignal1", "Ctrl+O");
     setMenuShortcut("Quit1", "Ctrl+Q");
@@ -255,45 +240,64 @@ bool among(const std::vector<Window>& which, Window w)
     return std::find(which.begin(), which.end(), w) != which.end();
 }
 
+// A row of the table: the window's class and pointer make its factory, its pointer and its end.
+template <class T, T*& pointer> WindowRow row(Window id, const char* name, const char* caption, bool tool)
+{
+    return {id,
+            name,
+            caption,
+            [] { return static_cast<plat::Form*>(pointer = new T); },
+            [] { return static_cast<plat::Form*>(pointer); },
+            [] {
+                delete pointer;
+                pointer = nullptr;
+            },
+            tool};
+}
+
 // Each window that exists, in start-up order.
 template <class F> void forwindows(F&& f)
 {
-    for (plat::Form* w : std::initializer_list<plat::Form*>{fwave, fmessages, fpspectrum, fpwave, fpfft, fspectrum,
-                                                            ffilter, ffft, fsound})
-        if (w)
-            f(*w);
+    for (const WindowRow& w : windowrows())
+        if (plat::Form* form = w.form())
+            f(*form);
 }
 
 }  // namespace
 
+const std::vector<WindowRow>& windowrows()
+{
+    // The helper windows belong to the main window: one taskbar entry, kept above it. The
+    // spectrogram is a main view of its own.
+    static const std::vector<WindowRow> rows = {
+        row<Tfwave, fwave>(Window::mainwindow, "fwave", "Tessik", false),
+        row<Tfmessages, fmessages>(Window::messages, "fmessages", "Messages", true),
+        row<Tfpspectrum, fpspectrum>(Window::spectrogramparameters, "fpspectrum", "Spectrogram parameters", true),
+        row<Tfpwave, fpwave>(Window::waveformparameters, "fpwave", "Waveform parameters", true),
+        row<Tfpfft, fpfft>(Window::spectrumparameters, "fpfft", "Spectrum parameters", true),
+        row<Tfspectrum, fspectrum>(Window::spectrogram, "fspectrum", "Spectrogram", false),
+        row<Tffilter, ffilter>(Window::filter, "ffilter", "Filter", true),
+        row<Tffft, ffft>(Window::spectrum, "ffft", "Spectrum", true),
+        row<Tfsound, fsound>(Window::sound, "fsound", "Sound", true),
+    };
+    return rows;
+}
+
 void createwindows()
 {
-    createwindows({Window::mainwindow, Window::messages, Window::spectrogramparameters, Window::waveformparameters,
-                   Window::spectrumparameters, Window::spectrogram, Window::filter, Window::spectrum, Window::sound});
+    std::vector<Window> all;
+    for (const WindowRow& w : windowrows())
+        all.push_back(w.id);
+    createwindows(all);
 }
 
 void createwindows(const std::vector<Window>& which)
 {
     plat::Application::setIcon(programicon, sizeof programicon);
     plat::setHelp("Tessik help", analyserhelp);
-    if (among(which, Window::mainwindow))
-        fwave = new Tfwave;
-    if (among(which, Window::messages))
-        fmessages = new Tfmessages;
-    if (among(which, Window::spectrogramparameters))
-        fpspectrum = new Tfpspectrum;
-    if (among(which, Window::waveformparameters))
-        fpwave = new Tfpwave;
-    if (among(which, Window::spectrumparameters))
-        fpfft = new Tfpfft;
-    if (among(which, Window::spectrogram))
-        fspectrum = new Tfspectrum;
-    if (among(which, Window::filter))
-        ffilter = new Tffilter;
-    if (among(which, Window::spectrum))
-        ffft = new Tffft;
-    if (among(which, Window::sound))
-        fsound = new Tfsound;
+    for (const WindowRow& w : windowrows())
+        if (among(which, w.id))
+            w.create();
     if (fmessages) {
         setlogsink([](const std::string& line) { fmessages->tty1->appendLine(line); });
         setlogblocksink([](std::vector<std::string>&& lines) { fmessages->tty1->appendLines(std::move(lines)); });
@@ -301,12 +305,9 @@ void createwindows(const std::vector<Window>& which)
     connectupcalls();
     if (!fwave)
         return;
-    // The helper windows belong to the main window: one taskbar entry, kept above it. The
-    // spectrogram is a main view of its own.
-    forwindows([](plat::Form& f) {
-        if (&f != fwave && &f != fspectrum)
-            f.setToolWindowOf(*fwave);
-    });
+    for (const WindowRow& w : windowrows())
+        if (plat::Form* form = w.form(); form && w.tool)
+            form->setToolWindowOf(*fwave);
     // A file dropped onto any of them is read as command 1 reads the file chosen.
     forwindows(
         [](plat::Form& f) { f.onDropFiles = [](const std::vector<std::string>& files) { readdropped(files); }; });
@@ -320,22 +321,7 @@ void destroywindows()
     setlogsink(nullptr);
     setlogblocksink(nullptr);
     upcalls() = {};
-    delete fsound;
-    delete ffft;
-    delete ffilter;
-    delete fspectrum;
-    delete fpfft;
-    delete fpwave;
-    delete fpspectrum;
-    delete fmessages;
-    delete fwave;
-    fwave = nullptr;
-    fmessages = nullptr;
-    fpspectrum = nullptr;
-    fpwave = nullptr;
-    fpfft = nullptr;
-    fspectrum = nullptr;
-    ffilter = nullptr;
-    ffft = nullptr;
-    fsound = nullptr;
+    const std::vector<WindowRow>& rows = windowrows();
+    for (auto w = rows.rbegin(); w != rows.rend(); ++w)
+        w->destroy();
 }

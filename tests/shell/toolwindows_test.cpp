@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include "analyser/shell/windows.h"
 #include "shellfixture.h"
 
 using ToolWindowsTest = ShellTest;
@@ -42,10 +43,9 @@ TEST_F(ToolWindowsTest, EveryWindowCarriesTheProgramsIcon)
     const QImage expected =
         QImage(TESSIK_SOURCE_DIR "/packaging/tessikw.png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
     ASSERT_FALSE(expected.isNull());
-    for (plat::Form* f :
-         {static_cast<plat::Form*>(fwave), static_cast<plat::Form*>(fmessages), static_cast<plat::Form*>(fpspectrum),
-          static_cast<plat::Form*>(fpwave), static_cast<plat::Form*>(fpfft), static_cast<plat::Form*>(fspectrum),
-          static_cast<plat::Form*>(ffilter), static_cast<plat::Form*>(ffft), static_cast<plat::Form*>(fsound)}) {
+    for (const WindowRow& row : windowrows()) {
+        plat::Form* f = row.form();
+        ASSERT_NE(f, nullptr) << row.name;
         const QIcon icon = f->widget()->windowIcon();
         ASSERT_FALSE(icon.isNull()) << f->name();
         EXPECT_EQ(icon.pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), expected)
