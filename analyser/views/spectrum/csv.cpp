@@ -22,14 +22,20 @@ std::optional<std::string> spectrumcsv()
     if (!state().signalok)
         return std::nullopt;
     guardfirstsample();
-    if (!opensignal())
+    const SpectrumParams p = spectrumsegmentparams();
+    return spectrumcsv(currentsignal(), p);
+}
+
+std::optional<std::string> spectrumcsv(const SignalDesc& signal, const SpectrumParams& p)
+{
+    if (!opensignal(signal))
         return std::nullopt;
     SignalCloser closer;
-    const std::int64_t first = firstsample();
-    const int n = fftlength();
+    const auto first = static_cast<std::int64_t>(std::trunc(p.first));
+    const int n = fftlengthof(p.fftsize);
     double* x = segmentbuffer();
     readsegment(first, n, x);
-    applywindow(x);
+    applywindow(x, p.window, n);
     realspectrum(n, x);
     // |F| as List gives it, then the amplitudes the view plots, from the same transform.
     std::vector<double> magnitude(static_cast<std::size_t>(n / 2));
@@ -38,11 +44,11 @@ std::optional<std::string> spectrumcsv()
         magnitude[static_cast<std::size_t>(k)] = std::sqrt(a * a + b * b) / n;
     }
     const int h = spectrumamplitudes(x, n);
-    const int scale = spectrumscale();
+    const int scale = amplitudescale(p.scale);
     const char* const scalename = scale == scalesqrt ? "square root" : scale == scalelog ? "logarithmic" : "linear";
     std::string csv = std::string("bin,frequency (Hz),|F| (as List),amplitude,amplitude (") + scalename + " scale)\n";
     for (int k = 0; k < h; ++k) {
-        const double hz = k * state().samplerate / n;
+        const double hz = k * signal.samplerate / n;
         csv += strings::format("%d,%.10g,%.9g,%.9g,%.9g\n", k, hz, magnitude[static_cast<std::size_t>(k)], x[k],
                                scaledamplitude(x[k], scale));
     }

@@ -158,6 +158,16 @@ SpectrumParams spectrumparams()
     return p;
 }
 
+SpectrumParams spectrumsegmentparams()
+{
+    SpectrumParams p;
+    p.first = strings::strtofloat(fpfft->tfftsmin->text());
+    p.fftsize = strings::strtoint(fpspectrum->tfftsize->text());
+    p.window = fpspectrum->swindow->itemIndex();
+    p.scale = fpspectrum->slog->itemIndex();
+    return p;
+}
+
 void plotspectrum()
 {
     AnalysisState& st = state();

@@ -15,11 +15,17 @@ void listspectrum()
     if (!state().signalok)
         return;
     guardfirstsample();
-    if (!opensignal())
+    const SpectrumParams p = spectrumsegmentparams();
+    listspectrum(currentsignal(), p);
+}
+
+void listspectrum(const SignalDesc& signal, const SpectrumParams& p)
+{
+    if (!opensignal(signal))
         return;
     SignalCloser closer;
-    const std::int64_t first = firstsample();
-    const int n = fftlength();
+    const auto first = static_cast<std::int64_t>(std::trunc(p.first));
+    const int n = fftlengthof(p.fftsize);
     const auto from = static_cast<unsigned long>(first), to = static_cast<unsigned long>(first + n - 1);
 
     // The whole listing reaches the log in one block, once it is complete (or a field has ended it).
@@ -31,7 +37,7 @@ void listspectrum()
     for (int i = 0; i < n; ++i)
         logprintf("f[%d]=%d", i, static_cast<int>(x[i]));
 
-    applywindow(x);
+    applywindow(x, p.window, n);
     realspectrum(n, x);
     logprintf("Spectrum at samples %lu-%lu", from, to);
     // Every value divided by n, bin 0 included; b is the sine sum as it stands (the negated imaginary part).

@@ -38,14 +38,22 @@ plat::HoverTip spectrumhover(int x, int y);
 // Commit step of the spectrum parameters (exit of their fields).
 void spectrumcommit();
 
+// The settings of the segment alone, as List and the CSV read them: its first sample, and the FFT
+// length, window and scale of the spectrogram parameters.
+SpectrumParams spectrumsegmentparams();
+
 // "List": writes the segment's samples and spectrum to the log.
 void listspectrum();
+// The same for the segment of `signal` that `p` names (its first sample within the signal).
+void listspectrum(const SignalDesc& signal, const SpectrumParams& p);
 
 // The spectrum of List's segment as CSV: a header row, then per bin its number, its frequency in Hz,
 // |F| as List writes it, the amplitude the view plots, and that amplitude on the scale in use.
 // Nothing when there is no signal, or when its file cannot be opened or has changed since it was
 // read (opening it logged why, see opensignal).
 std::optional<std::string> spectrumcsv();
+// The same for the segment of `signal` that `p` names (its first sample within the signal).
+std::optional<std::string> spectrumcsv(const SignalDesc& signal, const SpectrumParams& p);
 
 // The wheel over (x, y) of the view's paint box (see viewwheel).
 void spectrumwheel(int x, int y, int steps, bool shift, bool ctrl);
