@@ -5,7 +5,14 @@
 
 #include "core/text/printable.h"
 
+// The build names the version (TESSIK_VERSION, from CMake's project(VERSION)); nowhere else is it written.
+#ifndef TESSIK_VERSION
+#error "TESSIK_VERSION is not defined: build through CMake, which takes it from project(VERSION)"
+#endif
+
 namespace cmdline {
+
+const char* const programversion = TESSIK_VERSION;
 
 Parsed parse(const Program& program, int argc, const char* const* argv)
 {

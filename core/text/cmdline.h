@@ -9,7 +9,8 @@
 namespace cmdline {
 
 // The programs' version and licence, as --version, the Help window and the manual pages give them.
-inline constexpr const char* programversion = "2.0";
+// The version is the project's own (CMake's project(VERSION), given to cmdline.cpp at build time).
+extern const char* const programversion;
 inline constexpr const char* programlicence = "GPL-3.0-or-later";
 
 struct Program {

@@ -150,6 +150,10 @@ TEST(Install, ManualPagesRenderWithoutWarnings)
         EXPECT_NE(m.out.find("\nOPTIONS\n"), std::string::npos);
         EXPECT_NE(flat(m.out).find("-V, --version Print the version and the licence"), std::string::npos);
         EXPECT_NE(flat(m.out).find("(GPL-3.0-or-later)"), std::string::npos);
+        // The page's heading names the project's version, as CMake's project(VERSION) gives it.
+        const std::string text = testsupport::readText(prefix() + "/share/man/man1/" + page + ".1");
+        const std::string heading = text.substr(0, text.find('\n'));
+        EXPECT_NE(heading.find(" \"tessik " TESSIK_PROJECT_VERSION "\" "), std::string::npos) << heading;
         EXPECT_NE(flat(m.out).find("/usr/local/share/doc/tessik/LICENSE"), std::string::npos);
     }
 }

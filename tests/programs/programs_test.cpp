@@ -131,7 +131,7 @@ TEST(Programs, OptionsWorkWithoutADisplay)
         const char* program;
         const char* options;
         int status;
-        const char* out;        // how standard output starts
+        std::string out;        // how standard output starts
         const char* err;        // how standard error starts
         const char* outto = 0;  // where standard output goes, when not to a file the test reads
     } cases[] = {
@@ -145,8 +145,9 @@ TEST(Programs, OptionsWorkWithoutADisplay)
         {"vobrin", "\"$(printf -- '--x\\233\\0332J')\"", 2, "", "vobrin: unknown option --x??2J\nusage: vobrin"},
         {"tessikw", "--help", 0, "usage: tessikw [--help | --version | [--] FILE]\n", ""},
         {"vobrin", "-h", 0, "usage: vobrin [--help | --version]\n", ""},
-        {"tessikw", "--version", 0, "tessikw 2.0\nLicence: GPL-3.0-or-later", ""},
-        {"vobrin", "--version", 0, "vobrin 2.0\n", ""},
+        // The project's version, as CMake's project(VERSION) gives it to this test.
+        {"tessikw", "--version", 0, "tessikw " TESSIK_PROJECT_VERSION "\nLicence: GPL-3.0-or-later", ""},
+        {"vobrin", "--version", 0, "vobrin " TESSIK_PROJECT_VERSION "\n", ""},
         {"tessikw", "--frobnicate x.wav", 2, "", "tessikw: unknown option --frobnicate\nusage: tessikw"},
         {"vobrin", "out.wav", 2, "", "vobrin: takes no file\nusage: vobrin"},
         {"tessikw", "x.wav", 1, "", "tessikw: no display"},
@@ -164,7 +165,7 @@ TEST(Programs, OptionsWorkWithoutADisplay)
         const std::string said = testsupport::readText(out), complained = testsupport::readText(err);
         EXPECT_EQ(said.rfind(c.out, 0), 0u) << said;
         EXPECT_EQ(complained.rfind(c.err, 0), 0u) << complained;
-        if (*c.out == '\0') {
+        if (c.out.empty()) {
             EXPECT_EQ(said, "");
         }
         if (*c.err == '\0') {

@@ -99,6 +99,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputAndAUsageErrorToStandardErrorW
 
     const Answered version = answered(generator, parse(generator, {"-V"}));
     EXPECT_EQ(version.status, 0);
+    EXPECT_STREQ(cmdline::programversion, TESSIK_PROJECT_VERSION) << "the project's version, from CMake";
     EXPECT_EQ(version.out.rfind(std::string("vobrin ") + cmdline::programversion + "\nLicence: GPL-3.0-or-later", 0),
               0u)
         << version.out;
