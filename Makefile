@@ -11,10 +11,13 @@ BUILD      ?= build
 PREFIX     ?= /usr/local
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_ARGS ?=
+# The one clang-format that lays out the code: Debian 12's, installed by scripts/deps.sh test. Another
+# release lays out some constructs differently, so format-check never calls whatever is installed.
+CLANG_FORMAT := clang-format-14
 LAUNCHER   := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: deps deps-test build build-tests run run-generator test test-pure test-arm64 format-check install uninstall screenshots bench fuzz asan tsan clean
+.PHONY: deps deps-test build build-tests run run-generator test test-pure test-arm64 format format-check install uninstall screenshots bench fuzz asan tsan clean
 
 deps:
 	@scripts/deps.sh
@@ -50,8 +53,12 @@ test: build-tests test-pure format-check
 
 # Every tracked C and C++ source laid out as .clang-format says (CI runs it as part of make test).
 format-check: deps-test
-	@git ls-files '*.c' '*.cpp' '*.h' '*.inc' | xargs clang-format --dry-run -Werror
+	@git ls-files '*.c' '*.cpp' '*.h' '*.inc' | xargs $(CLANG_FORMAT) --dry-run -Werror
 	@echo "Every source is formatted"
+
+# Lays out every tracked C and C++ source in place with the same clang-format.
+format: deps-test
+	@git ls-files '*.c' '*.cpp' '*.h' '*.inc' | xargs $(CLANG_FORMAT) -i
 
 # The pure tier alone, configured as on a machine without Qt and SDL and with the transform's portable
 # path alone (as a build for another processor has it): the pure library and its tests must build
