@@ -17,7 +17,8 @@ CLANG_FORMAT := clang-format-14
 LAUNCHER   := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: deps deps-test build build-tests run run-generator test test-pure test-arm64 format format-check install uninstall screenshots bench fuzz asan tsan clean
+.PHONY: deps deps-test build build-tests run run-generator test test-pure test-arm64 format format-check install uninstall \
+        screenshots bench fuzz fuzz-build fuzz-smoke asan asan-ci tsan clean
 
 deps:
 	@scripts/deps.sh
@@ -99,11 +100,24 @@ bench:
 	@cmake --build $(BUILD)-bench --target tessik_bench
 	cd $(BUILD)-bench && ./bench/tessik_bench $(BENCH_ARGS)
 
-# Whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer, in Debug. Every error of
+# either ends the test that met it: the build never lets UBSan recover, and UBSAN_OPTIONS halts on an
+# error in the programs that the tests start too.
+SANITIZER_ENV := UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 asan: deps-test
-	@cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSIK_SANITIZE=ON $(LAUNCHER) >/dev/null
+	@cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSIK_SANITIZE=ON $(LAUNCHER) $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(BUILD)-asan
-	cd $(BUILD)-asan && ctest --output-on-failure -j2
+	cd $(BUILD)-asan && $(SANITIZER_ENV) ctest --output-on-failure -j2
+
+# The same sanitizers sized for CI: the pure tests and the program tests (tests/programs, the built
+# programs driven on a virtual display), with only those two test executables and what they start
+# built (in the same folder as make asan). ctest picks their tests by the label each test carries,
+# the name of its executable.
+ASAN_CI_TESTS := pure_tests programs_tests
+asan-ci: deps-test
+	@cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSIK_SANITIZE=ON $(LAUNCHER) $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(BUILD)-asan --target $(ASAN_CI_TESTS)
+	cd $(BUILD)-asan && $(SANITIZER_ENV) ctest --output-on-failure -j2 -L '^(pure_tests|programs_tests)$$'
 
 # The tests whose work runs on threads of its own, under ThreadSanitizer: saving files (the flush
 # thread), the filter's run, vobrin's writing, the waveform summary, the sound output and the jobs
@@ -142,14 +156,37 @@ fuzz_seeds_wavlayout  := $(wildcard tests/core/wav/layout-corpus tests/core/wav/
 fuzz_seeds_fieldtext  := $(wildcard tests/core/text/fieldtext-corpus)
 fuzz_seeds_cmdline    := $(wildcard tests/core/text/cmdline-corpus)
 fuzz_seeds_printable  := $(wildcard tests/core/text/printable-corpus)
+FUZZ_TARGETS := wavreader filterfile wavlayout fieldtext cmdline printable
+# $(call fuzzrun,target,seconds,folder): runs the target's fuzzer from its seeds for that many seconds;
+# new inputs go to folder/corpus (the seed folders of the tree are only read), findings to folder/.
+fuzzrun = mkdir -p $(3)/corpus && $(BUILD)-fuzz/tests/fuzz/$(1)_fuzz -max_total_time=$(2) -timeout=10 \
+    -max_len=$(fuzz_maxlen_$(1)) -artifact_prefix=$(3)/ $(3)/corpus $(fuzz_seeds_$(1))
+
+# The fuzz targets, built with clang (each needs only the pure sources it tests).
+fuzz-build:
+	@scripts/deps.sh fuzz
+	@CXX=clang++ CC=clang cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIK_FUZZ=ON \
+	    $(LAUNCHER) $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(BUILD)-fuzz --target $(FUZZ_TARGETS:%=%_fuzz)
+
 fuzz:
 	@$(if $(fuzz_seeds_$(FUZZ_TARGET)),,$(error FUZZ_TARGET must be wavreader, filterfile, wavlayout, fieldtext, cmdline or printable))
-	@scripts/deps.sh fuzz
-	@CXX=clang++ CC=clang cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIK_FUZZ=ON >/dev/null
-	@cmake --build $(BUILD)-fuzz --target $(FUZZ_TARGET)_fuzz
-	mkdir -p fuzz-out/$(FUZZ_TARGET)/corpus
-	$(BUILD)-fuzz/tests/fuzz/$(FUZZ_TARGET)_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=$(fuzz_maxlen_$(FUZZ_TARGET)) \
-	    -artifact_prefix=fuzz-out/$(FUZZ_TARGET)/ fuzz-out/$(FUZZ_TARGET)/corpus $(fuzz_seeds_$(FUZZ_TARGET))
+	@$(MAKE) --no-print-directory fuzz-build FUZZ_TARGETS=$(FUZZ_TARGET)
+	$(call fuzzrun,$(FUZZ_TARGET),$(FUZZ_SECONDS),fuzz-out/$(FUZZ_TARGET))
+
+# Every fuzz target for FUZZ_SMOKE_SECONDS (default 30) from its seeds, one after the other, as CI
+# runs them: any finding (a crash, a sanitizer's report, a leak, an input slower than 10 s, memory
+# beyond libFuzzer's limit) fails, with the fuzzer's last lines and the input that found it, kept in
+# $(BUILD)-fuzz/smoke/<target>/. Each run starts from the seeds alone.
+FUZZ_SMOKE_SECONDS ?= 30
+fuzz-smoke: fuzz-build
+	@set -e; $(foreach t,$(FUZZ_TARGETS),\
+	    echo "fuzz-smoke: $(t) for $(FUZZ_SMOKE_SECONDS) s"; rm -rf $(BUILD)-fuzz/smoke/$(t); \
+	    mkdir -p $(BUILD)-fuzz/smoke/$(t); \
+	    if ! $(call fuzzrun,$(t),$(FUZZ_SMOKE_SECONDS),$(BUILD)-fuzz/smoke/$(t)) 2>$(BUILD)-fuzz/smoke/$(t)/log; then \
+	        tail -n 60 $(BUILD)-fuzz/smoke/$(t)/log; \
+	        echo "fuzz-smoke: $(t) found a fault; its input and log are in $(BUILD)-fuzz/smoke/$(t)/"; exit 1; \
+	    fi; tail -n 1 $(BUILD)-fuzz/smoke/$(t)/log;)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-pure $(BUILD)-arm64 $(BUILD)-asan $(BUILD)-tsan $(BUILD)-bench $(BUILD)-fuzz

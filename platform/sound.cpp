@@ -5,7 +5,8 @@
 // side holds while it reads a file or waits for the device. Stop, replacing a sound and a sound's end
 // never wait for an audio thread (pausing a device still writes a buffer of silence every period, so
 // it is never done): the window's thread hands a sound over, or takes it back, and returns at once.
-// Only the close of a device kept longest unused, for a format beyond the kept ones, waits.
+// Only the close of a device waits: the one kept longest unused, for a format beyond the kept ones,
+// or every device at closesound.
 //
 // A device is opened for each format (rate, sample type, channels) and kept for the next sound of that
 // format. When its sound ends or is stopped, its callback waits inside the device's thread until the
@@ -254,12 +255,18 @@ struct PlayClock {
 
 struct Player {
     std::mutex mutex;
+    std::condition_variable ended;  // a device's sound ended, or every sound was dropped
     unsigned long long sounds = 0;  // counts the sounds started: the last one's number
     unsigned long long latest = 0;  // the number of the sound started last while it plays; 0 after
     PlayClock clock;
     std::condition_variable wake;                  // a device's callback waits on it while there is nothing to play
     std::vector<std::unique_ptr<Device>> devices;  // changed by the window's thread only
     unsigned long long uses = 0;                   // counts the sounds handed to devices
+    bool ready = false;                            // the sound output is open; the window's thread only
+    // The observer of the buffers filled, under its own mutex: the audio threads call a copy of it
+    // outside every lock, so that it may hold them.
+    std::mutex observermutex;
+    std::shared_ptr<const SoundObserver> observer;
 };
 
 // Never destroyed: the audio threads may still run while the program ends.
@@ -292,16 +299,28 @@ void SDLCALL feed(void* userdata, Uint8* out, int len)
                 break;
             // The buffer before this call held the last samples, and the device has taken it.
             dev.current.reset();
-            dev.busy = false;
+            if (dev.busy) {
+                dev.busy = false;
+                p.ended.notify_all();
+            }
             if (dev.sound == p.latest)
                 p.latest = 0;
             p.wake.wait(lock);
         }
     }
     const std::int64_t first = dev.current->fill(out, static_cast<std::size_t>(len), dev.silence);
-    std::lock_guard<std::mutex> lock(p.mutex);
-    p.clock = {dev.current->serial, first, len / dev.current->framebytes(), Clock::now(),
-               static_cast<double>(dev.freq)};
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        p.clock = {dev.current->serial, first, len / dev.current->framebytes(), Clock::now(),
+                   static_cast<double>(dev.freq)};
+    }
+    std::shared_ptr<const SoundObserver> observer;
+    {
+        std::lock_guard<std::mutex> lock(p.observermutex);
+        observer = p.observer;
+    }
+    if (observer && *observer)
+        (*observer)(dev.current->serial, first);
 }
 
 // Frames per device buffer: about 1/20 s, a power of two from 1 to 4096. Small at low rates, so that a
@@ -332,6 +351,7 @@ void closeoldest()
             p.latest = 0;
     }
     p.wake.notify_all();
+    p.ended.notify_all();
     SDL_CloseAudioDevice((*oldest)->id);
     p.devices.erase(oldest);
 }
@@ -373,15 +393,17 @@ Device* deviceFor(const SDL_AudioSpec& spec, std::string& why)
     return p.devices.back().get();
 }
 
+// Opens the sound output at the first sound, and again at the first one after closesound.
 bool audioready()
 {
-    static bool ready = [] {
+    Player& p = player();
+    if (!p.ready) {
         // SDL would otherwise catch SIGINT and SIGTERM for an event loop the programs do not run, and
         // neither Ctrl+C nor kill would end them any more.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    }();
-    return ready;
+        p.ready = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    }
+    return p.ready;
 }
 
 // Every device drops its sound; `next` (if any) becomes the pending sound of `target`. Returns the
@@ -400,6 +422,7 @@ unsigned long long handover(Device* target, std::unique_ptr<Sound> next)
             d->busy = false;
         }
         p.latest = 0;
+        p.ended.notify_all();
         if (target && next) {
             number = next->serial = ++p.sounds;
             p.latest = number;
@@ -483,6 +506,40 @@ bool soundplaying()
     Player& p = player();
     std::lock_guard<std::mutex> lock(p.mutex);
     return std::any_of(p.devices.begin(), p.devices.end(), [](const auto& d) { return d->busy; });
+}
+
+void waitsoundended()
+{
+    Player& p = player();
+    std::unique_lock<std::mutex> lock(p.mutex);
+    p.ended.wait(lock, [&] {
+        return std::none_of(p.devices.begin(), p.devices.end(), [](const auto& d) { return d->busy; });
+    });
+}
+
+void closesound()
+{
+    Player& p = player();
+    if (!p.ready)
+        return;
+    handover(nullptr, nullptr);
+    while (!p.devices.empty())
+        closeoldest();
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        p.latest = 0;
+        p.clock = PlayClock{};
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    p.ready = false;
+}
+
+void setsoundobserver(SoundObserver observer)
+{
+    Player& p = player();
+    auto next = observer ? std::make_shared<const SoundObserver>(std::move(observer)) : nullptr;
+    std::lock_guard<std::mutex> lock(p.observermutex);
+    p.observer = std::move(next);
 }
 
 }  // namespace plat

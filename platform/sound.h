@@ -1,6 +1,7 @@
 #pragma once
 // Asynchronous playback of a WAV file by name through the sound output.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,25 @@ bool playsound(const char* name, std::string* why = nullptr);
 
 // True while a sound started by playsound or playstretch still has samples to play.
 bool soundplaying();
+
+// Waits until no sound plays (soundplaying() is false): woken by the audio thread that finds a
+// sound's last samples taken by its device, or by a stop. Returns at once when nothing plays.
+void waitsoundended();
+
+// Stops whatever plays and closes every sound device and the sound output; the next sound opens them
+// again. Each close waits for its device's thread, at most a buffer. A program need not call it (its
+// devices end with it); a test calls it when a case ends, so that the next case starts with no device
+// open, and so that SDL's disk driver has written all of its output file.
+void closesound();
+
+// Called on a device's audio thread each time it has filled a buffer with samples of a sound: the
+// sound's number (as playstretch and soundposition give it) and the frame of that sound the buffer
+// starts with, below 0 for the silence that goes before the sound's first frame. It runs inside the
+// device's callback, before the buffer goes to the device, so it can hold the audio thread there: a
+// test does, to show that nothing on the window's thread waits for that thread, and a test waits on
+// it for buffers played instead of on the clock. One observer at a time; an empty one removes it.
+using SoundObserver = std::function<void(unsigned long long sound, std::int64_t firstframe)>;
+void setsoundobserver(SoundObserver observer);
 
 // A stretch of a file of PCM mono samples: `count` samples of `bytes` bytes each (1: unsigned 8-bit;
 // 2, 3, 4: signed little-endian) from byte `offset`, played at `rate` samples a second.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
@@ -37,16 +36,6 @@ struct Gate {
     }
 };
 
-// Runs the message loop until cond holds or about 10 s passed.
-template <class Cond> bool loopUntil(Cond cond)
-{
-    for (int i = 0; i < 10000 && !cond(); ++i) {
-        plat::Application::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return cond();
-}
-
 }  // namespace
 
 TEST(Job, TheWindowAnswersWhileItRunsAndItsEndComesBackToTheWindowsThread)
@@ -71,12 +60,12 @@ TEST(Job, TheWindowAnswersWhileItRunsAndItsEndComesBackToTheWindowsThread)
     // An event posted while the work waits at its gate is handled: the window's thread is free.
     bool answered = false;
     plat::post([&] { answered = true; });
-    EXPECT_TRUE(loopUntil([&] { return answered; }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return answered; }));
     EXPECT_TRUE(job.running());
     EXPECT_EQ(done, 0);
 
     gate.release();
-    EXPECT_TRUE(loopUntil([&] { return !job.running(); }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !job.running(); }));
     EXPECT_EQ(done, 1);
     EXPECT_NE(workedOn, window);
     EXPECT_EQ(doneOn, window);
@@ -107,7 +96,7 @@ TEST(Job, CancelStopsTheWorkAndWaitEndsItAtOnce)
 
     // The job takes a new work once the last has ended.
     ASSERT_TRUE(job.start([](const std::atomic<bool>&) {}, [&] { ++done; }));
-    EXPECT_TRUE(loopUntil([&] { return !job.running(); }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !job.running(); }));
     EXPECT_EQ(done, 2);
 }
 
@@ -136,7 +125,7 @@ TEST(Job, AnExceptionOfTheWorkIsShownAndTheJobEnds)
     plat::Job job;
     int done = 0;
     ASSERT_TRUE(job.start([](const std::atomic<bool>&) { throw std::runtime_error("disk gone"); }, [&] { ++done; }));
-    EXPECT_TRUE(loopUntil([&] { return !job.running(); }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !job.running(); }));
     EXPECT_EQ(done, 1);
     EXPECT_EQ(testsupport::shownExceptions(), std::vector<std::string>{"disk gone"});
 }

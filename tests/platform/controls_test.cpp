@@ -7,7 +7,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <QTimer>
+#include <QEvent>
+#include <QMetaObject>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -212,6 +213,25 @@ TEST_F(ControlsTest, OpenDialogAnswerHookChoosesOrCancels)
     OpenDialog::setAnswer(nullptr);
 }
 
+namespace {
+
+// Closes each dialog as it is shown: the event filter sees the dialog's show event, and the close is
+// queued, so it comes once the dialog's own loop runs.
+struct DialogCloser : QObject {
+    int closes = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* dialog = qobject_cast<QDialog*>(watched)) {
+                ++closes;
+                QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+            }
+        return false;
+    }
+};
+
+}  // namespace
+
 // The toolkit's own dialog, shown for real and closed, reads and writes no settings file: its
 // folder for settings is a fresh one here, and stays empty.
 TEST_F(ControlsTest, OpenDialogKeepsNoSettings)
@@ -224,18 +244,11 @@ TEST_F(ControlsTest, OpenDialogKeepsNoSettings)
     std::ofstream(config.file("QtProject.conf")) << settings;
     OpenDialog* dlg = form.addOpenDialog("fio", "Wave file|*.wav", "test.wav");
     OpenDialog::setAnswer(nullptr);
-    int closes = 0;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            ++closes;
-            shown->reject();
-        }
-    });
-    closer.start(20);
+    DialogCloser closer;
+    qApp->installEventFilter(&closer);
     EXPECT_FALSE(dlg->execute());
-    closer.stop();
-    EXPECT_EQ(closes, 1);
+    qApp->removeEventFilter(&closer);
+    EXPECT_EQ(closer.closes, 1);
     std::vector<std::string> files;
     for (const auto& e : std::filesystem::recursive_directory_iterator(config.path()))
         files.push_back(e.path().filename().string());

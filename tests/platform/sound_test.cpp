@@ -1,13 +1,14 @@
 // Sound goes to SDL's disk driver in the tests: the output file receives what was played.
 //
 // The driver writes through a buffered stream, which reaches the file in whole blocks while the device
-// runs and completely only when the device closes or the process ends. The programs never close a
-// device, so each test plays in a child process of its own and reads the output after the child has
-// ended. The child records what it saw in memory shared with the test.
+// runs and completely only when the device closes or the process ends. Each test plays in a child
+// process of its own and reads the output after the child has ended. The child records what it saw in
+// memory shared with the test. Nothing waits on the clock: a test waits for the audio thread's events
+// (a buffer filled, a sound ended) and holds that thread at a gate where it must be busy.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -23,27 +25,32 @@
 #include <unistd.h>
 
 #include "platform/sound.h"
+#include "support/gate.h"
+#include "support/soundbuffers.h"
 #include "support/testsupport.h"
 #include "support/wavbytes.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<std::uint8_t>;
 
-bool waitUntilDone(int seconds = 10)
+// Waits for the sound to end, as the audio thread reports it; true once nothing plays.
+bool waitUntilDone()
 {
-    for (int i = 0; i < seconds * 100 && plat::soundplaying(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    plat::waitsoundended();
     return !plat::soundplaying();
 }
 
-// Milliseconds that `fn` took.
-double timed(const std::function<void()>& fn)
+// Bytes the calling thread has read through the system so far (its read calls, whatever the file).
+long long bytesreadbythisthread()
 {
-    const auto t0 = Clock::now();
-    fn();
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    std::istringstream in(testsupport::readText("/proc/thread-self/io"));
+    std::string key;
+    long long value = -1;
+    while (in >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return -1;
 }
 
 // Memory the child writes and the test reads after it ended.
@@ -216,8 +223,10 @@ TEST(Sound, PlayingAFileSendsItsSamplesToTheOutputAndStopEndsIt)
 }
 
 // Stop and a Play that replaces a sound return at once, however long a buffer of the device lasts (at
-// 1 Hz the audio thread writes a sample a second), and a sound that ends leaves its last sample as
-// the last thing written: nothing, not even silence, follows it.
+// 1 Hz the audio thread writes a sample a second): they never wait for the audio thread, which is held
+// here inside its callback, at a gate, while they are called (a call that waited for it would never
+// return, and the child would end by its alarm). A sound that ends leaves its last sample as the last
+// thing written: nothing, not even silence, follows it.
 TEST(Sound, StopAndReplacingReturnAtOnceAtAnyRateAndASoundEndsWithItsLastSample)
 {
     struct Case {
@@ -235,30 +244,50 @@ TEST(Sound, StopAndReplacingReturnAtOnceAtAnyRateAndASoundEndsWithItsLastSample)
         testsupport::writeFile(last, testsupport::makeWav(ending, c.rate, 16));
 
         struct Seen {
-            double replace, stop, playAfterStop;
+            bool heldina, heldinb;               // the audio thread stood at the gate in a's, then b's callback
+            bool replaced, stopped, playedlast;  // each call returned while the audio thread was held
             bool playingAfterStop, done;
             bool sigdefault;
         };
         Shared<Seen> seen;
         ASSERT_TRUE(inchild([&] {
             outputto(out, true);
+            // The audio thread is held in the callback of the first buffer of the first sound and of the
+            // second one.
+            testsupport::Gate ina, inb;
+            const std::atomic<bool> never{false};
+            plat::setsoundobserver([&, sounds = 0, last = 0ULL](unsigned long long sound, std::int64_t) mutable {
+                if (sound == last)
+                    return;
+                last = sound;
+                if (++sounds == 1)
+                    ina.pass(never);
+                else if (sounds == 2)
+                    inb.pass(never);
+            });
             plat::playsound(a.c_str());
-            std::this_thread::sleep_for(std::chrono::milliseconds(60));
-            seen->replace = timed([&] { plat::playsound(b.c_str()); });
-            std::this_thread::sleep_for(std::chrono::milliseconds(60));
-            seen->stop = timed([] { plat::playsound(nullptr); });
+            seen->heldina = ina.reached();
+            seen->replaced = plat::playsound(b.c_str());
+            ina.open();
+            seen->heldinb = inb.reached();
+            plat::playsound(nullptr);
+            seen->stopped = true;
             seen->playingAfterStop = plat::soundplaying();
-            seen->playAfterStop = timed([&] { plat::playsound(last.c_str()); });
-            seen->done = waitUntilDone(20);
+            seen->playedlast = plat::playsound(last.c_str());
+            inb.open();
+            seen->done = waitUntilDone();
+            plat::setsoundobserver({});
             struct sigaction term {
             }, intr{};
             sigaction(SIGTERM, nullptr, &term);
             sigaction(SIGINT, nullptr, &intr);
             seen->sigdefault = term.sa_handler == SIG_DFL && intr.sa_handler == SIG_DFL;
-        }));
-        EXPECT_LT(seen->replace, 50.0);
-        EXPECT_LT(seen->stop, 50.0);
-        EXPECT_LT(seen->playAfterStop, 50.0);
+        })) << "a call waited for the held audio thread";
+        EXPECT_TRUE(seen->heldina);
+        EXPECT_TRUE(seen->heldinb);
+        EXPECT_TRUE(seen->replaced);
+        EXPECT_TRUE(seen->stopped);
+        EXPECT_TRUE(seen->playedlast);
         EXPECT_FALSE(seen->playingAfterStop);
         EXPECT_TRUE(seen->done);
         EXPECT_TRUE(seen->sigdefault) << "SDL installed signal handlers";
@@ -353,7 +382,9 @@ TEST(Sound, CompressedFilesAreRefusedAndNothingIsDecoded)
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.raw")));
 }
 
-// A 4 GB file starts at once and plays from a fixed buffer: Play reads its header, not its samples.
+// A 4 GB file starts at once and plays from a fixed buffer: Play reads its header, not its samples
+// (the window's thread reads a few blocks through the system at most), and memory stays bounded
+// while the device takes buffer after buffer.
 TEST(Sound, AHugeFileStartsAtOnceWithBoundedMemory)
 {
     testsupport::TempDir dir;
@@ -367,27 +398,33 @@ TEST(Sound, AHugeFileStartsAtOnceWithBoundedMemory)
         ASSERT_EQ(truncate(wav.c_str(), static_cast<off_t>(header.size() + datasize)), 0);  // sparse
     }
     struct Seen {
-        double play;
-        bool playing;
+        long long read;
+        bool started, playing;
         long grown;
     };
     Shared<Seen> seen;
     ASSERT_TRUE(inchild([&] {
         outputto(dir.file("out.raw"), true);
+        testsupport::SoundBuffers buffers;
         const long before = residentKiB();
-        seen->play = timed([&] { plat::playsound(wav.c_str()); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const long long readbefore = bytesreadbythisthread();
+        plat::playsound(wav.c_str());
+        seen->read = bytesreadbythisthread() - readbefore;
+        seen->started = buffers.waitfor(buffers.latest(), 8);  // about a third of a second of sound
         seen->playing = plat::soundplaying();
         seen->grown = residentKiB() - before;
         plat::playsound(nullptr);
     }));
-    EXPECT_LT(seen->play, 100.0);
+    EXPECT_LT(seen->read, 1 << 20) << "bytes read by Play";
+    EXPECT_TRUE(seen->started);
     EXPECT_TRUE(seen->playing);
     EXPECT_LT(seen->grown, 16 * 1024) << "KiB";
 }
 
 // A name that is not a regular file is refused at once, even a pipe without a writer (whose open
-// would wait for one) or an endless device; nothing plays and nothing waits.
+// would wait for one; the child would end by its alarm) or an endless device, and a compressed file
+// is not read through: each call reads a few blocks through the system at most, nothing plays and
+// nothing waits.
 TEST(Sound, NamesThatAreNoRegularFileNeverBlockAndPlayNothing)
 {
     testsupport::TempDir dir;
@@ -397,7 +434,7 @@ TEST(Sound, NamesThatAreNoRegularFileNeverBlockAndPlayNothing)
     // A compressed file beyond the size SDL decodes into memory.
     testsupport::writeFile(big, wavfile(7, 1, 8000, 8, Bytes(5u << 20, 0x80)));
     struct Seen {
-        double took[5];
+        long long read[5];
         bool playing[5];
     };
     Shared<Seen> seen;
@@ -406,13 +443,15 @@ TEST(Sound, NamesThatAreNoRegularFileNeverBlockAndPlayNothing)
         [&] {
             outputto(dir.file("out.raw"), true);
             for (size_t i = 0; i < std::size(names); ++i) {
-                seen->took[i] = timed([&] { plat::playsound(names[i].c_str()); });
+                const long long before = bytesreadbythisthread();
+                plat::playsound(names[i].c_str());
+                seen->read[i] = bytesreadbythisthread() - before;
                 seen->playing[i] = plat::soundplaying();
             }
         },
         10));
     for (size_t i = 0; i < std::size(names); ++i) {
-        EXPECT_LT(seen->took[i], 100.0) << names[i];
+        EXPECT_LT(seen->read[i], 1 << 20) << names[i];
         EXPECT_FALSE(seen->playing[i]) << names[i];
     }
 }
@@ -547,11 +586,13 @@ TEST(Sound, ThePositionFollowsTheSamplesTheOutputTook)
     const int count = 10 * buffer;                     // whole buffers: no silence within the sound
     testsupport::writeFile(name, rawsamples(bytes, count + 100, 0));
     const std::string out = dir.file("out.raw");
-    constexpr int most = 1000;  // looks kept (the sound lasts under half a second, looked at every 7 ms)
+    // Looks kept: one each time the position has moved by an eighth of a buffer or the output has
+    // grown since the last one kept, about 80 over the sound's ten buffers.
+    constexpr int most = 1000;
     struct Seen {
         int looks;
         double before[most], heard[most], after[most];
-        bool started, ended, stopped;
+        bool started, ended, restarted, stopped;
     };
     Shared<Seen> seen;
     ASSERT_TRUE(inchild([&] {
@@ -563,21 +604,29 @@ TEST(Sound, ThePositionFollowsTheSamplesTheOutputTook)
         const unsigned long long sound =
             plat::playstretch({name, 0, static_cast<std::uint64_t>(count), bytes, static_cast<std::uint32_t>(rate)});
         seen->started = sound > 0;
+        double keptheard = -buffer, keptafter = -1;
         while (const auto now = plat::soundposition()) {
             const double before = written();
             const auto at = plat::soundposition();
             const double after = written();
             if (!at || seen->looks == most)
                 break;
+            if (at->heard - keptheard < buffer / 8.0 && after == keptafter) {
+                std::this_thread::yield();
+                continue;
+            }
+            keptheard = at->heard;
+            keptafter = after;
             seen->before[seen->looks] = before;
             seen->heard[seen->looks] = at->heard;
             seen->after[seen->looks] = after;
             ++seen->looks;
-            std::this_thread::sleep_for(std::chrono::milliseconds(7));
         }
         seen->ended = !plat::soundplaying();
-        plat::playstretch({name, 0, static_cast<std::uint64_t>(count), bytes, static_cast<std::uint32_t>(rate)});
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        testsupport::SoundBuffers buffers;
+        const unsigned long long again =
+            plat::playstretch({name, 0, static_cast<std::uint64_t>(count), bytes, static_cast<std::uint32_t>(rate)});
+        seen->restarted = buffers.waitfor(again, 1);  // under way
         plat::playsound(nullptr);
         seen->stopped = !plat::soundposition().has_value();
     }));
@@ -606,5 +655,6 @@ TEST(Sound, ThePositionFollowsTheSamplesTheOutputTook)
     EXPECT_TRUE(seen->started);
     EXPECT_GT(seen->looks, 20);  // the sound lasts over 0.4 s
     EXPECT_TRUE(seen->ended);
+    EXPECT_TRUE(seen->restarted);
     EXPECT_TRUE(seen->stopped);
 }

@@ -2,16 +2,15 @@
 #include <QImage>
 #include <QTest>
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <thread>
 
 #include "analyser/shell/playback.h"
 #include "analyser/signal/reader.h"
 #include "platform/qtinternal.h"
 #include "platform/sound.h"
 #include "shellfixture.h"
+#include "support/soundbuffers.h"
 #include "support/wavbytes.h"
 
 using PlaybackTest = ShellTest;
@@ -28,15 +27,17 @@ TEST_F(PlaybackTest, PlayPlaysTheNamedFileStopStopsAndOnlyAFailureIsLogged)
     const std::string wav = dir.file("a.wav");
     testsupport::writeFile(wav, testsupport::makeWav(samples, 8000, 16));
 
+    testsupport::SoundBuffers buffers;
     fsound->tsound->setText(wav);
     fsound->mediaplayer->press(plat::MediaButton::Play);
     EXPECT_TRUE(plat::soundplaying());  // asynchronous: the click returned while it plays
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    EXPECT_TRUE(plat::soundplaying());  // a one-second sound
+    ASSERT_TRUE(buffers.waitfor(buffers.latest(), 4));  // a few of the one-second sound's 32 buffers
+    EXPECT_TRUE(plat::soundplaying());
     fsound->mediaplayer->press(plat::MediaButton::Stop);
     EXPECT_FALSE(plat::soundplaying());
     EXPECT_TRUE(log().empty());
 
+    plat::closesound();  // the disk driver writes the rest of its file
     const auto raw = testsupport::readFile(out);
     size_t start = 0;
     while (start + 1 < raw.size() && raw[start] == 0 && raw[start + 1] == 0)
@@ -153,14 +154,11 @@ protected:
 
     static void key(plat::Form* form, Qt::Key k) { QTest::keyClick(form->widget(), k); }
 
-    // Runs the message loop for about `ms` milliseconds (the cursor's ticker fires meanwhile).
-    static void run(int ms)
+    // Runs the message loop (the cursor's ticker fires meanwhile) until neither view shows the cursor.
+    static bool untilthecursorgoes()
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        return testsupport::waitUntil(
+            [] { return fwave->cwave->markerX() == -1 && fspectrum->cspectrum->markerX() == -1; });
     }
 
     testsupport::TempDir dir;
@@ -192,15 +190,20 @@ TEST_F(PlayShown, PPlaysTheShownStretchWithACursorThatRedrawsNothing)
     }
     const std::size_t before = log().size();
 
+    testsupport::SoundBuffers buffers;
     key(fwave, Qt::Key_P);
     ASSERT_EQ(log().size(), before + 1);
     EXPECT_EQ(log().back(), "Playing samples 20001 to 42050 of " + state().currentfile + ": P or Escape stops");
     EXPECT_TRUE(plat::soundplaying());
+    const unsigned long long sound = buffers.latest();
 
-    // The line stands inside each plot, at the sample being heard, and moves to the right.
+    // The line stands inside each plot, at the sample being heard, and moves to the right: after each
+    // buffer the device takes (2048 samples, 93 of the plot's pixels), the ticker moves it on.
     std::vector<int> xs;
     for (int i = 0; i < 8; ++i) {
-        run(40);
+        ASSERT_TRUE(buffers.waitfor(sound, i + 2));
+        const int was = fwave->cwave->markerX();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return fwave->cwave->markerX() > was; })) << "step " << i;
         xs.push_back(fwave->cwave->markerX());
         const PlotMap& m = state().wavemap;
         EXPECT_GE(xs.back(), m.x0);
@@ -221,29 +224,30 @@ TEST_F(PlayShown, PPlaysTheShownStretchWithACursorThatRedrawsNothing)
     EXPECT_EQ(draws, 0);
 
     // The sound ends by itself; the line goes with it.
-    for (int i = 0; i < 100 && plat::soundplaying(); ++i)
-        run(20);
-    run(60);
+    plat::waitsoundended();
     EXPECT_FALSE(plat::soundplaying());
-    EXPECT_EQ(fwave->cwave->markerX(), -1);
-    EXPECT_EQ(fspectrum->cspectrum->markerX(), -1);
+    EXPECT_TRUE(untilthecursorgoes());
     EXPECT_EQ(draws, 0);
     EXPECT_EQ(log().size(), before + 1);
 
-    // What reached the output: silence that fills the first buffer, then the stretch, sample for sample.
-    // The driver's stream holds back up to a buffer (2048 samples at this rate) until the device closes,
-    // which the program never does.
+    // What reached the output: silence that fills the first buffer, then the stretch, sample for sample
+    // (no sample of the file is 0), and at most silence after it. Closing the sound output makes the
+    // driver write the rest of its file, which the program itself never needs.
+    plat::closesound();
     const auto raw = testsupport::readFile(out);
     std::size_t start = 0;
     while (start + 1 < raw.size() && raw[start] == 0 && raw[start + 1] == 0)
         start += 2;
-    const std::size_t written = (raw.size() - start) / 2;
-    EXPECT_LE(written, 22050u);
-    EXPECT_GE(written, 22050u - 2048u);
+    std::size_t written = 0;
+    while (start + 2 * written + 1 < raw.size() && (raw[start + 2 * written] | raw[start + 2 * written + 1]) != 0)
+        ++written;
+    EXPECT_EQ(written, 22050u);
     for (std::size_t i = 0; i < written && i < 22050; ++i) {
         const int v = static_cast<int16_t>(raw[start + 2 * i] | (raw[start + 2 * i + 1] << 8));
         ASSERT_EQ(v, samples[20000 + i]) << "sample " << 20001 + i;
     }
+    for (std::size_t k = start + 2 * written; k < raw.size(); ++k)
+        ASSERT_EQ(raw[k], 0) << "byte " << k << " after the stretch";
 }
 
 // P again or Escape stops at once, in either view; pressed many times quickly, P never leaves two
@@ -257,19 +261,19 @@ TEST_F(PlayShown, PAgainEscapeAndTheSoundWindowsStopEndIt)
         plat::Form* form;
         std::function<void()> stop;
     };
+    testsupport::SoundBuffers buffers;
     for (const Case& c : {Case{"P again", fwave, [] { key(fwave, Qt::Key_P); }},
                           Case{"Escape", fspectrum, [] { key(fspectrum, Qt::Key_Escape); }},
                           Case{"Sound Stop", fspectrum, [] { fsound->mediaplayer->press(plat::MediaButton::Stop); }}}) {
         SCOPED_TRACE(c.name);
         key(c.form, Qt::Key_P);
-        run(80);
+        ASSERT_TRUE(buffers.waitfor(buffers.latest(), 2));  // under way
+        testsupport::settle();
         EXPECT_TRUE(plat::soundplaying());
         EXPECT_GE(fwave->cwave->markerX(), 0);
         c.stop();
-        run(60);
         EXPECT_FALSE(plat::soundplaying());
-        EXPECT_EQ(fwave->cwave->markerX(), -1);
-        EXPECT_EQ(fspectrum->cspectrum->markerX(), -1);
+        EXPECT_TRUE(untilthecursorgoes());
     }
     EXPECT_EQ(log().size(), before + 3);
 
@@ -278,7 +282,8 @@ TEST_F(PlayShown, PAgainEscapeAndTheSoundWindowsStopEndIt)
         key(i % 2 ? static_cast<plat::Form*>(fspectrum) : fwave, Qt::Key_P);
         QCoreApplication::processEvents();
     }
-    run(60);
+    ASSERT_TRUE(buffers.waitfor(buffers.latest(), 2));
+    testsupport::settle();
     EXPECT_TRUE(plat::soundplaying());
     const auto now = plat::soundposition();
     ASSERT_TRUE(now.has_value());

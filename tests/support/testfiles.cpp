@@ -1,6 +1,7 @@
 #include "support/testfiles.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -69,15 +71,49 @@ std::vector<std::string> listFolder(const std::string& path)
     return names;
 }
 
-bool waitsOnFifo(const std::string& fifo, const std::function<void()>& action, int patiencems)
+namespace {
+
+// Whether the thread `tid` of this process sleeps in the kernel on the named pipe `fifo`: in an open
+// waiting for a partner at the other end (only the open of a named pipe sleeps there; which pipe is
+// not told, and the tests have but one), or in a read or a write of it, waiting for data or for room. The kernel tells where a thread sleeps
+// (/proc/.../wchan) and the call it sleeps in (/proc/.../syscall, whose first argument is a read's or a
+// write's file descriptor).
+bool sleepsonfifo(pid_t tid, const std::string& fifo)
+{
+    const std::string task = "/proc/self/task/" + std::to_string(tid);
+    std::string wchan = readText(task + "/wchan");
+    if (wchan == "wait_for_partner")
+        return true;
+    if (wchan != "pipe_read" && wchan != "pipe_write" && wchan != "pipe_wait")
+        return false;
+    std::istringstream call(readText(task + "/syscall"));
+    long number = 0;
+    std::string fd;
+    if (!(call >> number >> fd))
+        return false;
+    struct stat pipe, target;
+    const std::string opened = "/proc/self/fd/" + std::to_string(std::strtol(fd.c_str(), nullptr, 0));
+    return ::stat(opened.c_str(), &pipe) == 0 && ::stat(fifo.c_str(), &target) == 0 && pipe.st_dev == target.st_dev &&
+        pipe.st_ino == target.st_ino;
+}
+
+}  // namespace
+
+bool waitsOnFifo(const std::string& fifo, const std::function<void()>& action)
 {
     std::mutex m;
     std::condition_variable cv;
     bool done = false;
     bool released = false;
+    const pid_t acting = ::gettid();
     std::thread watchdog([&] {
         std::unique_lock lock(m);
-        if (cv.wait_for(lock, std::chrono::milliseconds(patiencems), [&] { return done; }))
+        // Looks at where the acting thread sleeps until the action is done; only a sleep on the pipe
+        // counts, however long the action takes.
+        while (!cv.wait_for(lock, std::chrono::milliseconds(1), [&] { return done; }))
+            if (sleepsonfifo(acting, fifo))
+                break;
+        if (done)
             return;
         released = true;
         // A reader of ours releases a writer waiting in open(); a writer of ours, closed at once,

@@ -30,10 +30,12 @@ bool fileExists(const std::string& path);
 // The names in a folder, sorted: what a case leaves behind there.
 std::vector<std::string> listFolder(const std::string& path);
 
-// Runs `action` and tells whether it waited on the named pipe `fifo`. A watchdog that finds the action
-// still running after `patiencems` opens both ends of the pipe itself and drains it, which releases an
-// open(), a read or a write stuck on it: a fault then fails the test instead of hanging it.
-bool waitsOnFifo(const std::string& fifo, const std::function<void()>& action, int patiencems = 2000);
+// Runs `action` and tells whether it waited on the named pipe `fifo`. A watchdog looks at where the
+// acting thread sleeps in the kernel while the action runs; once it sleeps on the pipe (in an open()
+// waiting for a partner, or in a read or a write of it), the watchdog opens both ends of the pipe
+// itself and drains it, which releases the call: a fault then fails the test instead of hanging it.
+// An action that is merely slow never counts as waiting.
+bool waitsOnFifo(const std::string& fifo, const std::function<void()>& action);
 
 // While alive, no file this process writes can grow beyond `bytes`: a write past that point fails
 // with EFBIG ("File too large"), the way a full disk fails with ENOSPC. SIGXFSZ is ignored meanwhile.

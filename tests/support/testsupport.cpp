@@ -2,20 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <mutex>
-#include <stdexcept>
-#include <thread>
+#include <QTimer>
 
 #include "platform/app.h"
 
@@ -38,6 +25,18 @@ void settle()
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
+}
+
+bool waitUntil(const std::function<bool()>& cond)
+{
+    bool expired = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&expired] { expired = true; });
+    guard.start(60000);
+    while (!cond() && !expired)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return cond();
 }
 
 }  // namespace testsupport

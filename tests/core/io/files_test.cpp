@@ -14,6 +14,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -51,8 +52,9 @@ TEST_F(OpenRegular, ReadsARegularFileAndThroughALink)
     }
 }
 
-// The guard of the cases below: a plain open of a pipe without a partner waits, and the watchdog both
-// sees that and releases it.
+// The guard of the cases below: a plain open of a pipe without a partner waits, and so does a write
+// beyond what the pipe holds; the watchdog both sees that and releases it. Waiting on another pipe is
+// not waiting on this one.
 TEST_F(OpenRegular, WatchdogCatchesAnOpenThatWaits)
 {
     ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
@@ -62,10 +64,42 @@ TEST_F(OpenRegular, WatchdogCatchesAnOpenThatWaits)
             [&] {
                 if (std::FILE* f = std::fopen(path("pipe").c_str(), mode))
                     std::fclose(f);
-            },
-            100))
+            }))
             << mode;
     }
+    EXPECT_TRUE(testsupport::waitsOnFifo(path("pipe"), [&] {
+        const int fd = ::open(path("pipe").c_str(), O_RDWR);  // both ends: the open itself never waits
+        ASSERT_GE(fd, 0);
+        const std::vector<char> more(1 << 20, 'x');  // beyond what a pipe holds
+        for (std::size_t written = 0; written < more.size();) {
+            const ssize_t n = ::write(fd, more.data() + written, more.size() - written);
+            ASSERT_GT(n, 0);
+            written += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+    })) << "a write into a full pipe";
+
+    // Writes that wait on another pipe, which a thread of the test drains: not a wait on this one.
+    ASSERT_EQ(mkfifo(path("other").c_str(), 0600), 0);
+    std::thread drain([&] {
+        const int fd = ::open(path("other").c_str(), O_RDONLY);
+        char sink[4096];
+        while (fd >= 0 && ::read(fd, sink, sizeof sink) > 0) {
+        }
+        ::close(fd);
+    });
+    EXPECT_FALSE(testsupport::waitsOnFifo(path("pipe"), [&] {
+        const int fd = ::open(path("other").c_str(), O_RDWR);  // (an open that waits counts, on any pipe)
+        ASSERT_GE(fd, 0);
+        const std::vector<char> more(1 << 20, 'x');
+        for (std::size_t written = 0; written < more.size();) {
+            const ssize_t n = ::write(fd, more.data() + written, more.size() - written);
+            ASSERT_GT(n, 0);
+            written += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+    })) << "writes into another pipe";
+    drain.join();
 }
 
 // Every case answers at once with the reason; a FIFO without a writer would block a plain open.
