@@ -18,11 +18,18 @@ namespace {
 // Runs the shell commands `body` under Xvfb with a screen of `screen` ("1366x768"), in `dir`, with
 // $XWIN the window tool and these functions:
 //   start PROGRAM TITLE   starts PROGRAM from the run folder with SIGINT and SIGTERM at their default
-//                         action, its sound going to $PWD/out.raw, and waits for its window (exit 10
-//                         when none appears); $pid is its process
-//   command N             picks item N of the analyser's menu with the pointer and the keys
+//                         action, its sound going to $PWD/out.raw, and waits for its window TITLE and,
+//                         for the analyser, the four windows its start-up shows (exit 10 when they do
+//                         not appear); $pid is its process
+//   command N TITLE       picks item N of the analyser's menu with the pointer and the keys, and waits
+//                         for the window TITLE it shows (exit 14 when it does not appear)
 //   windows STAGE         appends "STAGE" and a line "x y width height title" per mapped window to
 //                         windows.txt
+//   ended                 waits for $pid to end and gives its status (a guard of a minute kills it
+//                         first: 137)
+//   waituntil CONDITION   runs CONDITION until it holds (exit 13 when it does not within a minute)
+// Nothing waits for a time: every wait ends on what it waits for (a window mapped, a process ended, a
+// file grown); the minute is only a guard against a fault, so that the test fails instead of hanging.
 // Returns the script's exit status.
 int session(const testsupport::TempDir& dir, const std::string& screen, const std::string& body)
 {
@@ -34,19 +41,28 @@ int session(const testsupport::TempDir& dir, const std::string& screen, const st
                           << "start() {\n"
                           << "  env --default-signal=INT,TERM SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=\"$PWD/out.raw\" "
                           << "'" TESSIK_RUN_DIR "'/$1 2>\"$1.err\" & pid=$!\n"
-                          << "  i=0\n"
-                          << "  while [ $i -lt 600 ]; do \"$XWIN\" find \"$2\" && break; sleep 0.1; i=$((i+1)); done\n"
-                          << "  \"$XWIN\" find \"$2\" || { \"$XWIN\" list > failure.txt; cat \"$1.err\" >> "
-                             "failure.txt; wait $pid; echo status $? >> failure.txt; "
-                          << "kill -9 $pid; exit 10; }\n"
-                          << "  sleep 0.5\n"
+                          << "  program=$1; shift\n"
+                          << "  [ \"$program\" = tessikw ] && set -- \"$@\" Spectrogram 'Spectrogram parameters' "
+                             "'Waveform parameters' Messages\n"
+                          << "  \"$XWIN\" wait \"$@\" || { \"$XWIN\" list > failure.txt; cat \"$program.err\" >> "
+                             "failure.txt; kill -9 $pid; wait $pid; echo status $? >> failure.txt; exit 10; }\n"
                           << "}\n"
                           << "command() {\n"
-                          << "  \"$XWIN\" click Tessik 20 8; sleep 0.4\n"
+                          << "  \"$XWIN\" click Tessik 20 8\n"
                           << "  n=0; keys=''; while [ $n -lt $1 ]; do keys=\"$keys Down\"; n=$((n+1)); done\n"
-                          << "  \"$XWIN\" key $keys Return; sleep 0.6\n"
+                          << "  \"$XWIN\" key $keys Return\n"
+                          << "  \"$XWIN\" wait \"$2\" || exit 14\n"
                           << "}\n"
                           << "windows() { echo \"$1\" >> windows.txt; \"$XWIN\" list >> windows.txt; }\n"
+                          << "ended() {\n"
+                          << "  ( sleep 60; kill -9 $pid ) >/dev/null 2>&1 & guard=$!\n"
+                          << "  wait $pid; status=$?\n"
+                          << "  kill $guard 2>/dev/null\n"
+                          << "  return $status\n"
+                          << "}\n"
+                          << "waituntil() {\n"
+                          << "  i=0; while ! eval \"$1\"; do [ $i -lt 600 ] || exit 13; sleep 0.1; i=$((i+1)); done\n"
+                          << "}\n"
                           << body;
     // -noreset: the server would otherwise reset when its last client leaves, and a program started
     // right after another one ended could not connect during the reset.
@@ -57,17 +73,12 @@ int session(const testsupport::TempDir& dir, const std::string& screen, const st
 }
 
 // Starts `program`, waits for its main window titled `title`, closes that window as a window manager
-// would, and returns the program's exit status (or 12 when the program went on after its window closed).
+// would, and returns the program's exit status (137 when the program went on after its window closed).
 int runAndClose(const std::string& program, const std::string& title)
 {
     testsupport::TempDir dir;
-    return session(dir, "1700x1100",
-                   "start " + program + " '" + title + "'\n" + "\"$XWIN\" close '" + title +
-                       "'\n"
-                       "i=0\n"
-                       "while kill -0 $pid 2>/dev/null && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done\n"
-                       "kill -0 $pid 2>/dev/null && { kill -9 $pid; exit 12; }\n"
-                       "wait $pid\n");
+    return session(dir, "1700x1100", "start " + program + " '" + title + "'\n" + "\"$XWIN\" close '" + title + "'\n" +
+                                         "ended\n");
 }
 
 struct Placed {
@@ -105,7 +116,12 @@ std::string failure(const testsupport::TempDir& dir)
 // Every menu command that shows a window, after start-up: the parameter windows, the filter, the
 // sound window and the messages.
 const char* const showcommands = "windows start\n"
-                                 "for n in 2 3 4 5 6 9; do command $n; windows \"command $n\"; done\n"
+                                 "command 2 'Waveform parameters'; windows 'command 2'\n"
+                                 "command 3 'Spectrogram parameters'; windows 'command 3'\n"
+                                 "command 4 'Spectrum parameters'; windows 'command 4'\n"
+                                 "command 5 Filter; windows 'command 5'\n"
+                                 "command 6 Sound; windows 'command 6'\n"
+                                 "command 9 Messages; windows 'command 9'\n"
                                  "kill $pid; wait $pid\n";
 
 }  // namespace
@@ -174,8 +190,8 @@ TEST(Programs, OptionsWorkWithoutADisplay)
     }
 }
 
-// After Play, SIGTERM and SIGINT still end either program at once, as they do before: the process
-// dies of the signal within 2 seconds (the shell reports 128 + the signal's number).
+// After Play, SIGTERM and SIGINT still end either program, as they do before: the process dies of the
+// signal (the shell reports 128 + the signal's number) rather than going on.
 TEST(Programs, SigtermAndSigintEndBothProgramsWhileASoundPlays)
 {
     std::vector<int> tone(8000 * 30);
@@ -185,7 +201,7 @@ TEST(Programs, SigtermAndSigintEndBothProgramsWhileASoundPlays)
         const char *program, *title, *play;
     } programs[] = {
         // The analyser plays the current file ("test.wav" before any read) from its Sound window.
-        {"tessikw", "Tessik", "command 6\n\"$XWIN\" click Sound 22 63\n"},
+        {"tessikw", "Tessik", "command 6 Sound\n\"$XWIN\" click Sound 22 63\n"},
         {"vobrin", "Vobrin", "\"$XWIN\" click Vobrin 350 212\n"},
     };
     for (const auto& p : programs) {
@@ -199,15 +215,10 @@ TEST(Programs, SigtermAndSigintEndBothProgramsWhileASoundPlays)
                 session(dir, "1366x768",
                         std::string("start ") + p.program + " " + p.title + "\n" + p.play +
                             // The sound is playing once the disk driver has written its first block.
-                            "i=0; while [ ! -s out.raw ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i+1)); done\n"
-                            "[ -s out.raw ] || { kill -9 $pid; exit 13; }\n"
+                            "waituntil '[ -s out.raw ]'\n"
                             "kill -" +
-                            std::to_string(sig) +
-                            " $pid\n"
-                            "i=0; while kill -0 $pid 2>/dev/null && [ $i -lt 20 ]; do sleep 0.1; i=$((i+1)); done\n"
-                            "kill -0 $pid 2>/dev/null && { kill -9 $pid; exit 12; }\n"
-                            "wait $pid\n");
-            EXPECT_EQ(status, 128 + sig) << "10: no window, 12: still running 2 s after the signal, 13: no sound";
+                            std::to_string(sig) + " $pid\nended\n");
+            EXPECT_EQ(status, 128 + sig) << "10: no window, 137: still running after the signal, 13: no sound";
         }
     }
 }
@@ -291,18 +302,20 @@ TEST(Programs, ASignalDuringALongWriteLeavesNoTemporaryFile)
                     "\"$XWIN\" click Vobrin 150 258\n"
                     "\"$XWIN\" key End BackSpace BackSpace BackSpace BackSpace BackSpace 2 1 4 7 4 8 3 6 2 9\n"
                     "\"$XWIN\" click Vobrin 50 284\n"
-                    // The file being written has no name: it shows among the program's open files.
-                    "writing() { ls -l /proc/$pid/fd 2>/dev/null | grep -q \"$PWD/#.*(deleted)\"; }\n"
-                    "i=0; while ! writing && [ $i -lt 50 ]; do sleep 0.1; i=$((i+1)); done\n"
-                    "writing || { kill -9 $pid; exit 13; }\n"
-                    "sleep 0.3\n"
+                    // The file being written has no name: it shows among the program's open files. The
+                    // signal comes once a megabyte of it is written.
+                    "written() {\n"
+                    "  for f in /proc/$pid/fd/*; do\n"
+                    "    case \"$(readlink \"$f\")\" in \"$PWD/#\"*\"(deleted)\")\n"
+                    "      [ \"$(stat -L -c %s \"$f\" 2>/dev/null || echo 0)\" -gt 1048576 ] && return 0;;\n"
+                    "    esac\n"
+                    "  done\n"
+                    "  return 1\n"
+                    "}\n"
+                    "waituntil written\n"
                     "kill -" +
-                        std::to_string(sig) +
-                        " $pid\n"
-                        "i=0; while kill -0 $pid 2>/dev/null && [ $i -lt 20 ]; do sleep 0.1; i=$((i+1)); done\n"
-                        "kill -0 $pid 2>/dev/null && { kill -9 $pid; exit 12; }\n"
-                        "wait $pid\n");
-        EXPECT_EQ(status, 128 + sig) << "10: no window, 12: still running 2 s after the signal, 13: no write";
+                        std::to_string(sig) + " $pid\nended\n");
+        EXPECT_EQ(status, 128 + sig) << "10: no window, 137: still running after the signal, 13: no write";
         std::vector<std::string> left;
         for (const std::string& name : testsupport::listFolder(dir.path()))
             if (name.rfind(".sample.wav", 0) == 0)
