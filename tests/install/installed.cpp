@@ -33,6 +33,17 @@ std::string tempfile()
     return templ;
 }
 
+// Whether the process's main thread sleeps in a wait for events (poll, select, epoll), as a program
+// does in its message loop once it has nothing to do: where the kernel says it sleeps.
+bool waitsforevents(const std::string& proc)
+{
+    const std::string wchan = testsupport::readText(proc + "/wchan");
+    for (const char* wait : {"poll", "select"})
+        if (wchan.find(wait) != std::string::npos)
+            return true;
+    return false;
+}
+
 std::string readlinkpath(const std::string& link)
 {
     std::error_code ec;
@@ -148,14 +159,19 @@ Started start(const Launch& launch)
     using namespace std::chrono_literals;
     int status = 0;
     bool ended = false;
-    for (int i = 0; i < 500 && !ended; ++i) {
+    // Looks at the process until it has ended, or runs `expect` and sleeps in its message loop's wait
+    // for events: it has then settled, and whatever it does next it does for an event. The minute is
+    // only a guard against a fault; nothing here depends on how fast the process gets there.
+    const auto guard = std::chrono::steady_clock::now() + 1min;
+    bool settled = false;
+    while (!settled && std::chrono::steady_clock::now() < guard) {
         if (waitpid(pid, &status, WNOHANG) == pid) {
             ended = true;
             break;
         }
-        if (readlinkpath(proc + "/exe") == launch.expect)
-            break;
-        std::this_thread::sleep_for(20ms);
+        settled = readlinkpath(proc + "/exe") == launch.expect && waitsforevents(proc);
+        if (!settled)
+            std::this_thread::sleep_for(1ms);
     }
     if (!ended) {
         s.exe = readlinkpath(proc + "/exe");
@@ -163,17 +179,17 @@ Started start(const Launch& launch)
         std::istringstream cmdline(testsupport::readText(proc + "/cmdline"));
         for (std::string arg; std::getline(cmdline, arg, '\0');)
             s.args.push_back(arg);
-        std::this_thread::sleep_for(500ms);
         ended = waitpid(pid, &status, WNOHANG) == pid;
-        s.running = !ended;
+        s.running = settled && !ended;
     }
     if (!ended) {
         kill(pid, SIGTERM);
         bool reaped = false;
-        for (int i = 0; i < 150 && !reaped; ++i) {
+        const auto end = std::chrono::steady_clock::now() + 1min;  // a guard: SIGKILL after it
+        while (!reaped && std::chrono::steady_clock::now() < end) {
             reaped = waitpid(pid, &status, WNOHANG) == pid;
             if (!reaped)
-                std::this_thread::sleep_for(20ms);
+                std::this_thread::sleep_for(1ms);
         }
         if (!reaped) {
             kill(pid, SIGKILL);

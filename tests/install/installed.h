@@ -50,14 +50,14 @@ struct Started {
     std::string exe;                // what the process runs once it has settled (after the launcher's exec)
     std::string cwd;                // its working folder then
     std::vector<std::string> args;  // its command line then
-    bool running = false;           // still alive half a second after it settled
+    bool running = false;           // it settled in its message loop, waiting for events
     int status = -1;                // exit status when it ended by itself
     std::string err;                // its standard error so far
 };
 
 // Starts `argv` (argv[0] an absolute path) in folder `cwd`, with the variables in `env` set (an
-// empty optional removes one), waits until the process runs `expect` (or ends; at most 10 s) and
-// a further half second, records what it sees, and ends the process.
+// empty optional removes one), waits until the process runs `expect` and sleeps in its message
+// loop's wait for events (or ends), records what it sees, and ends the process.
 struct Launch {
     std::vector<std::string> argv;
     std::string cwd;
