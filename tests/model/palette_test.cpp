@@ -107,8 +107,7 @@ TEST_F(PaletteTest, PipeFolderOrKernelFileOfThatNameIsNotFound)
         SCOPED_TRACE(c.what);
         c.make();
         choose(1);
-        EXPECT_FALSE(testsupport::waitsOnFifo(
-            "tessik.xpl", [&] { choose(0); }, 500));
+        EXPECT_FALSE(testsupport::waitsOnFifo("tessik.xpl", [&] { choose(0); }));
         EXPECT_EQ(log().end()[-3], "Palette file tessik.xpl not found");
         EXPECT_EQ(log().end()[-2], std::string("tessik.xpl: ") + c.why);
         EXPECT_EQ(log().back(), palettehint);

@@ -81,10 +81,12 @@ namespace {
 bool sleepsonfifo(pid_t tid, const std::string& fifo)
 {
     const std::string task = "/proc/self/task/" + std::to_string(tid);
-    std::string wchan = readText(task + "/wchan");
-    if (wchan == "wait_for_partner")
+    // The kernel's own names, which vary a little between releases (pipe_write, anon_pipe_write).
+    const std::string wchan = readText(task + "/wchan");
+    auto has = [&](const char* name) { return wchan.find(name) != std::string::npos; };
+    if (has("wait_for_partner") || has("fifo_open"))
         return true;
-    if (wchan != "pipe_read" && wchan != "pipe_write" && wchan != "pipe_wait")
+    if (!has("pipe_read") && !has("pipe_write") && !has("pipe_wait"))
         return false;
     std::istringstream call(readText(task + "/syscall"));
     long number = 0;
@@ -109,9 +111,11 @@ bool waitsOnFifo(const std::string& fifo, const std::function<void()>& action)
     std::thread watchdog([&] {
         std::unique_lock lock(m);
         // Looks at where the acting thread sleeps until the action is done; only a sleep on the pipe
-        // counts, however long the action takes.
+        // counts, however long the action takes. A minute is a guard for a kernel that does not say
+        // where a thread sleeps, so that a fault there fails the test instead of hanging it.
+        const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(1);
         while (!cv.wait_for(lock, std::chrono::milliseconds(1), [&] { return done; }))
-            if (sleepsonfifo(acting, fifo))
+            if (sleepsonfifo(acting, fifo) || std::chrono::steady_clock::now() > guard)
                 break;
         if (done)
             return;

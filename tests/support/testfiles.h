@@ -34,7 +34,8 @@ std::vector<std::string> listFolder(const std::string& path);
 // acting thread sleeps in the kernel while the action runs; once it sleeps on the pipe (in an open()
 // waiting for a partner, or in a read or a write of it), the watchdog opens both ends of the pipe
 // itself and drains it, which releases the call: a fault then fails the test instead of hanging it.
-// An action that is merely slow never counts as waiting.
+// An action that is merely slow never counts as waiting (short of a guard of a minute, for a kernel
+// that does not say where a thread sleeps).
 bool waitsOnFifo(const std::string& fifo, const std::function<void()>& action);
 
 // While alive, no file this process writes can grow beyond `bytes`: a write past that point fails
