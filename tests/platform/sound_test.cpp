@@ -251,6 +251,14 @@ TEST(Sound, StopAndReplacingReturnAtOnceAtAnyRateAndASoundEndsWithItsLastSample)
         };
         Shared<Seen> seen;
         ASSERT_TRUE(inchild([&] {
+            // SIGTERM and SIGINT at their default action, whatever the test was started with (a shell
+            // starts a command in the background with SIGINT ignored): SDL would take over only those.
+            struct sigaction dfl {
+            };
+            dfl.sa_handler = SIG_DFL;
+            sigemptyset(&dfl.sa_mask);
+            sigaction(SIGTERM, &dfl, nullptr);
+            sigaction(SIGINT, &dfl, nullptr);
             outputto(out, true);
             // The audio thread is held in the callback of the first buffer of the first sound and of the
             // second one.
