@@ -512,9 +512,8 @@ void waitsoundended()
 {
     Player& p = player();
     std::unique_lock<std::mutex> lock(p.mutex);
-    p.ended.wait(lock, [&] {
-        return std::none_of(p.devices.begin(), p.devices.end(), [](const auto& d) { return d->busy; });
-    });
+    p.ended.wait(
+        lock, [&] { return std::none_of(p.devices.begin(), p.devices.end(), [](const auto& d) { return d->busy; }); });
 }
 
 void closesound()

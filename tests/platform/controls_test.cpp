@@ -3,12 +3,12 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QIcon>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <QEvent>
-#include <QMetaObject>
 #include <gtest/gtest.h>
 
 #include <cstdlib>

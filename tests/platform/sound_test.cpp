@@ -253,8 +253,7 @@ TEST(Sound, StopAndReplacingReturnAtOnceAtAnyRateAndASoundEndsWithItsLastSample)
         ASSERT_TRUE(inchild([&] {
             // SIGTERM and SIGINT at their default action, whatever the test was started with (a shell
             // starts a command in the background with SIGINT ignored): SDL would take over only those.
-            struct sigaction dfl {
-            };
+            struct sigaction dfl { };
             dfl.sa_handler = SIG_DFL;
             sigemptyset(&dfl.sa_mask);
             sigaction(SIGTERM, &dfl, nullptr);

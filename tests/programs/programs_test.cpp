@@ -77,8 +77,8 @@ int session(const testsupport::TempDir& dir, const std::string& screen, const st
 int runAndClose(const std::string& program, const std::string& title)
 {
     testsupport::TempDir dir;
-    return session(dir, "1700x1100", "start " + program + " '" + title + "'\n" + "\"$XWIN\" close '" + title + "'\n" +
-                                         "ended\n");
+    return session(dir, "1700x1100",
+                   "start " + program + " '" + title + "'\n" + "\"$XWIN\" close '" + title + "'\n" + "ended\n");
 }
 
 struct Placed {
@@ -211,13 +211,12 @@ TEST(Programs, SigtermAndSigintEndBothProgramsWhileASoundPlays)
             const auto wav = testsupport::makeWav(tone, 8000, 16);
             testsupport::writeFile(dir.file("test.wav"), wav);
             testsupport::writeFile(dir.file("sample.wav"), wav);
-            const int status =
-                session(dir, "1366x768",
-                        std::string("start ") + p.program + " " + p.title + "\n" + p.play +
-                            // The sound is playing once the disk driver has written its first block.
-                            "waituntil '[ -s out.raw ]'\n"
-                            "kill -" +
-                            std::to_string(sig) + " $pid\nended\n");
+            const int status = session(dir, "1366x768",
+                                       std::string("start ") + p.program + " " + p.title + "\n" + p.play +
+                                           // The sound is playing once the disk driver has written its first block.
+                                           "waituntil '[ -s out.raw ]'\n"
+                                           "kill -" +
+                                           std::to_string(sig) + " $pid\nended\n");
             EXPECT_EQ(status, 128 + sig) << "10: no window, 137: still running after the signal, 13: no sound";
         }
     }

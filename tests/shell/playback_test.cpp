@@ -30,7 +30,7 @@ TEST_F(PlaybackTest, PlayPlaysTheNamedFileStopStopsAndOnlyAFailureIsLogged)
     testsupport::SoundBuffers buffers;
     fsound->tsound->setText(wav);
     fsound->mediaplayer->press(plat::MediaButton::Play);
-    EXPECT_TRUE(plat::soundplaying());  // asynchronous: the click returned while it plays
+    EXPECT_TRUE(plat::soundplaying());                  // asynchronous: the click returned while it plays
     ASSERT_TRUE(buffers.waitfor(buffers.latest(), 4));  // a few of the one-second sound's 32 buffers
     EXPECT_TRUE(plat::soundplaying());
     fsound->mediaplayer->press(plat::MediaButton::Stop);

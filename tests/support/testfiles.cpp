@@ -14,8 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <mutex>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -75,9 +75,9 @@ namespace {
 
 // Whether the thread `tid` of this process sleeps in the kernel on the named pipe `fifo`: in an open
 // waiting for a partner at the other end (only the open of a named pipe sleeps there; which pipe is
-// not told, and the tests have but one), or in a read or a write of it, waiting for data or for room. The kernel tells where a thread sleeps
-// (/proc/.../wchan) and the call it sleeps in (/proc/.../syscall, whose first argument is a read's or a
-// write's file descriptor).
+// not told, and the tests have but one), or in a read or a write of it, waiting for data or for room.
+// The kernel tells where a thread sleeps (/proc/.../wchan) and the call it sleeps in
+// (/proc/.../syscall, whose first argument is a read's or a write's file descriptor).
 bool sleepsonfifo(pid_t tid, const std::string& fifo)
 {
     const std::string task = "/proc/self/task/" + std::to_string(tid);

@@ -49,7 +49,7 @@ void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& msg
 // and a later test, or the next pass of --gtest_repeat, would play into that instead of its own.
 class SoundReset : public testing::EmptyTestEventListener {
 public:
-    SoundReset() : file_(read("SDL_DISKAUDIOFILE")), delay_(read("SDL_DISKAUDIODELAY")) {}
+    SoundReset() : file_(read("SDL_DISKAUDIOFILE")), delay_(read("SDL_DISKAUDIODELAY")) { }
     void OnTestEnd(const testing::TestInfo&) override
     {
         plat::setsoundobserver({});

@@ -59,13 +59,10 @@ TEST_F(OpenRegular, WatchdogCatchesAnOpenThatWaits)
 {
     ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
     for (const char* mode : {"rb", "wb"}) {
-        EXPECT_TRUE(testsupport::waitsOnFifo(
-            path("pipe"),
-            [&] {
-                if (std::FILE* f = std::fopen(path("pipe").c_str(), mode))
-                    std::fclose(f);
-            }))
-            << mode;
+        EXPECT_TRUE(testsupport::waitsOnFifo(path("pipe"), [&] {
+            if (std::FILE* f = std::fopen(path("pipe").c_str(), mode))
+                std::fclose(f);
+        })) << mode;
     }
     EXPECT_TRUE(testsupport::waitsOnFifo(path("pipe"), [&] {
         const int fd = ::open(path("pipe").c_str(), O_RDWR);  // both ends: the open itself never waits
