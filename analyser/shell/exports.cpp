@@ -3,6 +3,7 @@
 #include "analyser/model/log.h"
 #include "analyser/model/state.h"
 #include "analyser/model/windows.h"
+#include "analyser/shell/viewevents.h"
 #include "analyser/views/spectrum/spectrum.h"
 #include "core/io/files.h"
 #include "platform/ui.h"

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "analyser/model/log.h"
+#include "analyser/shell/viewevents.h"
 #include "analyser/views/spectrum/spectrum.h"
 #include "platform/qtinternal.h"
 #include "shellfixture.h"

@@ -7,24 +7,13 @@
 
 #include "analyser/dsp/windowing.h"
 #include "analyser/model/state.h"
-#include "analyser/model/windows.h"
 #include "analyser/signal/samples.h"
 #include "analyser/views/spectrum/segment.h"
 #include "analyser/views/spectrum/spectrum.h"
-#include "analyser/views/spectrum/spectrumscale.h"
 #include "core/dsp/amplitudes.h"
 #include "core/dsp/hartley.h"
 #include "core/plot/amplitudescale.h"
 #include "core/text/format.h"
-
-std::optional<std::string> spectrumcsv()
-{
-    if (!state().signalok)
-        return std::nullopt;
-    guardfirstsample();
-    const SpectrumParams p = spectrumsegmentparams();
-    return spectrumcsv(currentsignal(), p);
-}
 
 std::optional<std::string> spectrumcsv(const SignalDesc& signal, const SpectrumParams& p)
 {

@@ -2,6 +2,7 @@
 #include <QImage>
 #include <cmath>
 
+#include "analyser/shell/viewevents.h"
 #include "analyser/views/spectrum/spectrum.h"
 #include "core/text/convert.h"
 #include "core/text/format.h"
