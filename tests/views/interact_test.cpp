@@ -285,6 +285,8 @@ TEST(SpectrumInteraction, FrequencyAndSegmentKeysBandHomeAndWheel)
     EXPECT_EQ(v.amin, -50);
     EXPECT_EQ(v.amax, 150);
     EXPECT_EQ(spectrumreadout(spec(0, 0, 127), at, 440, 150), "F=440 Hz M=50");
+    // On the logarithmic scale with the level relative to full scale (8 bits: 127): e^-1 less the offset is -50.8 dBFS.
+    EXPECT_EQ(spectrumreadout(spec(2, 0.01, 127), at, 440, 201), "F=440 Hz M=0.367869 -50.8 dBFS");
 }
 
 }  // namespace

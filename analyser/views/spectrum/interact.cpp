@@ -7,6 +7,7 @@
 #include "core/plot/amplitudescale.h"
 #include "core/plot/logaxis.h"
 #include "core/text/format.h"
+#include "core/wav/samplerange.h"
 
 namespace {
 
@@ -178,5 +179,11 @@ SpectrumParams spectrumwheel(const SpectrumParams& p, const ViewPlace& at, int p
 std::string spectrumreadout(const SpectrumParams& p, const ViewPlace& at, int px, int py)
 {
     const double t = (py - at.map.by) / at.map.ay;
-    return strings::format("F=%g Hz M=%g", frequencyat(p, at.map, px), amplitudeat(t, amplitudescale(p.scale)));
+    const int scale = amplitudescale(p.scale);
+    const double m = amplitudeat(t, scale);
+    std::string text = strings::format("F=%g Hz M=%g", frequencyat(p, at.map, px), m);
+    // On the logarithmic scale also the level relative to full scale, the sample size's largest value.
+    if (scale == scalelog && at.bytespersample > 0)
+        text += strings::format(" %.1f dBFS", 20 * std::log10(m / samplemax(at.bytespersample)));
+    return text;
 }

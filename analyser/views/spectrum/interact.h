@@ -27,5 +27,6 @@ SpectrumParams spectrumhome(const SpectrumParams& p, const ViewPlace& at);
 SpectrumParams spectrumwheel(const SpectrumParams& p, const ViewPlace& at, int px, int py, double factor,
                              bool vertical);
 
-// The read-out: frequency and amplitude under the pixel (px, py).
+// The read-out: frequency and amplitude under the pixel (px, py), on the logarithmic scale also the
+// amplitude in dBFS.
 std::string spectrumreadout(const SpectrumParams& p, const ViewPlace& at, int px, int py);

@@ -28,7 +28,9 @@ void spectrumcommit();
 void listspectrum(const SignalDesc& signal, const SpectrumParams& p);
 
 // The spectrum of List's segment as CSV: a header row, then per bin its number, its frequency in Hz,
-// |F| as List writes it, the amplitude the view plots, and that amplitude on the scale in use.
+// |F| as List writes it, the amplitude the view plots, that amplitude on the scale in use, and in
+// dBFS (20 log10 of it over the sample size's largest value; 0 and amplitudes below 0.01 at the level
+// of 0.01).
 // Nothing when the signal's file cannot be opened or has changed since it was read (opening it
 // logged why, see opensignal).
 std::optional<std::string> spectrumcsv(const SignalDesc& signal, const SpectrumParams& p);
