@@ -4,7 +4,7 @@
 #include "analyser/model/state.h"
 #include "analyser/model/windows.h"
 #include "analyser/views/spectrum/spectrum.h"
-#include "core/io/files.h"
+#include "core/io/savefile.h"
 #include "platform/ui.h"
 
 std::string proposedname(const std::string& what)

@@ -8,7 +8,7 @@
 
 #include "analyser/views/band.h"
 #include "analyser/views/fields.h"
-#include "core/io/files.h"
+#include "core/io/openpolicy.h"
 #include "platform/canvas.h"
 #include "platform/ui.h"
 
