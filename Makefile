@@ -103,7 +103,7 @@ asan: deps-test
 # behind them. Only their test executables are built, in a folder of their own; reports that come
 # from inside the toolkit's own hand-offs are suppressed in tests/tsan.supp, each with its reason.
 TSAN_TARGETS := pure_tests platform_tests dsp_tests generator_tests views_tests
-TSAN_TESTS   := '^(OpenRegular|SaveFile|SharedFolders|Job|FilterRun|WrittenFile|Writing|Sound)\.|^WaveformPicture\.Summary'
+TSAN_TESTS   := '^(OpenRegular|SaveFile|SharedFolders|Job|FilterRun|FilterPipelineRun|WrittenFile|Writing|Sound)\.|^WaveformPicture\.Summary'
 tsan: deps-test
 	@cmake -S . -B $(BUILD)-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIK_TSAN=ON $(LAUNCHER) $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(BUILD)-tsan --target $(TSAN_TARGETS)
