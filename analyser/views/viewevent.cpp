@@ -7,7 +7,7 @@
 #include <map>
 
 #include "analyser/views/band.h"
-#include "core/io/files.h"
+#include "core/io/openpolicy.h"
 #include "platform/canvas.h"
 #include "platform/ui.h"
 
