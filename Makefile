@@ -124,12 +124,15 @@ asan-ci: deps-test
 # behind them. Only their test executables are built, in a folder of their own; reports that come
 # from inside the toolkit's own hand-offs are suppressed in tests/tsan.supp, each with its reason.
 TSAN_TARGETS := pure_tests platform_tests dsp_tests generator_tests views_tests
-TSAN_TESTS   := '^(OpenRegular|SaveFile|SharedFolders|Job|FilterRun|WrittenFile|Writing|Sound)\.|^WaveformPicture\.Summary'
+TSAN_TESTS   := '^(OpenRegular|SaveFile|SharedFolders|Job|FilterRun|FilterPipelineRun|WrittenFile|Writing|Sound)\.|^WaveformPicture\.Summary'
+# Left out: the run that writes a 4 GiB file (its threads are those of the other runs, and under the
+# checker it would take many minutes).
+TSAN_SKIP    := 'TheLongestStretchAWavFileHoldsAndNoLonger'
 tsan: deps-test
 	@cmake -S . -B $(BUILD)-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIK_TSAN=ON $(LAUNCHER) $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(BUILD)-tsan --target $(TSAN_TARGETS)
 	cd $(BUILD)-tsan && TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp second_deadlock_stack=1" \
-	    ctest --output-on-failure -j2 -R $(TSAN_TESTS)
+	    ctest --output-on-failure -j2 -R $(TSAN_TESTS) -E $(TSAN_SKIP)
 
 # Coverage-guided fuzzing for FUZZ_SECONDS (default 1200) of one target, chosen by FUZZ_TARGET:
 # wavreader (default: the WAV chunk walk and the sample reader), filterfile (the filter file parser),

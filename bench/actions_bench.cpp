@@ -13,6 +13,7 @@
 #include "analyser/model/eventcode.h"
 #include "analyser/model/state.h"
 #include "analyser/model/windows.h"
+#include "analyser/shell/viewevents.h"
 #include "analyser/signal/reader.h"
 #include "analyser/views/spectrogram/spectrogram.h"
 #include "analyser/views/waveform/waveform.h"

@@ -12,6 +12,7 @@
 #include "analyser/model/state.h"
 #include "analyser/model/windows.h"
 #include "analyser/shell/playback.h"
+#include "analyser/shell/viewevents.h"
 #include "analyser/shell/windows.h"
 #include "analyser/views/spectrogram/spectrogram.h"
 #include "analyser/views/spectrum/spectrum.h"

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/io/files.h"
+#include "core/io/savefile.h"
 #include "core/text/format.h"
 #include "core/wav/wavheader.h"
 

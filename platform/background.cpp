@@ -48,9 +48,14 @@ void post(std::function<void()> fn)
     QCoreApplication::postEvent(app, call);
 }
 
+void seeposted()
+{
+    handedover.load(std::memory_order_acquire);
+}
+
 bool runposted(QEvent* event)
 {
-    handedover.load(std::memory_order_acquire);  // before the event is looked at: it may be a call
+    seeposted();  // before the event is looked at: it may be a call
     if (event->type() != PostedCall::eventtype())
         return false;
     static_cast<PostedCall*>(event)->run();

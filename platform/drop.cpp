@@ -43,6 +43,7 @@ public:
 protected:
     bool eventFilter(QObject* receiver, QEvent* e) override
     {
+        seeposted();  // the event may be a call another thread posted
         const auto type = e->type();
         if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
             return false;

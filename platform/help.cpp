@@ -45,6 +45,7 @@ class F1Filter : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        seeposted();  // the event may be a call another thread posted
         if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1 &&
             watched->isWidgetType()) {
             showHelp();

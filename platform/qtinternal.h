@@ -24,6 +24,11 @@ void installDropFilter();
 // The application's event handler calls it.
 bool runposted(QEvent* event);
 
+// Orders what a thread built into a posted call before the window's thread looks at its event, as
+// the toolkit's queue does, in a way the thread checker sees (see post). Every application-wide event
+// filter calls it before it reads an event, as runposted does.
+void seeposted();
+
 QString qs(const std::string& s);
 std::string ss(const QString& s);
 

@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "core/io/files.h"
+#include "core/io/openpolicy.h"
 #include "core/wav/wavlayout.h"
 
 namespace plat {

@@ -49,7 +49,7 @@ check_includes("${pure_files}" "${std_headers}|^core/" "a pure file")
 
 file(GLOB_RECURSE pure_tests ${SOURCE_DIR}/tests/core/*.h ${SOURCE_DIR}/tests/core/*.cpp)
 check_includes("${pure_tests}"
-               "${std_headers}|^core/|^gtest/|^gmock/|^support/(testfiles|wavbytes|synthruns)\\.h$|^fuzz/[a-z_]+_check\\.h$"
+               "${std_headers}|^core/|^gtest/|^gmock/|^support/(testfiles|wavbytes|synthruns|gate)\\.h$|^fuzz/[a-z_]+_check\\.h$"
                "a pure test")
 
 file(GLOB_RECURSE program_files ${SOURCE_DIR}/analyser/*.h ${SOURCE_DIR}/analyser/*.cpp

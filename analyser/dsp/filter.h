@@ -22,6 +22,9 @@
 // the signal cannot be read anew. Stop (or Escape in the filter window) ends the run with one line;
 // so does an input that is cut, changed or removed meanwhile; neither leaves an output or a
 // temporary file, and an existing output stays as it was.
+//
+// The fields become the run's parameters here, with the checks above; the run itself is a
+// FilterPipeline (core/dsp/filterrun.h).
 void bapplyfilterClick();
 
 // "Stop" of the filter window, and Escape in it: ends the run in progress (see above). Once per run;

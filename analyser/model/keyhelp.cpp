@@ -93,8 +93,8 @@ const std::vector<KeyHelp> spectrumrows = {
     {"Ctrl+S", "save the picture as a PNG file (the dialog offers the signal's name and \"-spectrum.png\")", ""},
     copyrow,
     {"Ctrl+E",
-     "save the spectrum as a CSV file: per bin its frequency in Hz, |F| as List writes it, the amplitude plotted and "
-     "that amplitude on the scale in use",
+     "save the spectrum as a CSV file: per bin its frequency in Hz, |F| as List writes it, the amplitude plotted, "
+     "that amplitude on the scale in use, and in dBFS",
      ""},
 };
 

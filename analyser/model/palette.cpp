@@ -8,7 +8,7 @@
 #include "analyser/model/log.h"
 #include "analyser/model/state.h"
 #include "analyser/model/windows.h"
-#include "core/io/files.h"
+#include "core/io/openpolicy.h"
 
 const char* const palettefile = "tessik.xpl";
 const char* const palettehint =

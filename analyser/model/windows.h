@@ -47,6 +47,7 @@ private:
     View view_ = {};
 };
 
+// fwave, the main window "Tessik": the menu and the waveform view (amplitude against time).
 class Tfwave : public ViewWindow {
 public:
     Tfwave();
@@ -56,12 +57,14 @@ public:
     void FormActivate();
 };
 
+// fmessages, "Messages": the message log, one line per report.
 class Tfmessages : public plat::Form {
 public:
     Tfmessages();
     plat::Memo* tty1;
 };
 
+// fpspectrum, "Spectrogram parameters": the spectrogram's settings; the spectrum uses its FFT length, window, scale.
 class Tfpspectrum : public plat::Form {
 public:
     Tfpspectrum();
@@ -81,6 +84,7 @@ public:
     plat::Button* bcopy;
 };
 
+// fpwave, "Waveform parameters": the waveform view's stretch, amplitude limits and time unit.
 class Tfpwave : public plat::Form {
 public:
     Tfpwave();
@@ -93,6 +97,7 @@ public:
     plat::Button* bcopywave;
 };
 
+// fpfft, "Spectrum parameters": the spectrum view's segment start and frequency and amplitude limits.
 class Tfpfft : public plat::Form {
 public:
     Tfpfft();
@@ -105,12 +110,14 @@ public:
     plat::Button* blistfft;
 };
 
+// fspectrum, "Spectrogram": the spectrogram view (short-time spectra against time and frequency).
 class Tfspectrum : public ViewWindow {
 public:
     Tfspectrum();
     plat::PaintBox* cspectrum;
 };
 
+// ffilter, "Filter": the input, filter file, output and stretch of the biquad filter, and its run.
 class Tffilter : public plat::Form {
 public:
     Tffilter();
@@ -126,12 +133,14 @@ public:
     plat::OpenDialog* openfilter;
 };
 
+// ffft, "Spectrum": the spectrum view of one segment (amplitude against frequency).
 class Tffft : public ViewWindow {
 public:
     Tffft();
     plat::PaintBox* cfft;
 };
 
+// fsound, "Sound": the name of a WAV file and the player bar that plays it.
 class Tfsound : public plat::Form {
 public:
     Tfsound();

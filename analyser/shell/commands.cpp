@@ -6,6 +6,7 @@
 #include "analyser/model/state.h"
 #include "analyser/model/upcalls.h"
 #include "analyser/model/windows.h"
+#include "analyser/shell/viewevents.h"
 #include "analyser/signal/reader.h"
 #include "analyser/views/spectrogram/spectrogram.h"
 #include "analyser/views/spectrum/spectrum.h"

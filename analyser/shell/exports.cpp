@@ -3,8 +3,9 @@
 #include "analyser/model/log.h"
 #include "analyser/model/state.h"
 #include "analyser/model/windows.h"
+#include "analyser/shell/viewevents.h"
 #include "analyser/views/spectrum/spectrum.h"
-#include "core/io/files.h"
+#include "core/io/savefile.h"
 #include "platform/ui.h"
 
 std::string proposedname(const std::string& what)

@@ -11,6 +11,7 @@
 #include "analyser/shell/commands.h"
 #include "analyser/shell/exports.h"
 #include "analyser/shell/playback.h"
+#include "analyser/shell/viewevents.h"
 #include "analyser/signal/summary.h"
 #include "analyser/views/spectrogram/spectrogram.h"
 #include "analyser/views/spectrum/spectrum.h"

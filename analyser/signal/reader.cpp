@@ -5,7 +5,7 @@
 #include "analyser/model/upcalls.h"
 #include "analyser/model/windows.h"
 #include "analyser/signal/summary.h"
-#include "core/io/files.h"
+#include "core/io/openpolicy.h"
 #include "core/text/convert.h"
 #include "core/wav/samplerange.h"
 #include "core/wav/wavwalk.h"

@@ -10,7 +10,7 @@
 
 #include "analyser/model/log.h"
 #include "analyser/model/state.h"
-#include "core/io/files.h"
+#include "core/io/openpolicy.h"
 #include "core/plot/minmaxsummary.h"
 #include "core/wav/samplereader.h"
 #include "platform/background.h"

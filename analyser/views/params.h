@@ -35,6 +35,7 @@ struct SpectrumParams {
     int fftsize = 256;  // the spectrogram's FFT length, scale and window apply here too
     int scale = 2;
     int window = 3;
+    int shift = 128;                 // the spectrogram's shift step, by which "[" and "]" step the segment
     double fmin = 0, fmax = 8000;    // "Minimum frequency", "Maximum frequency", Hz
     double first = 1;                // "First sample" of the analysed block
     double amin = 0.01, amax = 127;  // "Minimum amplitude", "Maximum amplitude"
@@ -42,7 +43,8 @@ struct SpectrumParams {
     bool logfrequency = false;
 };
 
-// A value as a field of counts holds it once written and read back (written in full when whole).
+// A value as a field of counts holds it once written and read back (written in full when whole); a
+// value that is not finite stays as it is, as no field takes it.
 double ascount(double v);
 // A value as a field of other numbers holds it once written and read back ("%lg").
 double asvalue(double v);

@@ -1,5 +1,6 @@
 #include "analyser/views/plotframe.h"
 
+#include <algorithm>
 #include <string>
 
 #include "analyser/model/log.h"
@@ -97,13 +98,20 @@ void plotframe(plat::Canvas& c, const std::string& file, double xmin, double xma
     c.moveTo(x0, y0);
     c.lineTo(x0, c.height());
 
+    // Each label where the frame puts it, moved inside the picture where it would start left of it or
+    // end right of it (then it may cross an axis): a label never loses a character, such as the
+    // minus sign of a 32-bit limit.
+    const auto label = [&c](int x, int y, const std::string& text) {
+        const int width = c.textWidth(text);
+        c.textOut(std::max(std::min(x, c.width() - width), 0), y, text);
+    };
     const std::string top = strings::format("%8g", ymax);
-    c.textOut(x0 - c.textWidth(top) - 2, y0, top);
+    label(x0 - c.textWidth(top) - 2, y0, top);
     const std::string bottom = strings::format("%8g", ymin);
-    c.textOut(x0 - c.textWidth(bottom) - 2, y1 - 14, bottom);
-    c.textOut(x0 + 2, y1 + 2, strings::format("%8g", xmin));
+    label(x0 - c.textWidth(bottom) - 2, y1 - 14, bottom);
+    label(x0 + 2, y1 + 2, strings::format("%8g", xmin));
     const std::string right = strings::format("%8g", xmax);
-    c.textOut(x1 - c.textWidth(right), y1 + 2, right);
+    label(x1 - c.textWidth(right), y1 + 2, right);
 
     // In the printable form the log gives it: a control character or a bidirectional control in the
     // name would otherwise be drawn raw, reordering or hiding the characters around it.

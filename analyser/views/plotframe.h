@@ -25,11 +25,12 @@ void cannotplot(plat::Canvas& c, Band* band, const char* axis, double lo, double
 // frequency)", at its end when `logarithmic`, and without it otherwise.
 std::string withaxisnote(std::string caption, bool logarithmic);
 
-// Draws grid (when grid != 0 and both ranges are increasing), axes, the four "%8g" limit labels and
-// the name of the signal's file (in its printable form, as the log shows it) onto the canvas. Leaves
-// the pen solid white, the brush black and the font yellow. Does not clear the picture. scale is that
-// of the vertical axis; xscale that of the horizontal one, scalelinear or scalelog (xmin above 0),
-// whose grid then steps as the vertical logarithmic one does, with yellow decade lines.
+// Draws grid (when grid != 0 and both ranges are increasing), axes, the four "%8g" limit labels
+// (each moved inside the picture where its place would cut it) and the name of the signal's file (in
+// its printable form, as the log shows it) onto the canvas. Leaves the pen solid white, the brush
+// black and the font yellow. Does not clear the picture. scale is that of the vertical axis; xscale
+// that of the horizontal one, scalelinear or scalelog (xmin above 0), whose grid then steps as the
+// vertical logarithmic one does, with yellow decade lines.
 void plotframe(plat::Canvas& c, const std::string& file, double xmin, double xmax, double ymin, double ymax,
                std::int16_t x0, std::int16_t x1, std::int16_t y0, std::int16_t y1, std::int16_t grid,
                std::int16_t scale, std::int16_t xscale = scalelinear);

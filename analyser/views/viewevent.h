@@ -18,7 +18,6 @@
 
 namespace plat {
 class Canvas;
-class Edit;
 struct HoverTip;
 }  // namespace plat
 
@@ -33,28 +32,23 @@ struct ViewEvents {
     ViewInput AnalysisState::*input;       // the view's pointer and band
     plat::Canvas& (*canvas)();             // the view's paint box canvas
     void (*draw)();                        // the view's drawing routine (plotwaveform, ...)
-    // A band released over a rectangle drawn rightward and downward: write the new limits.
-    void (*zoomtoband)(const Band& band);
+    // A band released over a rectangle drawn rightward and downward: the new limits set; false when
+    // they were refused and the limits are as they were.
+    bool (*zoomtoband)(const Band& band);
     // The read-out: the text of the values under the pixel (px, py), which Space writes over the top
     // left corner of the plot with the view's text offset.
     std::string (*readout)(std::int16_t px, std::int16_t py);
     PlotMap AnalysisState::*map;  // the view's plot mapping
     int readoutdx;
-    // Any other code, upper-cased, at the pixel (px, py).
+    // Any other code, upper-cased, at the pixel (px, py); a refused change asks for nothing.
     ViewAfter (*command)(EventCode code, std::int16_t px, std::int16_t py);
-    // The fields that hold the view's limits (what a zoom or a pan changes), and Home: writes the
-    // limits of the whole signal into them.
-    std::vector<plat::Edit*> (*limits)();
-    void (*home)();
-    // The horizontal or the vertical axis as the wheel zooms it.
-    struct Axis {
-        plat::Edit* lo;      // the first value or sample
-        plat::Edit* hi;      // the last value, or (span) the count of samples after the first
-        bool span;           // a sample axis: first sample and a count, written in full
-        int scale;           // scalelinear, scalesqrt or scalelog
-        double least, most;  // the range the axis may show; NaN where it is free
-    };
-    Axis (*axis)(bool vertical);
+    // The view's limits (what a zoom or a pan changes) as they stand, and putting such limits back.
+    std::vector<std::string> (*limits)();
+    void (*restore)(const std::vector<std::string>& limits);
+    // Home: the limits of the whole signal; false when refused.
+    bool (*home)();
+    // The wheel's steps at the pixel (px, py) (see viewwheel); false when refused.
+    bool (*wheel)(int px, int py, int steps, bool shift, bool ctrl);
 };
 
 // How many changes of its limits each view keeps for Backspace.

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/io/files.h"
+#include "core/io/paths.h"
 #include "core/wav/samplerange.h"
 
 int outputsample(double y, int b)

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/io/files.h"
+#include "core/io/openpolicy.h"
 
 // Converts m 24-bit little-endian samples at `from` into s, as the reader does: with `shuffle`, four
 // samples at a time by a byte shuffle wherever this processor has one (SSSE3 on x86-64, any ARM64),

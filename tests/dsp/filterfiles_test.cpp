@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/io/files.h"
+#include "core/io/openpolicy.h"
 #include "filterfixture.h"
 
 namespace {

@@ -10,6 +10,8 @@
 
 #include "analyser/model/state.h"
 #include "analyser/model/windows.h"
+#include "analyser/shell/viewevents.h"
+#include "analyser/shell/viewfields.h"
 #include "analyser/views/spectrogram/spectrogram.h"
 #include "analyser/views/spectrum/spectrum.h"
 #include "analyser/views/waveform/params.h"

@@ -6,6 +6,7 @@
 
 #include "analyser/model/state.h"
 #include "analyser/model/windows.h"
+#include "analyser/shell/viewevents.h"
 #include "analyser/signal/reader.h"
 #include "analyser/views/spectrum/spectrum.h"
 #include "generator/window.h"

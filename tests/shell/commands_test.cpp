@@ -5,6 +5,7 @@
 #include "analyser/model/log.h"
 #include "analyser/model/upcalls.h"
 #include "analyser/shell/commands.h"
+#include "analyser/shell/viewevents.h"
 #include "shellfixture.h"
 
 using CommandsTest = ShellTest;

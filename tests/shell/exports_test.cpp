@@ -13,7 +13,9 @@
 #include <sstream>
 
 #include "analyser/model/log.h"
+#include "analyser/shell/viewevents.h"
 #include "analyser/views/spectrum/spectrum.h"
+#include "core/text/format.h"
 #include "platform/qtinternal.h"
 #include "shellfixture.h"
 #include "support/currentsignal.h"
@@ -158,19 +160,33 @@ TEST_F(ExportsTest, CtrlEWritesTheNumbersListWrites)
     std::istringstream csv(testsupport::readText(name));
     std::string line;
     std::getline(csv, line);
-    EXPECT_EQ(line, "bin,frequency (Hz),|F| (as List),amplitude,amplitude (logarithmic scale)");
-    std::size_t rows = 0;
+    // The level relative to the 16-bit full scale, amplitudes below 0.01 (the lowest the logarithmic
+    // scale shows) at the level of 0.01: never -inf.
+    const double floor = 20 * std::log10(0.01 / 32767);
+    EXPECT_EQ(line,
+              "bin,frequency (Hz),|F| (as List),amplitude,amplitude (logarithmic scale),dBFS (full scale 32767; "
+              "floor " +
+                  strings::format("%.9g", floor) + ")");
+    std::size_t rows = 0, floored = 0;
     while (std::getline(csv, line)) {
         int k = -1;
-        double hz = 0, m = 0, amp = 0, scaled = 0;
-        ASSERT_EQ(std::sscanf(line.c_str(), "%d,%lg,%lg,%lg,%lg", &k, &hz, &m, &amp, &scaled), 5) << line;
+        double hz = 0, m = 0, amp = 0, scaled = 0, dbfs = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d,%lg,%lg,%lg,%lg,%lg", &k, &hz, &m, &amp, &scaled, &dbfs), 6) << line;
         ASSERT_EQ(k, static_cast<int>(rows));
         EXPECT_DOUBLE_EQ(hz, k * 8000.0 / 64);
         EXPECT_NEAR(m, listed[rows], 1e-5 * std::abs(listed[rows]) + 1e-12) << k;
         EXPECT_NEAR(scaled, std::log(amp + 0.00001), 1e-6) << k;
+        if (amp > 0.01) {
+            EXPECT_NEAR(dbfs, 20 * std::log10(amp / 32767), 1e-6) << k;
+        } else {
+            EXPECT_NEAR(dbfs, floor, 1e-6) << k;
+            ++floored;
+        }
+        EXPECT_GE(dbfs, floor);
         ++rows;
     }
     EXPECT_EQ(rows, listed.size());
+    EXPECT_GT(rows - floored, 0u);
 }
 
 // Ctrl+E when the signal's file is no longer the one read (grown, or another file under its name)

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "analyser/shell/commands.h"
+#include "analyser/shell/viewevents.h"
 #include "shellfixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "analyser/model/state.h"
 
-#include "core/io/files.h"
+#include "core/io/openpolicy.h"
 #include "support/testsupport.h"
 
 namespace testsupport {

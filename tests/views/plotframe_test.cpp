@@ -10,6 +10,7 @@
 #include "analyser/model/state.h"
 #include "analyser/model/windows.h"
 #include "analyser/views/plotframe.h"
+#include "core/text/format.h"
 #include "platform/canvas.h"
 #include "platform/qtinternal.h"
 #include "platform/ui.h"
@@ -255,6 +256,74 @@ TEST_F(PlotFrame, LimitLabelsArePaddedToEightCharacters)
     std::tie(l, r) = extentOf(plat::clYellow, rect.y0, 0, rect.x0);
     EXPECT_GE(l, rect.x0 - 2 - c.textWidth("1.23457e+08"));
     EXPECT_LT(l, rect.x0 - 2 - c.textWidth("     127"));
+}
+
+// Limits of every sample size, small and large numbers and long durations: each label shows every
+// character of its "%8g" text (the same ink as the text drawn alone) inside the picture, in the place
+// the frame gives it wherever it fits there and moved inside otherwise, so that "-2.14748e+09" keeps
+// its minus sign.
+TEST_F(PlotFrame, LimitLabelsAreNeverCut)
+{
+    state().currentfile = "";
+    const plat::Canvas& c = box->canvas();
+    // The leftmost and rightmost ink column of a text drawn alone, from its origin.
+    const auto ink = [&](const std::string& text) {
+        plat::Picture alone(c.textWidth(text) + 40, c.textHeight() + 4);
+        plat::Canvas& a = alone.canvas();
+        a.setBrushColour(plat::clBlack);
+        a.fillRect(0, 0, alone.width(), alone.height());
+        a.setFontColour(plat::clYellow);
+        a.textOut(20, 0, text);
+        const QImage& img = plat::pictureImage(alone);
+        int left = -1, right = -1;
+        for (int x = 0; x < img.width(); ++x)
+            for (int y = 0; y < img.height(); ++y)
+                if (plat::Canvas::fromRaw(img.pixel(x, y)) == plat::clYellow) {
+                    if (left < 0)
+                        left = x;
+                    right = x;
+                }
+        return std::pair<int, int>{left - 20, right - 20};
+    };
+    const struct {
+        double xmin, xmax, ymin, ymax;
+    } cases[] = {
+        {1, 255, -128, 127},                        // 8 bits
+        {1, 65535, -32768, 32767},                  // 16 bits
+        {1, 8388607, -8388608, 8388607},            // 24 bits
+        {1, 2147483647, -2147483648., 2147483647},  // 32 bits
+        {-1e-5, 1e-5, -1e-5, 1e-5},
+        {1, 1e9, -1e9, 1e9},
+        {1, 1587600000, -123456789, 0.000123456},  // ten hours at 44.1 kHz, in samples
+        {0, 36000.5, -2.5e-300, 2.5e300},          // ten hours in seconds
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.xmin << ".." << k.xmax << ", " << k.ymin << ".." << k.ymax);
+        draw(k.xmin, k.xmax, k.ymin, k.ymax, 0);
+        const struct {
+            std::string text;
+            int x, y;      // where the frame puts it
+            int from, to;  // the columns it is looked for in
+        } labels[] = {
+            {strings::format("%8g", k.ymax), rect.x0 - c.textWidth(strings::format("%8g", k.ymax)) - 2, rect.y0, 0, w},
+            {strings::format("%8g", k.ymin), rect.x0 - c.textWidth(strings::format("%8g", k.ymin)) - 2, rect.y1 - 14, 0,
+             w},
+            {strings::format("%8g", k.xmin), rect.x0 + 2, rect.y1 + 2, 0, w / 2},
+            {strings::format("%8g", k.xmax), rect.x1 - c.textWidth(strings::format("%8g", k.xmax)), rect.y1 + 2, w / 2,
+             w},
+        };
+        for (const auto& l : labels) {
+            SCOPED_TRACE(l.text);
+            const auto [a, b] = ink(l.text);
+            const auto [left, right] = extentOf(plat::clYellow, l.y, l.from, l.to);
+            EXPECT_EQ(right - left, b - a);  // every character
+            const int x = std::max(std::min(l.x, w - c.textWidth(l.text)), 0);
+            EXPECT_EQ(left, x + a);
+            if (l.x >= 0) {
+                EXPECT_EQ(x, l.x);  // where it fits, where the frame puts it
+            }
+        }
+    }
 }
 
 TEST_F(PlotFrame, FileNameCentredAtEightPixelsPerCharacter)

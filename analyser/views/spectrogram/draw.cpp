@@ -12,10 +12,8 @@
 #include "analyser/model/log.h"
 #include "analyser/model/palette.h"
 #include "analyser/model/state.h"
-#include "analyser/model/windows.h"
 #include "analyser/signal/samples.h"
 #include "analyser/views/band.h"
-#include "analyser/views/fields.h"
 #include "analyser/views/plotframe.h"
 #include "analyser/views/spectrogram/column.h"
 #include "core/dsp/hartley.h"
@@ -23,7 +21,7 @@
 #include "core/plot/logaxis.h"
 #include "core/plot/segmentcolumns.h"
 #include "core/plot/stretch.h"
-#include "core/text/convert.h"
+#include "platform/canvas.h"
 
 namespace {
 
@@ -46,18 +44,6 @@ void correctsegment(SpectrogramParams& p, int n, double nsamples)
     else if (p.shift < 1)  // the segment loop steps by the shift: zero would never end
         p.shift = 1;
     clampstretch(CountValue{p.first}, CountValue{p.segments}, nsamples);
-}
-
-// The same on the fields, each correction written back into its field.
-void correctfields(int n)
-{
-    Tfpspectrum& p = *fpspectrum;
-    const int shift = strings::strtoint(p.tshift->text());
-    if (shift > n)
-        p.tshift->setText(strings::fmtd(n));
-    else if (shift < 1)
-        p.tshift->setText(strings::fmtd(1));
-    clampstretch(CountField{*p.tsmin}, CountField{*p.tsdelta}, state().nsamples);
 }
 
 }  // namespace
@@ -193,24 +179,4 @@ ViewDrawing drawspectrogram(plat::Canvas& canvas, const SignalDesc& signal, Spec
     closesignal();
     d.plotted = true;
     return d;
-}
-
-void plotspectrogram()
-{
-    AnalysisState& st = state();
-    if (!st.signalok)
-        return;
-    // The fields' own corrections first, each written back, as the drawing's steps read them.
-    correctfields(fftlength());
-    SpectrogramParams p = spectrogramparams();
-    const ViewDrawing d =
-        drawspectrogram(fspectrum->cspectrum->canvas(), currentsignal(), p, &st.spectrograminput.band);
-    if (d.map)
-        st.spectrogrammap = *d.map;
-    if (d.levelscale) {
-        st.levelscale = *d.levelscale;
-        st.leveloffset = *d.leveloffset;
-    }
-    if (d.plotted)
-        st.spectrogramplotted = *d.plotted ? 1 : 0;
 }

@@ -8,28 +8,6 @@
 #include "analyser/model/windows.h"
 #include "core/text/convert.h"
 
-SpectrogramParams spectrogramparams()
-{
-    const Tfpspectrum& f = *fpspectrum;
-    const AnalysisState& st = state();
-    SpectrogramParams p;
-    p.fftsize = strings::strtoint(f.tfftsize->text());
-    p.fmin = strings::strtofloat(f.tfmin->text());
-    p.fmax = strings::strtofloat(f.tfmax->text());
-    p.first = strings::strtofloat(f.tsmin->text());
-    p.segments = strings::strtofloat(f.tsdelta->text());
-    p.amin = strings::strtofloat(f.tamin->text());
-    p.amax = strings::strtofloat(f.tamax->text());
-    p.scale = f.slog->itemIndex();
-    p.shift = strings::strtoint(f.tshift->text());
-    p.window = f.swindow->itemIndex();
-    p.palette = f.spalette->itemIndex();
-    p.seconds = fpwave->stime->itemIndex() == 1;
-    p.grid = st.showgrid != 0;
-    p.logfrequency = st.spectrogramlogaxis != 0;
-    return p;
-}
-
 void spectrogramcommit()
 {
     state().spectrogramplotted = 0;

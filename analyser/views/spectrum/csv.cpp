@@ -7,24 +7,14 @@
 
 #include "analyser/dsp/windowing.h"
 #include "analyser/model/state.h"
-#include "analyser/model/windows.h"
 #include "analyser/signal/samples.h"
 #include "analyser/views/spectrum/segment.h"
 #include "analyser/views/spectrum/spectrum.h"
-#include "analyser/views/spectrum/spectrumscale.h"
 #include "core/dsp/amplitudes.h"
 #include "core/dsp/hartley.h"
 #include "core/plot/amplitudescale.h"
 #include "core/text/format.h"
-
-std::optional<std::string> spectrumcsv()
-{
-    if (!state().signalok)
-        return std::nullopt;
-    guardfirstsample();
-    const SpectrumParams p = spectrumsegmentparams();
-    return spectrumcsv(currentsignal(), p);
-}
+#include "core/wav/samplerange.h"
 
 std::optional<std::string> spectrumcsv(const SignalDesc& signal, const SpectrumParams& p)
 {
@@ -46,11 +36,18 @@ std::optional<std::string> spectrumcsv(const SignalDesc& signal, const SpectrumP
     const int h = spectrumamplitudes(x, n);
     const int scale = amplitudescale(p.scale);
     const char* const scalename = scale == scalesqrt ? "square root" : scale == scalelog ? "logarithmic" : "linear";
-    std::string csv = std::string("bin,frequency (Hz),|F| (as List),amplitude,amplitude (") + scalename + " scale)\n";
+    // The amplitude in decibels relative to full scale, the largest value of the sample size. An
+    // amplitude below the lowest one the logarithmic scale shows (0.01), zero among them, is written as
+    // that one's level, so that the column holds numbers only.
+    const double fullscale = samplemax(signal.bytespersample);
+    const double floor = 20 * std::log10(0.01 / fullscale);
+    std::string csv = std::string("bin,frequency (Hz),|F| (as List),amplitude,amplitude (") + scalename + " scale)," +
+        strings::format("dBFS (full scale %.9g; floor %.9g)\n", fullscale, floor);
     for (int k = 0; k < h; ++k) {
         const double hz = k * signal.samplerate / n;
-        csv += strings::format("%d,%.10g,%.9g,%.9g,%.9g\n", k, hz, magnitude[static_cast<std::size_t>(k)], x[k],
-                               scaledamplitude(x[k], scale));
+        const double dbfs = x[k] > 0.01 ? 20 * std::log10(x[k] / fullscale) : floor;
+        csv += strings::format("%d,%.10g,%.9g,%.9g,%.9g,%.9g\n", k, hz, magnitude[static_cast<std::size_t>(k)], x[k],
+                               scaledamplitude(x[k], scale), dbfs);
     }
     return csv;
 }

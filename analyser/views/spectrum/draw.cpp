@@ -10,19 +10,17 @@
 #include "analyser/model/log.h"
 #include "analyser/model/palette.h"
 #include "analyser/model/state.h"
-#include "analyser/model/windows.h"
 #include "analyser/signal/samples.h"
 #include "analyser/views/band.h"
 #include "analyser/views/plotframe.h"
 #include "analyser/views/spectrum/columnline.h"
 #include "analyser/views/spectrum/segment.h"
-#include "analyser/views/spectrum/spectrumscale.h"
 #include "core/dsp/amplitudes.h"
 #include "core/dsp/hartley.h"
+#include "core/plot/amplitudescale.h"
 #include "core/plot/devicemap.h"
 #include "core/plot/logaxis.h"
-#include "core/text/convert.h"
-#include "platform/ui.h"
+#include "platform/canvas.h"
 
 namespace {
 
@@ -139,48 +137,4 @@ ViewDrawing drawspectrum(plat::Canvas& c, const SignalDesc& signal, SpectrumPara
     d.map = m;
     d.plotted = true;
     return d;
-}
-
-SpectrumParams spectrumparams()
-{
-    const AnalysisState& st = state();
-    SpectrumParams p;
-    p.fmin = strings::strtofloat(fpfft->tfftfmin->text());
-    p.fmax = strings::strtofloat(fpfft->tfftfmax->text());
-    p.amin = strings::strtofloat(fpfft->tfftamin->text());
-    p.amax = strings::strtofloat(fpfft->tfftamax->text());
-    p.scale = fpspectrum->slog->itemIndex();
-    p.first = strings::strtofloat(fpfft->tfftsmin->text());
-    p.fftsize = strings::strtoint(fpspectrum->tfftsize->text());
-    p.window = fpspectrum->swindow->itemIndex();
-    p.grid = st.showgrid != 0;
-    p.logfrequency = st.spectrumlogaxis != 0;
-    return p;
-}
-
-SpectrumParams spectrumsegmentparams()
-{
-    SpectrumParams p;
-    p.first = strings::strtofloat(fpfft->tfftsmin->text());
-    p.fftsize = strings::strtoint(fpspectrum->tfftsize->text());
-    p.window = fpspectrum->swindow->itemIndex();
-    p.scale = fpspectrum->slog->itemIndex();
-    return p;
-}
-
-void plotspectrum()
-{
-    AnalysisState& st = state();
-    if (!st.signalok)
-        return;
-    // The field's own guard first, written back, as the drawing's steps read it.
-    guardfirstsample();
-    SpectrumParams p = spectrumparams();
-    const ViewDrawing d = drawspectrum(ffft->cfft->canvas(), currentsignal(), p, &st.spectruminput.band);
-    if (d.caption)
-        ffft->setCaption(*d.caption);
-    if (d.map)
-        st.spectrummap = *d.map;
-    if (d.plotted)
-        st.spectrumplotted = *d.plotted ? 1 : 0;
 }

@@ -10,15 +10,6 @@
 #include "analyser/views/spectrum/segment.h"
 #include "core/dsp/hartley.h"
 
-void listspectrum()
-{
-    if (!state().signalok)
-        return;
-    guardfirstsample();
-    const SpectrumParams p = spectrumsegmentparams();
-    listspectrum(currentsignal(), p);
-}
-
 void listspectrum(const SignalDesc& signal, const SpectrumParams& p)
 {
     if (!opensignal(signal))

@@ -4,25 +4,7 @@
 #include <cstdint>
 
 #include "analyser/model/state.h"
-#include "analyser/model/windows.h"
 #include "analyser/signal/samples.h"
-#include "core/text/convert.h"
-
-void guardfirstsample()
-{
-    plat::Edit* field = fpfft->tfftsmin;
-    if (strings::strtofloat(field->text()) < 1)
-        field->setText(strings::fmtcount(1));
-    const double nsamples = state().nsamples;
-    if (strings::strtofloat(field->text()) > nsamples)
-        field->setText(strings::fmtcount(nsamples - 1 >= 1 ? nsamples - 1 : 1));
-}
-
-std::int64_t firstsample()
-{
-    // The guard keeps the value within 1..nsamples, so it fits.
-    return static_cast<std::int64_t>(std::trunc(strings::strtofloat(fpfft->tfftsmin->text())));
-}
 
 double* segmentbuffer()
 {

@@ -1,18 +1,10 @@
 #pragma once
-// What the spectrum plot and the listing share: the first-sample guard, the one segment buffer and
-// the reading of a segment from the current signal.
+// What the spectrum plot and the listing share: the one segment buffer and the reading of a segment
+// from the current signal.
 #include <cstdint>
 
 // The largest FFT length, and so the length of the segment buffer.
 inline constexpr int maxsegment = 16384;
-
-// Brings "First sample" of the spectrum parameters into the signal: a number below 1 becomes "1";
-// then one above nsamples becomes nsamples - 1, but never less than 1 (a one-sample file keeps its
-// only sample instead of moving before the data). Written in full, not rounded to six digits.
-void guardfirstsample();
-
-// The number in "First sample" truncated toward zero.
-std::int64_t firstsample();
 
 // The segment buffer: maxsegment doubles, kept in the shared state so that no drawing allocates.
 double* segmentbuffer();

@@ -21,18 +21,14 @@
 
 #include "analyser/model/log.h"
 #include "analyser/model/state.h"
-#include "analyser/model/windows.h"
 #include "analyser/signal/samples.h"
-#include "analyser/signal/summary.h"
 #include "analyser/views/band.h"
 #include "analyser/views/plotframe.h"
 #include "analyser/views/waveform/params.h"
 #include "core/plot/devicemap.h"
 #include "core/plot/minmaxsummary.h"
 #include "core/plot/stretch.h"
-#include "core/text/convert.h"
 #include "platform/canvas.h"
-#include "platform/ui.h"
 
 namespace {
 
@@ -252,10 +248,6 @@ void trace(Tracer& t, const MinMaxSummary* summary, std::int64_t first, std::int
     }
 }
 
-// The most samples a drawing reads while the summary is not ready: some tens of milliseconds of a
-// file not yet in memory.
-constexpr std::int64_t directsamples = std::int64_t{1} << 23;
-
 }  // namespace
 
 ViewDrawing drawwaveform(plat::Canvas& c, const SignalDesc& signal, WaveformParams& p, const WaveformDrawing& how)
@@ -320,35 +312,4 @@ ViewDrawing drawwaveform(plat::Canvas& c, const SignalDesc& signal, WaveformPara
         trace<std::int32_t>(t, how.summary, first, last, columns);
     d.plotted = true;
     return d;
-}
-
-void plotwaveform()
-{
-    AnalysisState& st = state();
-    if (st.signalok == 0)
-        return;
-    // The fields' own corrections first, each written back, as the drawing's steps read them.
-    clampsegment(static_cast<double>(st.nsamples));
-    WaveformParams p = waveformparams();
-    p.grid = st.showgrid != 0;
-
-    WaveformDrawing how;
-    how.band = &st.waveinput.band;
-    how.summary = signalsummary();
-    // Right after a read the summary is still being built: a stretch longer than the window can read
-    // at once is drawn when it is ready (the frame meanwhile), so the window never waits on the file.
-    const auto first = static_cast<std::int64_t>(p.first);
-    const auto last = first + static_cast<std::int64_t>(p.segments);
-    if (last - first + 1 > directsamples && summarybuilding()) {
-        how.frameonly = true;
-        aftersummary([] {
-            if (fwave)
-                fwave->cwave->invalidate();
-        });
-    }
-    const ViewDrawing d = drawwaveform(fwave->cwave->canvas(), currentsignal(), p, how);
-    if (d.map)
-        st.wavemap = *d.map;
-    if (d.plotted)
-        st.waveplotted = *d.plotted ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "analyser/model/eventcode.h"
+#include <cstdint>
+
 #include "analyser/model/state.h"
 #include "analyser/views/drawing.h"
 #include "analyser/views/params.h"
@@ -10,8 +11,7 @@ struct Band;
 
 namespace plat {
 class Canvas;
-struct HoverTip;
-}  // namespace plat
+}
 
 // How a waveform is drawn besides its settings: the band of the view it is drawn in (forgotten when
 // the picture is cleared), the summary of the signal's extremes to draw long stretches from (see
@@ -27,14 +27,9 @@ struct WaveformDrawing {
 // the polyline through every sample. A drawing that cannot be made clears the picture and logs why.
 ViewDrawing drawwaveform(plat::Canvas& c, const SignalDesc& signal, WaveformParams& p, const WaveformDrawing& how);
 
-// Draws the waveform view (paint action of cwave) from the waveform parameters' fields.
-void plotwaveform();
-
-// The waveform view's interaction: one event code with a pointer position in cwave's pixels.
-void waveevent(EventCode code, int x, int y);
-
-// The tip over cwave at (x, y) with no button held: the read-out Space would show there.
-plat::HoverTip wavehover(int x, int y);
+// The most samples a drawing reads while the summary is not ready: some tens of milliseconds of a
+// file not yet in memory. A longer stretch is drawn once the summary is ready.
+inline constexpr std::int64_t directsamples = std::int64_t{1} << 23;
 
 // "Apply": hides the parameter windows and redraws the main window.
 void applywaveform();
@@ -44,6 +39,3 @@ void bcopywaveClick();
 
 // Exit of every waveform parameter control: the drawing no longer matches the fields.
 void tymaxExit();
-
-// The wheel over (x, y) of the view's paint box (see viewwheel).
-void wavewheel(int x, int y, int steps, bool shift, bool ctrl);

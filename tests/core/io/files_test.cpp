@@ -1,4 +1,5 @@
-#include "core/io/files.h"
+#include "core/io/openpolicy.h"
+#include "core/io/savefile.h"
 
 #include <gtest/gtest.h>
 

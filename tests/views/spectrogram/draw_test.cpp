@@ -4,6 +4,7 @@
 #include <QImage>
 #include <tuple>
 
+#include "analyser/shell/viewevents.h"
 #include "core/text/convert.h"
 #include "views/spectrogram/fixture.h"
 

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QTest>
 
+#include "analyser/shell/viewevents.h"
 #include "core/text/convert.h"
 #include "views/spectrogram/fixture.h"
 

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <cmath>
 
+#include "analyser/shell/viewevents.h"
 #include "core/text/convert.h"
 #include "core/text/format.h"
 #include "platform/ui.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analyser/dsp/windowing.h"
+#include "analyser/shell/viewevents.h"
 #include "analyser/views/plotframe.h"
 #include "core/dsp/hartley.h"
 #include "core/text/convert.h"

@@ -2,6 +2,7 @@
 #include <QImage>
 #include <cmath>
 
+#include "analyser/shell/viewevents.h"
 #include "analyser/views/spectrum/spectrum.h"
 #include "core/text/convert.h"
 #include "core/text/format.h"
@@ -233,7 +234,9 @@ TEST_F(SpectrumEvents, ReadoutUnderLogUsesTheOffset)
     ASSERT_TRUE(picture() == plain);
     plat::Canvas& c = ffft->cfft->canvas();
     c.fillRect(66, 2, 215, 14);
-    c.textOut(66, 3, strings::format("F=%g Hz M=%g", 0.0, 0.01 - 0.00001));
+    // The logarithmic scale adds the level relative to the 16-bit full scale.
+    const double m = 0.01 - 0.00001;
+    c.textOut(66, 3, strings::format("F=%g Hz M=%g %.1f dBFS", 0.0, m, 20 * std::log10(m / 32767)));
     EXPECT_TRUE(picture() == shown);
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "analyser/shell/viewevents.h"
 #include "analyser/views/spectrum/spectrum.h"
 #include "core/text/convert.h"
 #include "core/text/format.h"

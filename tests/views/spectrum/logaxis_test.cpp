@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "analyser/shell/viewevents.h"
 #include "analyser/views/spectrum/spectrum.h"
 #include "core/text/convert.h"
 #include "core/text/format.h"

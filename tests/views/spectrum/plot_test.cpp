@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "analyser/model/palette.h"
+#include "analyser/shell/viewevents.h"
 #include "analyser/views/plotframe.h"
 #include "analyser/views/spectrum/spectrum.h"
 #include "core/dsp/amplitudes.h"

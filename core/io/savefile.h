@@ -1,51 +1,13 @@
 #pragma once
-// Opening files by name without ever waiting on them, and writing them so that nothing of a user's
-// file is lost. Plain POSIX, no toolkit: every path of both programs that reads a file by name (a
-// signal, a filter file, a sound, the palette) goes through openregular, so that a pipe, a folder, a
-// device or a file of the kernel's own filesystems named by the user is refused at once instead of
-// blocking the window inside open() or read(); every file they write goes through SaveFile.
+// Writing files so that nothing of a user's file is lost: every file both programs write goes
+// through SaveFile. Plain POSIX, no toolkit.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace fileio {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-// An open stream closed when the owner goes out of scope.
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// Opens `name` for binary reading. The open never blocks and the stream stays non-blocking, so a
-// read that would wait fails instead (ferror set, errno EAGAIN). The result is kept only if it is a
-// regular file outside the kernel's pseudo-filesystems (proc, sys, debugfs, cgroup...), whose
-// "files" may block or never end. Returns nullptr on failure and, when `why` is given, the reason:
-// the system's own words for the open's error ("No such file or directory", "Permission denied",
-// "Is a directory"), "not a regular file" for a pipe, a device or a socket, or pseudofilereason.
-File openregular(const std::string& name, std::string* why = nullptr);
-
-// The reason openregular and SaveFile give for a file of a kernel pseudo-filesystem.
-extern const char* const pseudofilereason;
-
-// What a reader saw of a file: which file it was (device and inode) and its size and modification
-// time. A later reader compares its own with it to tell whether the file is still the one read.
-struct FileIdentity {
-    std::uint64_t device = 0, inode = 0;
-    std::int64_t size = -1;  // -1: nothing identified
-    std::int64_t mtimesec = 0, mtimensec = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
-
-// The identity of an open stream; size -1 when the system cannot tell.
-FileIdentity identity(std::FILE* f);
-
-// Whether two names denote the same file: the same text; for an existing second file, the same
-// device and inode as the first (through any link or spelling); for an absent one, the same name in
-// the same folder once links and "." and ".." are resolved. Letter case is never ignored.
-bool samefile(const std::string& a, const std::string& b);
 
 // Writes a file by name so that the name holds either its old content or the whole new one, never
 // a part of it. commit() gives the new file the target's name only when every write and the flush
@@ -56,10 +18,11 @@ bool samefile(const std::string& a, const std::string& b);
 // user can open it and even a kill leaves nothing behind; commit() links it under the target's name,
 // or beside it and renames it over the target at once. Where the filesystem cannot make a file
 // without a name, it is a hidden file of mode 0600 that takes its final mode when whole and that
-// SIGTERM, SIGINT or SIGHUP (where those still have their default action) remove. A file dropped
-// unfinished is freed on a thread of its own: the caller never waits for its blocks.
+// SIGTERM, SIGINT or SIGHUP (where those still have their default action) remove (cleanup.h). A
+// large file is flushed to disk on the way (flusher.h). A file dropped unfinished is freed on a thread
+// of its own: the caller never waits for its blocks.
 //
-// The name is resolved with the kernel's checks, relative to open folders: a symbolic link is
+// The name is resolved with the kernel's checks, relative to open folders (paths.h): a symbolic link is
 // followed only where the kernel's protection of links in shared folders (fs.protected_symlinks)
 // would follow it for this user, never through or into a kernel pseudo-filesystem such as /proc or
 // /sys. A link that stands for the file itself is held to more: it is followed only in a folder of
