@@ -231,9 +231,9 @@ TEST(WavLayout, FilesWithoutALayout)
         Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V'},
         notriff,
         notwave,
-        riff({fmt16()}),                                          // no data chunk
-        riff({chunk("data", pcm16({1, 2}))}),                     // no format chunk
-        riff({fmt16(), chunk("LIST", {}), chunk("da", {1, 2})}),  // a data header cut short
+        riff({fmt16()}),                                                      // no data chunk
+        riff({chunk("data", pcm16({1, 2}))}),                                 // no format chunk
+        riff({fmt16(), chunk("LIST", {}), Bytes{'d', 'a', 't', 'a', 2, 0}}),  // a data header cut short
     };
     for (const Bytes& file : cases) {
         const WavLayout l = layout(file);
