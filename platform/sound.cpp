@@ -118,7 +118,7 @@ std::unique_ptr<Sound> Sound::open(const char* name, std::string& why)
         why = unplayable;
         return nullptr;
     }
-    const int bytes = l.bits / 8;
+    const int bytes = streambytes(l);  // a 12-bit sample in 2 bytes plays as the 16-bit one the reader reads
     if (::fseeko(f.get(), static_cast<off_t>(l.dataoffset), SEEK_SET) != 0) {
         why = std::strerror(errno);
         return nullptr;

@@ -111,14 +111,24 @@ WavLayout wavlayout(ByteSource& in)
     return l;
 }
 
+int samplebytes(const WavLayout& l)
+{
+    if (l.coding != WavCoding::pcm || l.bits == 8 || l.bits == 16)
+        return l.bits / 8;
+    if (l.bits > 32)
+        return (l.bits + 7) / 8;  // wider than any sample played
+    const int share = l.channels >= 1 && l.blockalign % l.channels == 0 ? l.blockalign / l.channels : 0;
+    return share >= 1 && share <= 4 && l.bits <= 8 * share ? share : 0;
+}
+
 int streambytes(const WavLayout& l)
 {
-    return whyunplayable(l) == nullptr ? l.bits / 8 : 0;
+    return whyunplayable(l) == nullptr ? samplebytes(l) : 0;
 }
 
 const char* whyunplayable(const WavLayout& l)
 {
-    const int bytes = l.bits / 8;
+    const int bytes = samplebytes(l);
     if (l.coding == WavCoding::none)
         return "no format chunk before a data chunk";
     if (l.rate == 0)
@@ -129,7 +139,7 @@ const char* whyunplayable(const WavLayout& l)
         return "a block align of 0";
     if (l.coding == WavCoding::other)
         return "a compressed coding (only PCM and floating-point samples are played)";
-    if (l.bits % 8 != 0 || l.blockalign != l.channels * bytes)
+    if (bytes == 0 || l.blockalign != l.channels * bytes)
         return "a block align that does not fit the channels and bits per sample";
     if (l.coding == WavCoding::pcm && bytes >= 1 && bytes <= 4)
         return nullptr;

@@ -54,9 +54,17 @@ struct WavLayout {
 // It logs nothing.
 WavLayout wavlayout(ByteSource& in);
 
+// The bytes one sample of one channel takes in the file, as the reader counts them: bits / 8, except
+// for PCM samples of other than 8 or 16 bits (and at most 32) whose share of the block align is 1 to
+// 4 bytes and holds them, which take that share, their container (12 bits in 2 bytes, 20 in 3, 24 in
+// 4): their valid bits are at the top, so they play as samples of the container's size. 0 for PCM
+// samples of up to 32 bits whose share does not hold them; bits / 8 rounded up above 32 bits.
+int samplebytes(const WavLayout& l);
+
 // Bytes per sample in the file for a layout that can be streamed as it is (or with 24-bit samples
-// widened to 32 bits): PCM of 8, 16, 24 or 32 bits or 32-bit float, 1 to 8 channels, a rate above 0
-// and frames packed without gaps (blockalign = channels * bytes per sample). 0 for any other layout.
+// widened to 32 bits): PCM in samples of 1 to 4 bytes (samplebytes) or 32-bit float, 1 to 8 channels,
+// a rate above 0 and frames packed without gaps (blockalign = channels * samplebytes). 0 for any other
+// layout.
 int streambytes(const WavLayout& l);
 
 // Why a layout cannot be streamed as it is, in a few words ("a block align of 0", ...), or nullptr

@@ -154,9 +154,10 @@ void readextra(ChunkFields& in, std::uint16_t tag, BoundedLog& log)
     }
 }
 
-// Reads the format chunk's fields in file order, logging each; returns the format tag and the
-// bits per sample.
-std::uint16_t readformat(ChunkFields& in, BoundedLog& log, SignalDescriptor& d, std::uint16_t& bits)
+// Reads the format chunk's fields in file order, logging each; returns the format tag, the bits per
+// sample and the block align.
+std::uint16_t readformat(ChunkFields& in, BoundedLog& log, SignalDescriptor& d, std::uint16_t& bits,
+                         std::uint16_t& align)
 {
     const std::uint16_t tag = in.u16();
     log(strings::format("  Format tag %04Xh:  ", tag));
@@ -167,15 +168,37 @@ std::uint16_t readformat(ChunkFields& in, BoundedLog& log, SignalDescriptor& d, 
     d.samplerate = rate;
     log(strings::format("  %lu samples per second", static_cast<unsigned long>(rate)));
     log(strings::format("  %lu average bytes per second", static_cast<unsigned long>(in.u32())));
-    log(strings::format("  Block align %u", in.u16()));
+    align = in.u16();
+    log(strings::format("  Block align %u", align));
     bits = in.u16();
-    d.bytespersample = bits / 8;
+    d.bytespersample = containerbytes(tag, bits, align);
     log(strings::format("  %u bits per sample", bits));
     if (tag == 1)
         return tag;
     log(strings::format("  %u bytes of extra information", in.u16()));
     readextra(in, tag, log);
     return tag;
+}
+
+// Why a PCM mono file of `bits` per sample in blocks of `align` bytes cannot be read, or "" when it can.
+// Samples of 8 and 16 bits are read as they are, whatever the block align says; any other number of
+// bits up to 32 is read in its container, which the block align gives and which must hold them.
+std::string whysamplesize(std::uint16_t bits, std::uint16_t align)
+{
+    if (bits == 8 || bits == 16)
+        return "";
+    if (bits == 0 || bits > 32)
+        return strings::format("Unsupported sample size: %u bits per sample", bits);
+    if (align == 0)
+        return strings::format("Unsupported sample size: %u bits per sample in a block align of 0 bytes", bits);
+    if (align > 4)
+        return strings::format("Unsupported sample size: %u bits per sample in a block align of %u bytes "
+                               "(samples of 1 to 4 bytes are read)",
+                               bits, align);
+    if (bits > 8 * align)
+        return strings::format("Unsupported sample size: %u bits per sample exceed the block align of %u byte%s", bits,
+                               align, align == 1 ? "" : "s");
+    return "";
 }
 
 // Reads the 8-byte header of the chunk at `position` into id and size; false when the input does
@@ -281,6 +304,13 @@ WavVerdict reject(ByteSource& in, BoundedLog& log, WavVerdict v, const std::stri
 
 }  // namespace
 
+std::uint16_t containerbytes(std::uint16_t tag, std::uint16_t bits, std::uint16_t align)
+{
+    if (tag == 1 && bits != 8 && bits != 16 && bits <= 32 && align >= 1 && align <= 4 && bits <= 8 * align)
+        return align;
+    return static_cast<std::uint16_t>(bits / 8);
+}
+
 const char* formattagname(std::uint16_t tag)
 {
     switch (tag) {
@@ -330,6 +360,7 @@ WavVerdict walkwav(ByteSource& in, const std::string& name, const LogSink& sink,
 
     std::uint16_t formattag = 0;  // 0 until a format chunk is read
     std::uint16_t bits = 0;       // bits per sample of the last format chunk
+    std::uint16_t align = 0;      // block align of the last format chunk
     bool havedata = false;        // a data chunk has been met
     std::uint64_t position = 12;  // start of the next chunk; only ever grows
     for (int chunks = 0; position < filesize; ++chunks) {
@@ -349,7 +380,7 @@ WavVerdict walkwav(ByteSource& in, const std::string& name, const LogSink& sink,
 
         if (std::memcmp(header, "fmt ", 4) == 0) {
             ChunkFields fields(in, size);
-            formattag = readformat(fields, log, d, bits);
+            formattag = readformat(fields, log, d, bits, align);
         } else if (std::memcmp(header, "data", 4) == 0) {
             if (formattag == 0)
                 return reject(in, log, WavVerdict::DataBeforeFormat, "Format chunk not defined before data chunk");
@@ -372,15 +403,17 @@ WavVerdict walkwav(ByteSource& in, const std::string& name, const LogSink& sink,
         return reject(in, log, WavVerdict::UnsupportedFormat, "Unsupported format");
     if (d.nchannels != 1)
         return reject(in, log, WavVerdict::Stereo, "Stereo files are not supported");
-    if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        return reject(in, log, WavVerdict::UnsupportedSampleSize,
-                      strings::format("Unsupported sample size: %u bits per sample", bits));
+    if (const std::string why = whysamplesize(bits, align); !why.empty())
+        return reject(in, log, WavVerdict::UnsupportedSampleSize, why);
     if (!havedata)
         return reject(in, log, WavVerdict::NoData, "No data chunk found");
     if (d.nsamples == 0)
         return reject(in, log, WavVerdict::EmptyData, "The data chunk holds no samples");
     if (in.error() != 0)
         return reject(in, log, WavVerdict::ReadError, "");
+    if (bits != 8u * d.bytespersample)
+        log.must(strings::format("%u valid bits in %u-byte samples: read as %u-bit samples", bits, d.bytespersample,
+                                 8u * d.bytespersample));
     log.end();
     return WavVerdict::Valid;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The WAV chunk walk: reads a RIFF/WAVE header chunk by chunk, reports every chunk and every field
 // of the format chunk as log lines, fills a signal descriptor and decides whether the file is a
-// mono PCM file of 8-, 16-, 24- or 32-bit samples that the analyser can use. It knows nothing of windows or
-// program state, so it can be run on any byte source (files, memory, a fuzzer's input).
+// mono PCM file of 8-, 16-, 24- or 32-bit samples that the analyser can use; samples of fewer bits
+// than their container (12 bits in 2 bytes, 20 in 3) are read as samples of the container. It knows
+// nothing of windows or program state, so it can be run on any byte source (files, memory, a
+// fuzzer's input).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -13,7 +15,7 @@
 struct SignalDescriptor {
     double samplerate = 0;             // Hz, from the format chunk
     std::uint16_t nchannels = 0;       // from the format chunk
-    std::uint16_t bytespersample = 0;  // bits per sample / 8, rounded down
+    std::uint16_t bytespersample = 0;  // containerbytes of the format chunk: mostly bits per sample / 8
     std::uint32_t dataoffset = 0;      // file offset of the first sample
     std::uint32_t nsamples = 0;        // samples the data chunk holds within the file (0 when bytespersample is 0)
 };
@@ -25,7 +27,8 @@ enum class WavVerdict {
     DataBeforeFormat,       // "Format chunk not defined before data chunk"
     UnsupportedFormat,      // "Unsupported format": the last format tag met is not PCM (or none was met)
     Stereo,                 // "Stereo files are not supported": channels other than 1
-    UnsupportedSampleSize,  // "Unsupported sample size: %u bits per sample": not 8, 16, 24 or 32
+    UnsupportedSampleSize,  // "Unsupported sample size: %u bits per sample...": not 8 or 16, nor up to 32
+                            // bits in a block align of 1 to 4 bytes that holds them
     NoData,                 // "No data chunk found"
     EmptyData,              // "The data chunk holds no samples"
     ReadError,              // "The file could not be read: <reason>": a read failed (one that would wait, say)
@@ -37,7 +40,12 @@ using LogSink = std::function<void(const std::string&)>;
 // Walks the chunks of `in` from byte 0, logging "Reading file <name>:", the file size, each chunk and
 // the fields of each format chunk, and writes the descriptor fields of `d` as their chunks are met
 // (fields not met keep their values). A rejection ends with exactly one line that says why; an
-// accepted file adds no line of its own, so the caller announces it after its own work.
+// accepted file adds no line of its own, so the caller announces it after its own work, except one
+// for samples in a larger container: "12 valid bits in 2-byte samples: read as 16-bit samples". Their
+// valid bits are at the top and the low bits are taken as the file holds them, so the values, the
+// limits and the full scale are those of the container's size. A file of other than 8 or 16 bits is
+// refused when its block align is 0, above 4, or too small for its bits, with the reason in the
+// refusal's line.
 //
 // The walk always ends: positions are 64-bit and only grow, a chunk whose 8-byte header cannot be
 // read whole ends the walk, and no chunk past 8 + RIFF size is looked at. A RIFF size of 0, as a
@@ -57,6 +65,12 @@ using LogSink = std::function<void(const std::string&)>;
 // would read more than 8 MiB), and ends as at the end of the file. A read that fails ends the walk
 // with "The file could not be read: <reason>".
 WavVerdict walkwav(ByteSource& in, const std::string& name, const LogSink& log, SignalDescriptor& d);
+
+// The bytes a sample of a format chunk takes in the file. PCM (tag 1) samples of 8 and 16 bits take
+// bits / 8, whatever the block align; other PCM samples of up to 32 bits take their container, the
+// block align, where it is 1 to 4 bytes and holds them (20 bits in 3 bytes, 24 in 4). Anything else:
+// bits / 8, rounded down (a file the walk then refuses).
+std::uint16_t containerbytes(std::uint16_t tag, std::uint16_t bits, std::uint16_t align);
 
 // The log name of a format tag, e.g. "WAVE_FORMAT_PCM"; "WAVE_FORMAT_UNKNOWN" for tags not known.
 const char* formattagname(std::uint16_t tag);

@@ -303,8 +303,8 @@ TEST(Sound, StopAndReplacingReturnAtOnceAtAnyRateAndASoundEndsWithItsLastSample)
 }
 
 // What plays is the file's samples as they are: 8-bit, 16-bit stereo, 24-bit (as 32-bit samples with
-// the same top three bytes, the device having no 24-bit type), 32-bit integer and float, and the extensible
-// format.
+// the same top three bytes, the device having no 24-bit type), 32-bit integer and float, the extensible
+// format, and 12 and 20 valid bits in 2- and 3-byte samples, played as the samples of their container.
 TEST(Sound, EveryStreamedEncodingPlaysItsSamplesUnchanged)
 {
     testsupport::TempDir dir;
@@ -312,7 +312,7 @@ TEST(Sound, EveryStreamedEncodingPlaysItsSamplesUnchanged)
         const char* name;
         Bytes file, played;
     };
-    Bytes u8, s16, s24, s24out, s32, f32, ext;
+    Bytes u8, s16, s24, s24out, s32, f32, ext, s12, s20, s20out;
     for (int i = 0; i < 3000; ++i) {
         u8.push_back(static_cast<std::uint8_t>(1 + i % 250));
         put16(s16, static_cast<unsigned>(i * 7 + 1));
@@ -330,6 +330,15 @@ TEST(Sound, EveryStreamedEncodingPlaysItsSamplesUnchanged)
         std::memcpy(fb, &f, 4);
         f32.insert(f32.end(), fb, fb + 4);
         put16(ext, static_cast<unsigned>(30000 - i * 3));
+        // 12 valid bits at the top of 2 bytes, 20 at the top of 3: the low bits as a writer leaves them.
+        put16(s12, static_cast<unsigned>(i * 16 * 7 + 0x8001));
+        const std::uint32_t w = 0x800000u + static_cast<std::uint32_t>(i) * 16u * 1013u + 3u;
+        s20.insert(
+            s20.end(),
+            {static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(w >> 16)});
+        s20out.insert(
+            s20out.end(),
+            {0, static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(w >> 16)});
     }
     const Case cases[] = {
         {"u8", wavfile(1, 1, 11025, 8, u8), u8},
@@ -338,6 +347,8 @@ TEST(Sound, EveryStreamedEncodingPlaysItsSamplesUnchanged)
         {"s32", wavfile(1, 1, 32000, 32, s32), s32},  // a rate of its own: s24 plays on a device of 32-bit samples too
         {"f32", wavfile(3, 1, 12000, 32, f32), f32},
         {"extensible", wavfile(1, 1, 24000, 16, ext, true), ext},
+        {"12 bits in 2 bytes", wavfile(1, 1, 13000, 12, s12), s12},
+        {"20 bits in 3 bytes", wavfile(1, 1, 14000, 20, s20), s20out},
     };
     struct Seen {
         bool done[std::size(cases)];

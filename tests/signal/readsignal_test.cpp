@@ -164,8 +164,10 @@ TEST_F(ReadSignal, RejectedFileLeavesNoUsableSignal)
         {"tag 3", riff({fmtchunk(3, 1, 8000, 32, {0, 0}), data}), "Unsupported format", pcm16bit},
         {"extensible", riff({fmtchunk(0xFFFE, 1, 8000, 24, Bytes(22, 0)), data}), "Unsupported format", pcm16bit},
         {"data before fmt", riff({data, fmt16()}), "Format chunk not defined before data chunk"},
-        {"4-bit", riff({fmtchunk(1, 1, 8000, 4), data}), "Unsupported sample size: 4 bits per sample", pcm16bit},
-        {"20-bit", riff({fmtchunk(1, 1, 8000, 20), data}), "Unsupported sample size: 20 bits per sample", pcm16bit},
+        {"4-bit", riff({fmtchunk(1, 1, 8000, 4), data}),
+         "Unsupported sample size: 4 bits per sample in a block align of 0 bytes", pcm16bit},
+        {"20-bit", riff({fmtchunk(1, 1, 8000, 20), data}),
+         "Unsupported sample size: 20 bits per sample exceed the block align of 2 bytes", pcm16bit},
         {"fmt without data", riff({fmt16()}), "No data chunk found"},
         {"truncated header", Bytes(whole.begin(), whole.begin() + 40), "No data chunk found"},
         {"wrapping chunk size", riff({fmt16(), chunk("JUNK", {}, 0xFFFFFFF0u), data}, 0xFFFFFFFFu),
@@ -207,8 +209,9 @@ TEST_F(ReadSignal, RejectedFileLeavesNoUsableSignal)
 
 TEST_F(ReadSignal, OddThirtyTwoAndTwentyFourBitHeadersAreReadWithoutHarm)
 {
-    // Block align is only shown, and a rate of 1 is a rate: both files are read as their samples
-    // say. A 24-bit data chunk that ends in the middle of a sample holds the whole samples before it.
+    // Block align is only shown for 8- and 16-bit samples, and a rate of 1 is a rate: both files are
+    // read as their samples say. A 24-bit data chunk that ends in the middle of a sample holds the
+    // whole samples before it.
     struct Case {
         const char* what;
         Bytes file;
@@ -216,7 +219,7 @@ TEST_F(ReadSignal, OddThirtyTwoAndTwentyFourBitHeadersAreReadWithoutHarm)
         std::uint32_t nsamples;
         std::vector<int> samples;
     };
-    Bytes align0 = fmtpayload(1, 1, 8000, 32);
+    Bytes align0 = fmtpayload(1, 1, 8000, 16);
     align0[12] = align0[13] = 0;
     Bytes whole = {0x00, 0x00, 0x00, 0x80, 0xFF, 0xFF, 0xFF, 0x7F};
     Bytes cut24 = {0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x80, 0x01, 0x00};  // -1, -8388608 and 2 bytes of a third
@@ -224,8 +227,8 @@ TEST_F(ReadSignal, OddThirtyTwoAndTwentyFourBitHeadersAreReadWithoutHarm)
         {"block align 0",
          riff({chunk("fmt ", align0), chunk("data", whole)}),
          {"  Block align 0"},
-         2,
-         {-2147483647 - 1, 2147483647}},
+         4,
+         {0, -32768, -1, 32767}},
         {"rate 1",
          riff({fmtchunk(1, 1, 1, 32), chunk("data", whole)}),
          {"  1 samples per second"},
@@ -256,6 +259,29 @@ TEST_F(ReadSignal, OddThirtyTwoAndTwentyFourBitHeadersAreReadWithoutHarm)
         want.push_back(12345);  // nothing after the last whole sample
         EXPECT_EQ(got, want);
     }
+}
+
+// A 20-bit file in 3-byte samples is read as a 24-bit one: the line that says so comes before the
+// file is valid, and the amplitude limits are the container's.
+TEST_F(ReadSignal, SamplesInALargerContainerTakeItsLimits)
+{
+    const Bytes data = {0x00, 0x00, 0x80, 0xF0, 0xFF, 0x7F};  // -8388608 and 8388592: 20 bits at the top
+    const std::string name = read("twenty.wav", riff({fmtaligned(20, 3), chunk("data", data)}));
+    ASSERT_EQ(state().signalok, 1);
+    ASSERT_GE(log().size(), 2u);
+    EXPECT_EQ(log()[log().size() - 2], "20 valid bits in 3-byte samples: read as 24-bit samples");
+    EXPECT_EQ(log().back(), "The file " + name + " is valid");
+    EXPECT_EQ(state().bytespersample, 3);
+    EXPECT_EQ(fpwave->tymin->text(), "-8388608");
+    EXPECT_EQ(fpwave->tymax->text(), "8388607");
+    EXPECT_EQ(fpspectrum->tamax->text(), "8388607");
+    ASSERT_TRUE(opensignal());
+    std::int32_t a = 0, b = 0;
+    EXPECT_TRUE(readsample(a));
+    EXPECT_TRUE(readsample(b));
+    closesignal();
+    EXPECT_EQ(a, -8388608);
+    EXPECT_EQ(b, 8388592);
 }
 
 TEST_F(ReadSignal, DataFarIntoTheFileIsAddressedExactly)

@@ -63,6 +63,20 @@ inline Bytes fmtpayload(unsigned tag, unsigned channels, std::uint32_t rate, uns
     return b;
 }
 
+// A PCM mono format chunk with a block align of its own: samples of `bits` in containers of `align`
+// bytes (12 bits in 2), or a block align that does not fit them.
+inline Bytes fmtaligned(unsigned bits, unsigned align, std::uint32_t rate = 8000)
+{
+    Bytes b;
+    put16(b, 1);
+    put16(b, 1);
+    put32(b, rate);
+    put32(b, rate * align);
+    put16(b, align);
+    put16(b, bits);
+    return chunk("fmt ", b);
+}
+
 inline Bytes fmtchunk(unsigned tag, unsigned channels, std::uint32_t rate, unsigned bits, const Bytes& extra = {})
 {
     return chunk("fmt ", fmtpayload(tag, channels, rate, bits, extra));

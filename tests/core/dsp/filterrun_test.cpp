@@ -22,6 +22,7 @@
 #include "core/wav/wavheader.h"
 #include "support/gate.h"
 #include "support/testfiles.h"
+#include "support/wavbytes.h"
 
 namespace {
 
@@ -155,6 +156,35 @@ TEST_F(FilterPipelineRun, BlocksGiveTheBytesOfOneSampleAtATime)
         EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end(), std::less_equal<>()));
         EXPECT_EQ(testsupport::listFolder(dir.path()), (std::vector<std::string>{"in.wav", "out.wav"}));
     }
+}
+
+// A file of 12 valid bits in 2-byte samples is filtered as the 16-bit samples the reader reads in it,
+// low bits included, and the output is an ordinary 16-bit file that the reader takes as it is.
+TEST_F(FilterPipelineRun, TwelveBitSamplesAreFilteredAsTheirContainer)
+{
+    const int n = 70000;
+    samples.resize(n);
+    wavbytes::Bytes data;
+    for (int i = 0; i < n; ++i) {
+        samples[static_cast<std::size_t>(i)] = ((i * 7919) % 4096 - 2048) * 16 + (i % 3);  // a low bit now and then
+        wavbytes::put16(data, static_cast<unsigned>(samples[static_cast<std::size_t>(i)]) & 0xFFFF);
+    }
+    const Bytes file = wavbytes::riff({wavbytes::fmtaligned(12, 2, 44100), wavbytes::chunk("data", data)});
+    testsupport::writeFile(in, file);
+    const wavbytes::Walk w = wavbytes::walk(file);
+    ASSERT_EQ(w.verdict, WavVerdict::Valid);
+    signal = FilterSignal{w.d.bytespersample, w.d.dataoffset, w.d.samplerate, w.d.nsamples};
+    auto run = prepared(1, n);
+    ASSERT_TRUE(run->begin());
+    const std::atomic<bool> stop{false};
+    EXPECT_EQ(run->run(stop), End::saved);
+    EXPECT_EQ(run->end(), End::saved);
+    const Bytes written = testsupport::readFile(out);
+    EXPECT_EQ(written, onebyone(1, n));
+    const wavbytes::Walk again = wavbytes::walk(written);
+    EXPECT_EQ(again.verdict, WavVerdict::Valid);
+    EXPECT_EQ(again.d.bytespersample, 2);
+    EXPECT_EQ(again.lines.back(), "Chunk ID: data; Size " + std::to_string(2 * n));
 }
 
 // A stop asked for while the run is held in its progress report ends it: no output (an existing one

@@ -336,7 +336,18 @@ TEST(WavLayout, WhatTheSoundOutputCanStream)
         {with(WavCoding::pcm, 1, 16, 0), 0, "a block align of 0"},
         {with(WavCoding::other, 1, 4, 256), 0, "a compressed coding (only PCM and floating-point samples are played)"},
         {with(WavCoding::pcm, 2, 16, 2), 0, "a block align that does not fit the channels and bits per sample"},
-        {with(WavCoding::pcm, 1, 12, 2), 0, "a block align that does not fit the channels and bits per sample"},
+        // Fewer bits than a container of 1 to 4 bytes play as samples of the container, as the reader
+        // reads them; a container too small for them, or of no bytes, does not play.
+        {with(WavCoding::pcm, 1, 12, 2), 2, nullptr},
+        {with(WavCoding::pcm, 1, 20, 3), 3, nullptr},
+        {with(WavCoding::pcm, 2, 12, 4), 2, nullptr},
+        {with(WavCoding::pcm, 1, 24, 4), 4, nullptr},
+        {with(WavCoding::pcm, 1, 4, 1), 1, nullptr},
+        {with(WavCoding::pcm, 1, 24, 2), 0, "a block align that does not fit the channels and bits per sample"},
+        {with(WavCoding::pcm, 1, 12, 1), 0, "a block align that does not fit the channels and bits per sample"},
+        {with(WavCoding::pcm, 2, 12, 3), 0, "a block align that does not fit the channels and bits per sample"},
+        {with(WavCoding::pcm, 1, 36, 5), 0, "a sample size that cannot be played"},
+        {with(WavCoding::ieeefloat, 1, 24, 4), 0, "a block align that does not fit the channels and bits per sample"},
         {with(WavCoding::pcm, 1, 40, 5), 0, "a sample size that cannot be played"},
     };
     for (const auto& c : cases) {
