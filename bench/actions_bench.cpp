@@ -15,6 +15,7 @@
 #include "analyser/model/windows.h"
 #include "analyser/shell/viewevents.h"
 #include "analyser/signal/reader.h"
+#include "analyser/signal/stats.h"
 #include "analyser/views/spectrogram/spectrogram.h"
 #include "analyser/views/waveform/waveform.h"
 #include "benchfiles.h"
@@ -124,6 +125,26 @@ void BM_action_read(benchmark::State& s)
 }
 BENCHMARK(BM_action_read)->Arg(60)->Unit(benchmark::kMillisecond);
 
+// "m" over the whole file: from the key to the line in Messages.
+void BM_action_stats(benchmark::State& s)
+{
+    const int minutes = static_cast<int>(s.range(0));
+    Views v(minutes);
+    const long n = benchsamples(minutes);
+    fpwave->bapplywave->click();
+    settle();
+    fpwave->txmin->setText("1");
+    fpwave->txdelta->setText(strings::fmtcount(static_cast<double>(n - 1)));
+    for (auto _ : s) {
+        waveevent(typed('m'), px, py);
+        waitstats();
+        settle();
+    }
+    if (state().waveplotted != 1)
+        s.SkipWithError("the waveform was not drawn");
+}
+BENCHMARK(BM_action_stats)->Arg(60)->Arg(180)->Unit(benchmark::kMillisecond);
+
 // ---- the peers ----
 
 // Runs sox with `args` after the file name, its output thrown away; wall time from start to exit,
@@ -139,12 +160,23 @@ void BM_sox_stat(benchmark::State& s)
 {
     sox(s, {"-n", "stat"});
 }
+void BM_sox_stats(benchmark::State& s)
+{
+    sox(s, {"-n", "stats"});
+}
 void BM_sox_spectrogram(benchmark::State& s)
 {
     sox(s, {"-n", "spectrogram", "-x", "960", "-y", "129", "-o", scratchfolder() + "/sox-long.png"});
 }
 // Seconds each: three repetitions of one run are enough to place the ratio.
 BENCHMARK(BM_sox_stat)
+    ->Arg(60)
+    ->Arg(180)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sox_stats)
     ->Arg(60)
     ->Arg(180)
     ->Iterations(1)

@@ -292,6 +292,10 @@ void printtable(const std::map<std::string, Figure>& figures, const std::string&
         if (sixty)
             action("Spectrogram Apply, N=16384 shift 4096" + min, "BM_action_spectrogramapply16384/60", true);
         action("spectrogram keys a/r, N=16384" + min, std::string("BM_action_spectrogramkeys16384/") + m, true);
+        // Statistics of the whole file (key m): within 100 ms and 0.05 x sox's own statistics.
+        action("statistics, key m" + min, std::string("BM_action_stats/") + m, sixty);
+        rows.push_back({"statistics, key m" + min, std::string("BM_action_stats/") + m, "sox stats",
+                        std::string("BM_sox_stats/") + m + soxrun, 0, 0.05, false, false});
     }
     action("Read 60 min", "BM_action_read/60", true);
     // The long work, from the click to its end line, against its peer in the same run.

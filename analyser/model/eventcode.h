@@ -20,8 +20,10 @@ enum class EventCode : char {
     keyA = 'A',
     keyG = 'G',
     keyL = 'L',
+    keyM = 'M',  // statistics of the stretch shown (waveform, spectrogram)
     keyR = 'R',
     keyS = 'S',
+    keyV = 'V',  // the spectrum's mode: one segment, average, peak hold
     less = '<',
     comma = ',',
     greater = '>',

@@ -24,6 +24,11 @@ const KeyHelp playrow = {
     "sample being heard; `p` again stops",
     ""};
 const KeyHelp stoprow = {"Escape", "stop playing", ""};
+const KeyHelp statsrow = {
+    "`m`",
+    "statistics of the stretch shown, first sample to last, as one line in Messages: minimum, maximum, peak, RMS, DC "
+    "offset (the mean), crest factor and clipped samples (at the sample size's extremes), the levels also in dBFS",
+    "M"};
 
 const std::vector<KeyHelp> waverows = {
     {"left drag, right and down",
@@ -46,6 +51,7 @@ const std::vector<KeyHelp> waverows = {
     copyrow,
     playrow,
     stoprow,
+    statsrow,
 };
 
 const std::vector<KeyHelp> spectrogramrows = {
@@ -70,6 +76,7 @@ const std::vector<KeyHelp> spectrogramrows = {
     copyrow,
     playrow,
     stoprow,
+    statsrow,
 };
 
 const std::vector<KeyHelp> spectrumrows = {

@@ -9,6 +9,7 @@
 #include "analyser/model/upcalls.h"
 #include "analyser/model/windows.h"
 #include "analyser/shell/viewfields.h"
+#include "analyser/signal/stats.h"
 #include "analyser/signal/summary.h"
 #include "analyser/views/band.h"
 #include "analyser/views/fields.h"
@@ -144,6 +145,11 @@ ViewAfter wavecommand(EventCode code, std::int16_t px, std::int16_t)
         showspectrum();
         return ViewAfter::nothing;
     }
+    if (code == EventCode::keyM) {
+        const WaveformParams p = waveformparams();
+        logstats(p.first, p.segments);
+        return ViewAfter::nothing;
+    }
     return keyglue<wavekit>(code);
 }
 
@@ -174,6 +180,11 @@ ViewAfter spectrogramcommand(EventCode code, std::int16_t px, std::int16_t)
         const SpectrumParams q = spectrumparams();
         setlimits(q, spectrogramsegment(q, spectrogramparams(), spectrogramplace(), px));
         showspectrum();
+        return ViewAfter::nothing;
+    }
+    if (code == EventCode::keyM) {
+        const SpectrogramParams p = spectrogramparams();
+        logstats(p.first, p.segments);
         return ViewAfter::nothing;
     }
     return keyglue<spectrogramkit>(code);
