@@ -5,10 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "core/plot/minmaxsummary.h"
 #include "core/text/format.h"
 #include "core/wav/samplerange.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -77,6 +82,63 @@ void sums(const T* s, std::size_t n, std::int64_t peak, std::int64_t& sum, unsig
     sum += total;
     squares += square;
 }
+
+#if defined(__SSE2__)
+// The same for 16-bit samples with SSE2's multiply-add, which every x86-64 processor has: it forms
+// x0 * x0 + x1 * x1 for each pair in 32 bits, at most 2^31 and so exact when read as unsigned, and
+// x0 + x1 by multiplying with 1. The pair sums of the squares are widened to 64-bit lanes, those of
+// the samples stay in 32-bit lanes (piece / 8 steps of at most 2^16 each).
+// The extremes come from the same loads, folded into lo and hi.
+void sums16(const std::int16_t* s, std::size_t n, std::int16_t& lo, std::int16_t& hi, std::int64_t& sum,
+            unsigned __int128& squares)
+{
+    const __m128i ones = _mm_set1_epi16(1), zero = _mm_setzero_si128();
+    __m128i vs0 = zero, vs1 = zero, vq0 = zero, vq1 = zero, vq2 = zero, vq3 = zero;
+    __m128i mn = _mm_set1_epi16(lo), mx = _mm_set1_epi16(hi);
+    std::size_t j = 0;
+    for (; j + 16 <= n; j += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j + 8));
+        mn = _mm_min_epi16(mn, _mm_min_epi16(a, b));
+        mx = _mm_max_epi16(mx, _mm_max_epi16(a, b));
+        vs0 = _mm_add_epi32(vs0, _mm_madd_epi16(a, ones));
+        vs1 = _mm_add_epi32(vs1, _mm_madd_epi16(b, ones));
+        const __m128i qa = _mm_madd_epi16(a, a), qb = _mm_madd_epi16(b, b);
+        vq0 = _mm_add_epi64(vq0, _mm_unpacklo_epi32(qa, zero));
+        vq1 = _mm_add_epi64(vq1, _mm_unpackhi_epi32(qa, zero));
+        vq2 = _mm_add_epi64(vq2, _mm_unpacklo_epi32(qb, zero));
+        vq3 = _mm_add_epi64(vq3, _mm_unpackhi_epi32(qb, zero));
+    }
+    std::int32_t ls[8];
+    std::uint64_t lq[8];
+    std::int16_t ln[8], lx[8];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ln), mn);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lx), mx);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ls), vs0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ls + 4), vs1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lq), vq0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lq + 2), vq1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lq + 4), vq2);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lq + 6), vq3);
+    std::int64_t total = 0;
+    std::uint64_t square = 0;
+    for (int l = 0; l < 8; ++l) {
+        total += ls[l];
+        square += lq[l];
+        lo = std::min(lo, ln[l]);
+        hi = std::max(hi, lx[l]);
+    }
+    for (; j < n; ++j) {
+        const std::int64_t v = s[j];
+        total += v;
+        square += static_cast<std::uint64_t>(v * v);
+        lo = std::min(lo, s[j]);
+        hi = std::max(hi, s[j]);
+    }
+    sum += total;
+    squares += square;
+}
+#endif
 
 // The same for samples of any 32-bit value: each square (up to 2^62) goes straight into 128 bits.
 template <class T> void widesums(const T* s, std::size_t n, std::int64_t& sum, unsigned __int128& squares)
@@ -163,7 +225,15 @@ template <class T> void StatsAccumulator::addsamples(const T* s, std::size_t n)
         const std::size_t m = std::min(piece, n - at);
         const T* p = s + at;
         T lo = p[0], hi = p[0];
-        foldextremes(p, m, lo, hi);
+        bool summed = false;
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<T, std::int16_t>) {
+            sums16(p, m, lo, hi, stats_.sum, stats_.squares);  // the extremes and the sums in one pass
+            summed = true;
+        }
+#endif
+        if (!summed)
+            foldextremes(p, m, lo, hi);
         if (stats_.count == 0) {
             stats_.min = lo;
             stats_.max = hi;
@@ -177,10 +247,12 @@ template <class T> void StatsAccumulator::addsamples(const T* s, std::size_t n)
         // The lanes that hold the sums are chosen by the piece's own extremes, so the sums are exact
         // for any 32-bit values.
         const std::int64_t peak = std::max(-static_cast<std::int64_t>(lo), static_cast<std::int64_t>(hi));
-        if (peak <= (std::int64_t{1} << 23))
-            sums(p, m, peak, stats_.sum, stats_.squares);
-        else
-            widesums(p, m, stats_.sum, stats_.squares);
+        if (!summed) {
+            if (peak <= (std::int64_t{1} << 23))
+                sums(p, m, peak, stats_.sum, stats_.squares);
+            else
+                widesums(p, m, stats_.sum, stats_.squares);
+        }
         stats_.count += static_cast<std::int64_t>(m);
         at += m;
     }

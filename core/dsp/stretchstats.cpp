@@ -1,8 +1,12 @@
 #include "core/dsp/stretchstats.h"
 
 #include <algorithm>
+#include <bit>
+#include <cerrno>
 #include <cstring>
+#include <sys/types.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "core/wav/samplereader.h"
@@ -63,9 +67,61 @@ template <class T> void readshare(const StatsSource& source, Share& share, const
     }
 }
 
+// 16-bit samples on a little-endian processor are the file's bytes as they are: each block is read
+// straight into the samples, a tenth of the time of the pass that a copy would add.
+void readshare16(const StatsSource& source, Share& share, const std::atomic<bool>& stop)
+{
+    const fileio::File file = fileio::openregular(source.file, &share.why);
+    if (!file) {
+        share.end = StatsResult::End::notfound;
+        return;
+    }
+    const auto same = [&] { return source.identity.size < 0 || fileio::identity(file.get()) == source.identity; };
+    if (!same()) {
+        share.end = StatsResult::End::changed;
+        return;
+    }
+    const int fd = fileno(file.get());
+    constexpr std::int64_t block16 = std::int64_t{1} << 15;  // 64 KiB: read and summed while in the cache
+    std::vector<std::int16_t> block(static_cast<std::size_t>(std::min(block16, share.count)));
+    for (std::int64_t done = 0; done < share.count;) {
+        if (stop) {
+            share.end = StatsResult::End::stopped;
+            return;
+        }
+        const auto n = static_cast<std::size_t>(std::min(block16, share.count - done));
+        const auto at = static_cast<off_t>(source.dataoffset + 2 * (share.first + done - 1));
+        std::size_t got = 0;  // bytes
+        while (got < 2 * n) {
+            const ssize_t r =
+                pread(fd, reinterpret_cast<char*>(block.data()) + got, 2 * n - got, at + static_cast<off_t>(got));
+            if (r > 0) {
+                got += static_cast<std::size_t>(r);
+            } else if (r == 0) {
+                break;
+            } else if (errno != EINTR) {
+                share.end = StatsResult::End::unreadable;
+                share.why = std::strerror(errno);
+                return;
+            }
+        }
+        share.acc.add(block.data(), got / 2);
+        if (got < 2 * n) {
+            share.end = StatsResult::End::unreadable;
+            share.why = "the file ends before the stretch does";
+            return;
+        }
+        done += static_cast<std::int64_t>(n);
+    }
+    if (!same())
+        share.end = StatsResult::End::changed;  // written to while it was read
+}
+
 void runshare(const StatsSource& source, Share& share, const std::atomic<bool>& stop)
 {
-    if (source.bytespersample <= 2)
+    if (source.bytespersample == 2 && std::endian::native == std::endian::little)
+        readshare16(source, share, stop);
+    else if (source.bytespersample <= 2)
         readshare<std::int16_t>(source, share, stop);
     else
         readshare<std::int32_t>(source, share, stop);

@@ -255,6 +255,12 @@ TEST(StretchStats, SharesOnThreadsGiveTheSamplesOfTheStretch)
         EXPECT_EQ(r.end, StatsResult::End::done);
         expectsame(r.stats, direct(stretch, 2));
     }
+    // The same samples in 24 bits, read through the sample reader rather than straight into 16 bits.
+    const std::string wide = dir.file("w.wav");
+    testsupport::writeFile(wide, testsupport::makeWav(samples, 44100, 24));
+    const StatsResult r24 = stretchstats(StatsSource{wide, 3, 44, {}}, first, count, stop);
+    EXPECT_EQ(r24.end, StatsResult::End::done);
+    expectsame(r24.stats, direct(stretch, 3));
     // Past the end of the file.
     const StatsResult cut = stretchstats(src, 2999001, 2000, stop);
     EXPECT_EQ(cut.end, StatsResult::End::unreadable);
