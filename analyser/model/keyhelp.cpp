@@ -98,6 +98,12 @@ const std::vector<KeyHelp> spectrumrows = {
     panrow,
     verticalrow,
     {"Ctrl+S", "save the picture as a PNG file (the dialog offers the signal's name and \"-spectrum.png\")", ""},
+    {"`v`",
+     "what the spectrum shows, in turn: one segment (at start), the average (the root of the mean power of each bin "
+     "over every segment of the spectrogram's stretch, with its FFT length, window and shift step) and the peak "
+     "hold (the largest amplitude of each bin); the caption and the peak line say the mode and the number of "
+     "segments, and a long one is computed in the background (Escape stops it)",
+     "V"},
     copyrow,
     {"Ctrl+E",
      "save the spectrum as a CSV file: per bin its frequency in Hz, |F| as List writes it, the amplitude plotted, "

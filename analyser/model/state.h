@@ -37,6 +37,9 @@ struct AnalysisState {
     // Key L: the frequency axis of the spectrogram (vertical) or the spectrum (horizontal) is
     // logarithmic; each view has its own, linear at start.
     std::int16_t spectrogramlogaxis = 0, spectrumlogaxis = 0;
+    // Key V: what the spectrum shows: 0 one segment (at start), 1 the average, 2 the peak hold of the
+    // spectrogram's segments.
+    std::int16_t spectrummode = 0;
 
     PlotMap wavemap, spectrogrammap, spectrummap;
 

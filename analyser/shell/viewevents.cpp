@@ -3,16 +3,20 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #include "analyser/dsp/windowing.h"
+#include "analyser/model/log.h"
 #include "analyser/model/state.h"
 #include "analyser/model/upcalls.h"
 #include "analyser/model/windows.h"
 #include "analyser/shell/viewfields.h"
+#include "analyser/signal/spectra.h"
 #include "analyser/signal/stats.h"
 #include "analyser/signal/summary.h"
 #include "analyser/views/band.h"
 #include "analyser/views/fields.h"
+#include "analyser/views/plotframe.h"
 #include "analyser/views/spectrogram/interact.h"
 #include "analyser/views/spectrogram/spectrogram.h"
 #include "analyser/views/spectrum/interact.h"
@@ -22,6 +26,7 @@
 #include "analyser/views/waveform/waveform.h"
 #include "core/plot/stretch.h"
 #include "core/text/convert.h"
+#include "core/text/format.h"
 #include "platform/canvas.h"
 #include "platform/ui.h"
 
@@ -60,6 +65,26 @@ void guardfirstsample()
     const double nsamples = state().nsamples;
     if (strings::strtofloat(field->text()) > nsamples)
         field->setText(strings::fmtcount(nsamples - 1 >= 1 ? nsamples - 1 : 1));
+}
+
+// The spectrum's average or peak hold (key V): over the segments the spectrogram's fields name, with
+// its FFT length, window and shift step, each field first corrected as the spectrogram's drawing
+// corrects it; the spectra when they are ready. Nothing in the mode of one segment.
+std::optional<SpectrumOver> spectrumover(int mode)
+{
+    if (mode != 1 && mode != 2)
+        return std::nullopt;
+    correctfields(fftlength());
+    const SpectrogramParams g = spectrogramparams();
+    SpectrumOver o;
+    o.mode = mode == 2 ? SpectrumMode::peakhold : SpectrumMode::average;
+    o.run.first = static_cast<std::uint32_t>(g.first);
+    o.run.last = o.run.first + static_cast<std::uint32_t>(g.segments);
+    o.run.shift = g.shift;
+    o.run.n = fftlength();
+    o.run.window = g.window;
+    o.spectra = readyspectra(o.run);
+    return o;
 }
 
 // ---- the interactions: settings read from the fields, changed ones written back ----
@@ -216,6 +241,13 @@ ViewAfter spectrumcommand(EventCode code, std::int16_t px, std::int16_t py)
         showreadout(ffft->cfft->canvas(), state().spectrummap, 1, readoutglue<spectrumkit>(px, py));
         return ViewAfter::nothing;
     }
+    if (code == typed('\x1b') && spectrarunning()) {
+        // Escape stops an average or a peak hold being computed: the one segment is shown again.
+        cancelspectra();
+        state().spectrummode = 0;
+        logprintf("The spectrum over the segments was stopped; it shows one segment again");
+        return ViewAfter::redraw;
+    }
     return keyglue<spectrumkit>(code);
 }
 
@@ -293,7 +325,22 @@ void plotspectrum()
     // The field's own guard first, written back, as the drawing's steps read it.
     guardfirstsample();
     SpectrumParams p = spectrumparams();
-    const ViewDrawing d = drawspectrum(ffft->cfft->canvas(), currentsignal(), p, &st.spectruminput.band);
+    const std::optional<SpectrumOver> over = spectrumover(p.mode);
+    if (over && !over->spectra) {
+        // Computed in the background, the caption saying how far it came; drawn when ready.
+        startspectra(
+            over->run,
+            [o = *over, log = p.logfrequency](int percent) {
+                if (ffft)
+                    ffft->setCaption(withaxisnote(overcaption(o) + strings::format(": %d %%", percent), log));
+            },
+            [] {
+                if (ffft)
+                    ffft->cfft->invalidate();
+            });
+    }
+    const ViewDrawing d =
+        drawspectrum(ffft->cfft->canvas(), currentsignal(), p, &st.spectruminput.band, over ? &*over : nullptr);
     if (d.caption)
         ffft->setCaption(*d.caption);
     if (d.map)

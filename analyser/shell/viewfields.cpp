@@ -95,6 +95,7 @@ SpectrumParams spectrumchoices()
     p.window = fpspectrum->swindow->itemIndex();
     p.grid = state().showgrid != 0;
     p.logfrequency = state().spectrumlogaxis != 0;
+    p.mode = state().spectrummode;
     return p;
 }
 
@@ -177,6 +178,8 @@ void writelimits(const SpectrumParams& before, const SpectrumParams& after)
         state().spectrumlogaxis = after.logfrequency ? 1 : 0;
         ffft->setCaption(withaxisnote(ffft->caption(), after.logfrequency));
     }
+    if (after.mode != before.mode)
+        state().spectrummode = static_cast<std::int16_t>(after.mode);
 }
 
 std::vector<std::string> waveformlimittexts()

@@ -41,6 +41,7 @@ struct SpectrumParams {
     double amin = 0.01, amax = 127;  // "Minimum amplitude", "Maximum amplitude"
     bool grid = true;
     bool logfrequency = false;
+    int mode = 0;  // key V: 0 one segment, 1 average, 2 peak hold (over the spectrogram's segments)
 };
 
 // A value as a field of counts holds it once written and read back (written in full when whole); a

@@ -58,7 +58,21 @@ void drawspectrumline(plat::Canvas& c, const PlotMap& view, const double* amp, i
 
 }  // namespace
 
-ViewDrawing drawspectrum(plat::Canvas& c, const SignalDesc& signal, SpectrumParams& p, Band* band)
+const char* modename(SpectrumMode mode)
+{
+    return mode == SpectrumMode::peakhold ? "Peak hold" : "Average";
+}
+
+std::string overcaption(const SpectrumOver& over)
+{
+    const long long count = over.run.count();
+    return strings::format("%s of %lld segment%s at samples %lld-%lld", modename(over.mode), count,
+                           count == 1 ? "" : "s", static_cast<long long>(over.run.first),
+                           static_cast<long long>(over.run.last + over.run.n - 1));
+}
+
+ViewDrawing drawspectrum(plat::Canvas& c, const SignalDesc& signal, SpectrumParams& p, Band* band,
+                         const SpectrumOver* over)
 {
     ViewDrawing d;
     const double rate = signal.samplerate;
@@ -108,6 +122,30 @@ ViewDrawing drawspectrum(plat::Canvas& c, const SignalDesc& signal, SpectrumPara
         return d;
     }
     clearview(c, band);
+
+    if (over) {
+        // The spectrum over the segments: the frame at once, the line once the spectra are ready.
+        drawpalettebar(c, m);
+        plotframe(c, signal.file, flo, fmax, amin, amax, m.x0, m.x1, m.y0, m.y1, p.grid ? 1 : 0,
+                  static_cast<std::int16_t>(scale), static_cast<std::int16_t>(fscale));
+        d.map = m;
+        d.plotted = true;
+        if (!over->spectra) {
+            d.caption = withaxisnote(overcaption(*over) + ": computing", p.logfrequency);
+            return d;
+        }
+        d.caption = withaxisnote(overcaption(*over), p.logfrequency);
+        c.setPenColour(plat::clWhite);
+        const int h = n / 2;
+        double* x = segmentbuffer();
+        over->spectra->amplitudes(over->mode, x);
+        const Peak top = findpeak(x, h);
+        drawspectrumline(c, m, x, h, n, scale, fscale, rate);
+        logprintf("%s of %lld segments of samples %lld - %lld  Max. amplitude: %g, at %g Hz ", modename(over->mode),
+                  static_cast<long long>(over->spectra->segments()), static_cast<long long>(over->run.first),
+                  static_cast<long long>(over->run.last + n - 1), top.amplitude, top.bin * rate / n);
+        return d;
+    }
 
     if (!opensignal(signal))
         return d;

@@ -131,6 +131,7 @@ std::optional<SpectrumParams> spectrumkey(const SpectrumParams& p, EventCode cod
     case EventCode::closebracket: r.first = ascount(p.first + p.shift); break;
     case EventCode::openbracket: r.first = ascount(p.first - p.shift); break;
     case EventCode::keyL: r.logfrequency = !p.logfrequency; break;
+    case EventCode::keyV: r.mode = (p.mode + 1) % 3; break;
     default: return std::nullopt;
     }
     return r;

@@ -6,6 +6,7 @@
 #include "analyser/model/state.h"
 #include "analyser/views/drawing.h"
 #include "analyser/views/params.h"
+#include "core/dsp/segmentspectra.h"
 
 struct Band;
 
@@ -13,12 +14,27 @@ namespace plat {
 class Canvas;
 }
 
+// The spectrum over many segments that a drawing shows instead of the one at First sample (key V):
+// the average or the peak hold of the segments of `run`.
+struct SpectrumOver {
+    SpectrumMode mode = SpectrumMode::average;
+    SegmentRun run;
+    const SegmentSpectra* spectra = nullptr;  // nullptr while they are computed: the frame alone is drawn
+};
+
 // Draws the spectrum of one segment of `signal` with the settings `p` onto the canvas, as large as the
 // canvas is: the first sample brought into the signal (written back into `p`, as the field gets it),
 // the palette bar, the frame and the line of the amplitudes; logs the peak. The caption of the view's
 // window is in the result. `band` is the rubber band of the view it is drawn in. A drawing that
-// cannot be made clears the picture and logs why.
-ViewDrawing drawspectrum(plat::Canvas& c, const SignalDesc& signal, SpectrumParams& p, Band* band = nullptr);
+// cannot be made clears the picture and logs why. With `over`, the spectrum over those segments
+// instead, its caption and peak line saying the mode and the number of segments.
+ViewDrawing drawspectrum(plat::Canvas& c, const SignalDesc& signal, SpectrumParams& p, Band* band = nullptr,
+                         const SpectrumOver* over = nullptr);
+
+// "Average" or "Peak hold", and the caption of a drawing over the segments of `run`: "Average of 12
+// segments at samples 1-1791".
+const char* modename(SpectrumMode mode);
+std::string overcaption(const SpectrumOver& over);
 
 // Commit step of the spectrum parameters (exit of their fields).
 void spectrumcommit();
