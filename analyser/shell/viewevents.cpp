@@ -349,11 +349,29 @@ void plotspectrum()
         st.spectrumplotted = *d.plotted ? 1 : 0;
 }
 
+// The spectrum over the segments as it is drawn, ready; nothing in the mode of one segment. Spectra
+// not yet ready are computed as a drawing computes them, and one line says so.
+std::optional<SpectrumOver> readyover(const char* action)
+{
+    const std::optional<SpectrumOver> over = spectrumover(state().spectrummode);
+    if (!over || over->spectra)
+        return over;
+    logprintf("%s: the %s is being computed; try again once it is drawn", action, overcaption(*over).c_str());
+    if (ffft)
+        ffft->cfft->invalidate();  // its drawing starts the computation
+    return over;
+}
+
 void listspectrum()
 {
     if (!state().signalok)
         return;
     guardfirstsample();
+    if (const std::optional<SpectrumOver> over = readyover("List")) {
+        if (over->spectra)
+            listspectrum(currentsignal(), *over);
+        return;
+    }
     listspectrum(currentsignal(), spectrumsegmentparams());
 }
 
@@ -362,6 +380,11 @@ std::optional<std::string> spectrumcsv()
     if (!state().signalok)
         return std::nullopt;
     guardfirstsample();
+    if (const std::optional<SpectrumOver> over = readyover("Save as CSV")) {
+        if (!over->spectra)
+            return std::nullopt;
+        return spectrumcsv(currentsignal(), spectrumparams(), *over);
+    }
     return spectrumcsv(currentsignal(), spectrumsegmentparams());
 }
 

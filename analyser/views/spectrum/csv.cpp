@@ -16,6 +16,24 @@
 #include "core/text/format.h"
 #include "core/wav/samplerange.h"
 
+std::string spectrumcsv(const SignalDesc& signal, const SpectrumParams& p, const SpectrumOver& over)
+{
+    std::vector<double> x(static_cast<std::size_t>(over.spectra->bins()));
+    over.spectra->amplitudes(over.mode, x.data());
+    const int scale = amplitudescale(p.scale);
+    const char* const scalename = scale == scalesqrt ? "square root" : scale == scalelog ? "logarithmic" : "linear";
+    const double fullscale = samplemax(signal.bytespersample);
+    const double floor = 20 * std::log10(0.01 / fullscale);
+    std::string csv = "bin,frequency (Hz),amplitude (" + overcaption(over) + "),amplitude (" + scalename + " scale)," +
+        strings::format("dBFS (full scale %.9g; floor %.9g)\n", fullscale, floor);
+    for (std::size_t k = 0; k < x.size(); ++k) {
+        const double hz = static_cast<double>(k) * signal.samplerate / over.run.n;
+        const double dbfs = x[k] > 0.01 ? 20 * std::log10(x[k] / fullscale) : floor;
+        csv += strings::format("%zu,%.10g,%.9g,%.9g,%.9g\n", k, hz, x[k], scaledamplitude(x[k], scale), dbfs);
+    }
+    return csv;
+}
+
 std::optional<std::string> spectrumcsv(const SignalDesc& signal, const SpectrumParams& p)
 {
     if (!opensignal(signal))

@@ -2,6 +2,7 @@
 #include "analyser/views/spectrum/spectrum.h"
 
 #include <cmath>
+#include <vector>
 
 #include "analyser/dsp/windowing.h"
 #include "analyser/model/log.h"
@@ -9,6 +10,16 @@
 #include "analyser/signal/samples.h"
 #include "analyser/views/spectrum/segment.h"
 #include "core/dsp/hartley.h"
+
+void listspectrum(const SignalDesc& signal, const SpectrumOver& over)
+{
+    LogBlock block;
+    logprintf("%s", overcaption(over).c_str());
+    std::vector<double> a(static_cast<std::size_t>(over.spectra->bins()));
+    over.spectra->amplitudes(over.mode, a.data());
+    for (std::size_t k = 0; k < a.size(); ++k)
+        logprintf("A[%zu]=%g at %g Hz", k, a[k], static_cast<double>(k) * signal.samplerate / over.run.n);
+}
 
 void listspectrum(const SignalDesc& signal, const SpectrumParams& p)
 {

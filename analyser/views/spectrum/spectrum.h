@@ -36,6 +36,12 @@ ViewDrawing drawspectrum(plat::Canvas& c, const SignalDesc& signal, SpectrumPara
 const char* modename(SpectrumMode mode);
 std::string overcaption(const SpectrumOver& over);
 
+// List and the CSV of the spectrum over the segments, as drawn: the caption's line, then per bin its
+// frequency and amplitude ("A[3]=12.5 at 93.75 Hz"); the CSV per bin its number, frequency, the
+// amplitude, that amplitude on the scale in use and in dBFS. `over` holds ready spectra.
+void listspectrum(const SignalDesc& signal, const SpectrumOver& over);
+std::string spectrumcsv(const SignalDesc& signal, const SpectrumParams& p, const SpectrumOver& over);
+
 // Commit step of the spectrum parameters (exit of their fields).
 void spectrumcommit();
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "analyser/shell/viewevents.h"
 #include "analyser/signal/spectra.h"
 #include "analyser/views/spectrum/spectrum.h"
 #include "core/dsp/segmentspectra.h"
@@ -69,6 +70,29 @@ TEST_F(SpectrumModes, VStepsThroughOneSegmentAverageAndPeakHold)
     press('v');
     EXPECT_EQ(ffft->caption(), "Spectrum at samples 1-256");
     EXPECT_EQ(state().spectrummode, 0);
+}
+
+// List and the CSV give what is drawn: in the average, the amplitudes of the average, bin by bin.
+TEST_F(SpectrumModes, ListAndCsvGiveTheAverageDrawn)
+{
+    press('v');
+    ASSERT_EQ(ffft->caption(), "Average of 31 segments at samples 1-7936");
+    const std::size_t before = log().size();
+    listspectrum();
+    const std::vector<std::string> lines(log().begin() + static_cast<std::ptrdiff_t>(before), log().end());
+    ASSERT_EQ(lines.size(), 1u + 128);
+    EXPECT_EQ(lines[0], "Average of 31 segments at samples 1-7936");
+    const double average = std::sqrt((16 * 1000.0 * 1000 + 15 * 2000.0 * 2000) / 31);
+    const std::string bin16 = lines[1 + 16];
+    EXPECT_EQ(bin16.rfind("A[16]=", 0), 0u) << bin16;
+    EXPECT_NEAR(std::atof(bin16.c_str() + 6), average, 0.5);
+    EXPECT_NE(bin16.find(" at 500 Hz"), std::string::npos) << bin16;
+    const std::optional<std::string> csv = spectrumcsv();
+    ASSERT_TRUE(csv);
+    EXPECT_EQ(csv->rfind("bin,frequency (Hz),amplitude (Average of 31 segments at samples 1-7936),", 0), 0u);
+    const std::size_t row = csv->find("\n16,500,");
+    ASSERT_NE(row, std::string::npos);
+    EXPECT_NEAR(std::atof(csv->c_str() + row + 8), average, 0.5);
 }
 
 }  // namespace
