@@ -15,6 +15,7 @@
 #include "analyser/model/windows.h"
 #include "analyser/shell/viewevents.h"
 #include "analyser/signal/reader.h"
+#include "analyser/signal/spectra.h"
 #include "analyser/signal/stats.h"
 #include "analyser/views/spectrogram/spectrogram.h"
 #include "analyser/views/waveform/waveform.h"
@@ -144,6 +145,31 @@ void BM_action_stats(benchmark::State& s)
         s.SkipWithError("the waveform was not drawn");
 }
 BENCHMARK(BM_action_stats)->Arg(60)->Arg(180)->Unit(benchmark::kMillisecond);
+
+// The spectrum's average over the spectrogram's segments of the whole file (defaults: N = 256, shift
+// 128, raised cosine), from the spectra computed anew to the line drawn; the first Arg is minutes.
+void BM_action_average(benchmark::State& s)
+{
+    const int minutes = static_cast<int>(s.range(0));
+    Views v(minutes);
+    const long n = benchsamples(minutes);
+    fpspectrum->tsmin->setText("1");
+    fpspectrum->tsdelta->setText(strings::fmtcount(static_cast<double>(n - 1)));
+    state().spectrummode = 1;
+    for (auto _ : s) {
+        s.PauseTiming();
+        cancelspectra();
+        fpspectrum->tshift->setText(fpspectrum->tshift->text() == "128" ? "127" : "128");  // nothing kept
+        s.ResumeTiming();
+        plotspectrum();
+        waitspectra();
+        settle();
+    }
+    state().spectrummode = 0;
+    if (state().spectrumplotted != 1)
+        s.SkipWithError("the spectrum was not drawn");
+}
+BENCHMARK(BM_action_average)->Arg(10)->Arg(60)->Unit(benchmark::kMillisecond);
 
 // ---- the peers ----
 

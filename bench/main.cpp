@@ -298,6 +298,10 @@ void printtable(const std::map<std::string, Figure>& figures, const std::string&
                         std::string("BM_sox_stats/") + m + soxrun, 0, 0.05, false, false});
     }
     action("Read 60 min", "BM_action_read/60", true);
+    // The spectrum's average of every segment (key v): 10 minutes within 150 ms; 60 minutes in the
+    // background, shown without a target.
+    rows.push_back({"spectrum average, 10 min, defaults", "BM_action_average/10", "", "", 0.150, 1, false, false});
+    action("spectrum average, 60 min, defaults (background)", "BM_action_average/60", false);
     // The long work, from the click to its end line, against its peer in the same run.
     rows.push_back({"filter 60 min, 2 sections, to disk", "BM_filter60min/process_time/real_time",
                     "sox biquad, 1 section", "BM_soxbiquad60min/manual_time", 0, 0.5, false, false});
