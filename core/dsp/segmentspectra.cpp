@@ -68,8 +68,7 @@ void runshare(const StatsSource& source, const SegmentRun& run, Share& share, co
                     x[t] = s[t];
             }
             realspectrum(n, x);
-            spectrumamplitudes(x, n);
-            share.spectra.add(x);
+            share.spectra.addspectrum(x, n);
         }
         j += k;
         const std::int64_t total = done += k;
@@ -94,8 +93,28 @@ void SegmentSpectra::add(const double* amp)
 {
     const std::size_t h = power_.size();
     for (std::size_t k = 0; k < h; ++k) {
-        power_[k] += amp[k] * amp[k];
-        peak_[k] = std::max(peak_[k], amp[k]);
+        const double p = amp[k] * amp[k];
+        power_[k] += p;
+        peak_[k] = std::max(peak_[k], p);
+    }
+    ++count_;
+}
+
+void SegmentSpectra::addspectrum(const double* x, int n)
+{
+    const std::size_t h = power_.size();
+    if (h == 0)
+        return;
+    // Bin 0: the mean, x[0] / n; bin k: the magnitude over n / 2 (see spectrumamplitudes).
+    const double mean = x[0] / n;
+    power_[0] += mean * mean;
+    peak_[0] = std::max(peak_[0], mean * mean);
+    const double scale = 4.0 / (static_cast<double>(n) * n);
+    for (std::size_t k = 1; k < h; ++k) {
+        const double re = x[k], im = x[static_cast<std::size_t>(n) - k];
+        const double p = (re * re + im * im) * scale;
+        power_[k] += p;
+        peak_[k] = std::max(peak_[k], p);
     }
     ++count_;
 }
@@ -123,7 +142,8 @@ void SegmentSpectra::amplitudes(SpectrumMode mode, double* out) const
         return;
     }
     if (mode == SpectrumMode::peakhold) {
-        std::copy(peak_.begin(), peak_.end(), out);
+        for (std::size_t k = 0; k < h; ++k)
+            out[k] = std::sqrt(peak_[k]);
         return;
     }
     const auto c = static_cast<double>(count_);

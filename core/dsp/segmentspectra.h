@@ -27,6 +27,9 @@ public:
 
     // Adds the amplitudes amp[0 .. h-1] of one segment.
     void add(const double* amp);
+    // Adds one segment from the output of realspectrum(n, x), n = 2 h: the amplitudes that
+    // spectrumamplitudes would make of it, squared, without taking their roots.
+    void addspectrum(const double* x, int n);
     // Adds the segments of another, of the same number of bins, as if they came next.
     void merge(const SegmentSpectra& other);
 
@@ -40,7 +43,7 @@ public:
 
 private:
     std::vector<double> power_;  // the sum of the squared amplitudes of each bin
-    std::vector<double> peak_;   // the largest amplitude of each bin
+    std::vector<double> peak_;   // the largest squared amplitude of each bin
     std::int64_t count_ = 0;
 };
 
