@@ -1,5 +1,5 @@
 # What `cmake --install` puts under the prefix:
-#   bin/                                 tessikw, vobrin and their launcher tessik-start
+#   bin/                                 tessikw, vobrin, their launcher tessik-start, and tessik (no window)
 #   share/tessik/                        the palette and the example filters, which the launcher copies
 #                                        into the per-user working folder
 #   share/doc/tessik/                    LICENSE (GPL-3.0-or-later)
@@ -11,7 +11,7 @@
 # test makes) keeps its own manifest and leaves the one of a full install alone.
 set(tessik_packaging ${CMAKE_SOURCE_DIR}/packaging)
 
-install(TARGETS tessikw vobrin RUNTIME DESTINATION bin COMPONENT tessik)
+install(TARGETS tessikw vobrin tessik RUNTIME DESTINATION bin COMPONENT tessik)
 
 file(GLOB tessik_filters CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.mul)
 file(GLOB tessik_filter_documents CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.md)
