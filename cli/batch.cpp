@@ -119,8 +119,8 @@ public:
         std::string left = "--:--";
         if (done_ > 0 && done_ < total_) {
             const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-            const auto secs = static_cast<long>(elapsed / static_cast<double>(done_) *
-                                                static_cast<double>(total_ - done_) + 0.5);
+            const auto secs =
+                static_cast<long>(elapsed / static_cast<double>(done_) * static_cast<double>(total_ - done_) + 0.5);
             char t[32];
             std::snprintf(t, sizeof t, "%ld:%02ld", secs / 60, secs % 60);
             left = t;
@@ -177,8 +177,8 @@ private:
 
 struct Worker {
     pid_t pid = -1;
-    int tasks = -1;    // the master writes file indices here
-    int results = -1;  // and reads outcomes here
+    int tasks = -1;          // the master writes file indices here
+    int results = -1;        // and reads outcomes here
     std::int64_t busy = -1;  // the index it works on, -1 when idle
 };
 
@@ -351,8 +351,8 @@ std::size_t runbatch(std::size_t count, const BatchOptions& options, const FileT
             if (lost >= 0) {
                 Outcome failed;
                 const auto n = static_cast<std::size_t>(lost);
-                const std::string name = n < options.names.size() ? strings::printable(options.names[n])
-                                                                   : "file " + std::to_string(n + 1);
+                const std::string name =
+                    n < options.names.size() ? strings::printable(options.names[n]) : "file " + std::to_string(n + 1);
                 failed.errors.push_back("tessik: " + name + ": " + why);
                 printer.add(static_cast<std::size_t>(lost), std::move(failed));
             }
@@ -379,7 +379,7 @@ namespace {
 
 bool isfolder(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -421,7 +421,8 @@ bool expand(const std::string& pattern, const std::string& input, const std::str
         else if (word == "dir")
             out += dir;
         else {
-            why = "unknown {" + strings::printable(word) + "} in the output pattern: it knows {stem}, {view}, {name} and {dir}";
+            why = "unknown {" + strings::printable(word) +
+                "} in the output pattern: it knows {stem}, {view}, {name} and {dir}";
             return false;
         }
         i = end;
@@ -433,7 +434,7 @@ bool expand(const std::string& pattern, const std::string& input, const std::str
 // path and its own name (the name as given where the folder does not exist either).
 std::string filekey(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(path.c_str(), &st) == 0)
         return "file " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
     const std::string::size_type slash = path.find_last_of('/');
@@ -461,7 +462,7 @@ std::vector<std::string> mapoutputs(const std::string& out, const std::vector<st
     }
     if (!folder && !pattern && inputs.size() > 1) {
         why = "-o " + strings::printable(out) + " names one file for " + std::to_string(inputs.size()) +
-              " inputs: give a folder (-o out/) or a pattern (-o '{stem}-{view}" + extension + "')";
+            " inputs: give a folder (-o out/) or a pattern (-o '{stem}-{view}" + extension + "')";
         return {};
     }
     for (const std::string& in : inputs) {
@@ -486,13 +487,13 @@ std::vector<std::string> mapoutputs(const std::string& out, const std::vector<st
         const std::string key = filekey(outputs[i]);
         if (inputkeys.count(key)) {
             why = "the output " + strings::printable(outputs[i]) + " is the input " +
-                  strings::printable(inputs[inputkeys[key]]);
+                strings::printable(inputs[inputkeys[key]]);
             return {};
         }
         const auto [at, fresh] = outputkeys.emplace(key, i);
         if (!fresh) {
             why = "the inputs " + strings::printable(inputs[at->second]) + " and " + strings::printable(inputs[i]) +
-                  " both map to the output " + strings::printable(outputs[i]);
+                " both map to the output " + strings::printable(outputs[i]);
             return {};
         }
     }

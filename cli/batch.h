@@ -19,8 +19,8 @@ struct Outcome {
 using FileTask = std::function<Outcome(std::size_t index)>;
 
 struct BatchOptions {
-    int jobs = 1;           // files at a time; above 1 each runs in a worker process
-    bool progress = false;  // draw the progress bar on standard error (a terminal)
+    int jobs = 1;                    // files at a time; above 1 each runs in a worker process
+    bool progress = false;           // draw the progress bar on standard error (a terminal)
     std::vector<std::string> names;  // the files, for the line of one whose worker ended without a result
 };
 

@@ -1,9 +1,12 @@
 #include "cli/run.h"
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -125,9 +128,9 @@ void addview(CLI::App& app, ViewCommand& c, View view, const char* help)
     }
     c.sub->add_flag("--grid", c.grid, "The dotted grid (the default)");
     c.sub->add_flag("--no-grid", c.nogrid, "No grid (key G)");
-    c.sub->add_option("--size", c.size, "Picture size WIDTHxHEIGHT in logical pixels (the view's window's: " +
-                                            std::to_string(windowsize(view).width) + "x" +
-                                            std::to_string(windowsize(view).height) + ")");
+    c.sub->add_option("--size", c.size,
+                      "Picture size WIDTHxHEIGHT in logical pixels (the view's window's: " +
+                          std::to_string(windowsize(view).width) + "x" + std::to_string(windowsize(view).height) + ")");
     c.sub->add_option("--ratio", c.ratio, "Device pixels per logical pixel, as on a scaled screen (1)");
     c.sub->add_flag("--force", c.force, "Replace outputs that exist");
     if (view == View::spectrum) {
@@ -248,8 +251,9 @@ int run(int argc, char** argv)
     std::vector<std::string> infofiles;
     bool json = false;
     Many infomany;
-    CLI::App* info = app.add_subcommand("info", "The reader's lines and verdict of each file, as Messages shows "
-                                                "them after Read signal");
+    CLI::App* info = app.add_subcommand("info",
+                                        "The reader's lines and verdict of each file, as Messages shows "
+                                        "them after Read signal");
     info->add_option("FILE", infofiles, "WAV files")->required();
     info->add_flag("--json", json, "One JSON object per file and line");
     addmany(*info, infomany);
@@ -264,8 +268,9 @@ int run(int argc, char** argv)
     // filter
     std::string fin, ffilter, fout, ffirst, fsegments;
     bool fforce = false;
-    CLI::App* filter = app.add_subcommand("filter", "Filters a stretch of IN through the biquads of FILTER into OUT, "
-                                                    "as the Filter window does; its lines on standard error");
+    CLI::App* filter = app.add_subcommand("filter",
+                                          "Filters a stretch of IN through the biquads of FILTER into OUT, "
+                                          "as the Filter window does; its lines on standard error");
     filter->add_option("IN", fin, "The WAV file filtered")->required();
     filter->add_option("FILTER", ffilter, "The filter file (.mul)")->required();
     filter->add_option("OUT", fout, "The WAV file written")->required();
@@ -285,8 +290,8 @@ int run(int argc, char** argv)
         for (const FieldHelp& h : fieldhelp())
             if (std::string(h.control) == f.control)
                 caption = std::string(h.caption) + ": " + h.what;
-        gopts[f.option] = generate->add_option(std::string("--") + f.option, gtexts[f.option],
-                                               caption + " (" + f.text + ")");
+        gopts[f.option] =
+            generate->add_option(std::string("--") + f.option, gtexts[f.option], caption + " (" + f.text + ")");
     }
     generate->add_flag("--correct", gcorrect, "Correct stop: a stopped sweep keeps the frequency it reached");
     generate->add_flag("--force", gforce, "Replace OUT if it exists");
@@ -294,8 +299,8 @@ int run(int argc, char** argv)
     // design
     std::string dkind, drate, dfreq, dq, dgain, dsections, dout;
     bool dforce = false;
-    CLI::App* design = app.add_subcommand(
-        "design", "Writes a filter file of standard second-order sections that the filter reads");
+    CLI::App* design =
+        app.add_subcommand("design", "Writes a filter file of standard second-order sections that the filter reads");
     design->add_option("KIND", dkind, "lowpass, highpass, bandpass, notch, peak, lowshelf or highshelf")->required();
     design->add_option("--rate", drate, "Sampling rate of the signals it filters, Hz")->required();
     design->add_option("--freq", dfreq, "Cut-off, centre or shelf mid-point frequency, Hz")->required();

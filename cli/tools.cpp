@@ -26,7 +26,7 @@ void sayerror(const std::string& line)
 
 bool pathexists(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::lstat(path.c_str(), &st) == 0;
 }
 
@@ -90,8 +90,7 @@ int filtercommand(const std::string& in, const std::string& filter, const std::s
     return run->end() == FilterPipeline::End::saved ? 0 : 1;
 }
 
-int generatecommand(const std::string& out, const std::map<std::string, std::string>& fields, bool correct,
-                    bool force)
+int generatecommand(const std::string& out, const std::map<std::string, std::string>& fields, bool correct, bool force)
 {
     vobrin::SynthParams p;
     std::string current;  // the option being converted, for the line of a text that does not convert

@@ -12,8 +12,7 @@ int filtercommand(const std::string& in, const std::string& filter, const std::s
 
 // tessik generate OUT: the file vobrin writes first from these fields (option name -> text; a field
 // not given keeps the window's starting text). Returns the exit status.
-int generatecommand(const std::string& out, const std::map<std::string, std::string>& fields, bool correct,
-                    bool force);
+int generatecommand(const std::string& out, const std::map<std::string, std::string>& fields, bool correct, bool force);
 
 // tessik design KIND: a filter file of standard second-order sections. Texts as typed ("" for the
 // default). Returns the exit status.

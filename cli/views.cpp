@@ -29,11 +29,10 @@ struct FieldOption {
     bool integer;
 };
 const FieldOption fieldoptions[] = {
-    {"first", "First sample", false},      {"segments", "Segments", false},
-    {"ymin", "Minimum signal", false},     {"ymax", "Maximum signal", false},
-    {"fft", "FFT length", true},           {"shift", "Shift step", true},
-    {"fmin", "Minimum frequency", false},  {"fmax", "Maximum frequency", false},
-    {"amin", "Minimum amplitude", false},  {"amax", "Maximum amplitude", false},
+    {"first", "First sample", false},     {"segments", "Segments", false},      {"ymin", "Minimum signal", false},
+    {"ymax", "Maximum signal", false},    {"fft", "FFT length", true},          {"shift", "Shift step", true},
+    {"fmin", "Minimum frequency", false}, {"fmax", "Maximum frequency", false}, {"amin", "Minimum amplitude", false},
+    {"amax", "Maximum amplitude", false},
 };
 
 const FieldOption* fieldoption(const std::string& name)
@@ -63,12 +62,13 @@ bool given(const ViewOptions& o, const char* name)
 // toolkit's fonts, and no display is needed for them.
 void ensureapplication()
 {
-    static std::unique_ptr<plat::Application> app;
+    // It lives until the process ends: the toolkit's own statics outlive none of it then.
+    static plat::Application* app = nullptr;
     if (app)
         return;
     static char name[] = "tessik";
     static char* argv[] = {name, nullptr};
-    app = std::make_unique<plat::Application>(1, argv, plat::Application::Display::none);
+    app = new plat::Application(1, argv, plat::Application::Display::none);
 }
 
 Outcome failure(const std::string& input, const std::string& why)
@@ -88,7 +88,7 @@ std::string readfailure(const SignalRead& s, const LogCapture& log)
 
 bool exists(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::lstat(path.c_str(), &st) == 0;
 }
 
@@ -150,7 +150,7 @@ std::string checkoptions(const ViewOptions& o)
         if (a < b)
             return "";
         return std::string(fieldoption(hi)->caption) + " must lie above " + fieldoption(lo)->caption + ": --" + lo +
-               " " + strings::fmtlg(a) + ", --" + hi + " " + strings::fmtlg(b);
+            " " + strings::fmtlg(a) + ", --" + hi + " " + strings::fmtlg(b);
     };
     const auto atleast1 = [&](const char* name, const char* what) -> std::string {
         if (!given(o, name) || value(o, name, 1) >= 1)

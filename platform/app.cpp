@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <limits>
@@ -103,6 +104,12 @@ Application::Application(int argc, char** argv, Display display) : impl_(std::ma
     impl_->name = argc > 0 && argv[0] != nullptr ? argv[0] : "";
     impl_->argv[0] = impl_->name.data();
     if (display == Display::none) {
+        // Without a window nobody reads the toolkit's notices (no runtime folder, say); its errors
+        // still reach standard error.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        });
         impl_->argv[1] = impl_->platformoption.data();
         impl_->argv[2] = impl_->offscreen.data();
         impl_->argc = 3;

@@ -15,7 +15,6 @@ class PaintBox;
 // `what` ("rec-waveform.png"); "tessik-<what>" before a signal is read.
 std::string proposedname(const std::string& what);
 
-
 // Ctrl+S in a view's window: asks for a name and saves the box's picture as PNG.
 void savepicture(plat::Form& window, const plat::PaintBox& box, const std::string& view);
 
