@@ -64,7 +64,7 @@ void ensureapplication()
 {
     // It lives until the process ends: the toolkit's own statics outlive none of it then.
     static plat::Application* app = nullptr;
-    if (app)
+    if (app || plat::Application::exists())
         return;
     static char name[] = "tessik";
     static char* argv[] = {name, nullptr};
@@ -125,8 +125,8 @@ Size windowsize(View v)
 {
     switch (v) {
     case View::waveform: return {1028, 315};
-    case View::spectrogram: return {1045, 385};
-    case View::spectrum: return {561, 415};
+    case View::spectrogram: return {1029, 347};
+    case View::spectrum: return {545, 377};
     }
     return {1, 1};
 }

@@ -125,6 +125,11 @@ Application::Application(int argc, char** argv, Display display) : impl_(std::ma
 
 Application::~Application() = default;
 
+bool Application::exists()
+{
+    return QCoreApplication::instance() != nullptr;
+}
+
 bool Application::setIcon(const unsigned char* png, std::size_t size)
 {
     QPixmap image;

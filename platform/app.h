@@ -17,6 +17,9 @@ public:
     // would then abort the program.
     static bool displayNamed(std::string& why);
 
+    // Whether the program's application object exists (a test's, say).
+    static bool exists();
+
     // Creates the toolkit's application. Exactly one may exist at a time. Only the program's name
     // (argv[0]) is passed on; every other argument is ignored. A windowless application (a program
     // that only draws pictures, tessik) runs on the toolkit's offscreen platform, whatever display
