@@ -147,13 +147,11 @@ TEST_F(CliViews, EachViewsPictureIsTheOneCtrlSSavesAtTheSameSettings)
         const std::string wav = dir.file("signal" + std::to_string(n) + ".wav");
         testsupport::writeFile(wav, testsupport::makeWav(samples, 8000, k.bits));
 
-        // The window: Read signal, the settings typed and committed, Ctrl+S.
-        state().showgrid = 1;
-        state().spectrogramlogaxis = state().spectrumlogaxis = 0;
-        fpwave->stime->setItemIndex(0);
-        fpspectrum->slog->setItemIndex(2);
-        fpspectrum->swindow->setItemIndex(3);
-        fpspectrum->spalette->setItemIndex(0);
+        // The window, as the analyser starts: Read signal, the settings typed and committed, Ctrl+S.
+        destroywindows();
+        state() = AnalysisState{};
+        state().firstactivated = 1;
+        createwindows();
         readfile(wav);
         ASSERT_EQ(state().signalok, 1);
         for (const auto& [option, text] : k.fields)
