@@ -244,7 +244,7 @@ int run(int argc, char** argv)
     CLI::App app{"tessik: the signal analyser and the test-signal generator without a window, over any number of "
                  "files.\nExit status: 0 when every file is done, 1 when any failed, 2 for a usage error.",
                  "tessik"};
-    app.set_version_flag("--version", cmdline::versiontext(program));
+    app.set_version_flag("-V,--version", cmdline::versiontext(program));
     app.require_subcommand(1);
 
     // info
