@@ -162,8 +162,9 @@ fuzz_seeds_printable  := $(wildcard tests/core/text/printable-corpus)
 FUZZ_TARGETS := wavreader filterfile wavlayout fieldtext cmdline printable
 # $(call fuzzrun,target,seconds,folder): runs the target's fuzzer from its seeds for that many seconds;
 # new inputs go to folder/corpus (the seed folders of the tree are only read), findings to folder/.
-fuzzrun = mkdir -p $(3)/corpus && $(BUILD)-fuzz/tests/fuzz/$(1)_fuzz -max_total_time=$(2) -timeout=10 \
-    -max_len=$(fuzz_maxlen_$(1)) -artifact_prefix=$(3)/ $(3)/corpus $(fuzz_seeds_$(1))
+# It is one command in braces, so that a negation or a redirection after it applies to the fuzzer.
+fuzzrun = { mkdir -p $(3)/corpus && $(BUILD)-fuzz/tests/fuzz/$(1)_fuzz -max_total_time=$(2) -timeout=10 \
+    -max_len=$(fuzz_maxlen_$(1)) -artifact_prefix=$(3)/ $(3)/corpus $(fuzz_seeds_$(1)); }
 
 # The fuzz targets, built with clang (each needs only the pure sources it tests).
 fuzz-build:

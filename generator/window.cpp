@@ -7,6 +7,7 @@
 #include "core/text/format.h"
 #include "core/text/printable.h"
 #include "generator/fieldhelp.h"
+#include "generator/params.h"
 #include "generator/wavwrite.h"
 #include "platform/app.h"
 #include "platform/help.h"
@@ -68,26 +69,26 @@ Tfmain::Tfmain() : plat::Form("fmain", "Vobrin", 300, 267, 568, 600)
 {
     plat::Application::setIcon(programicon, sizeof programicon);
     // Created in tab order: the focus moves from control to control in the order they are made.
-    tstart1 = field(1, 0, "tstart1", "0", "Sweep 1: Start");
-    tstart2 = field(2, 0, "tstart2", "5000", "Sweep 2: Start");
-    tstart3 = field(3, 0, "tstart3", "4000", "Sweep 3: Start");
-    tend1 = field(1, 1, "tend1", "5000", "Sweep 1: End");
-    tend2 = field(2, 1, "tend2", "1000", "Sweep 2: End");
-    tend3 = field(3, 1, "tend3", "0", "Sweep 3: End");
-    tampl1 = field(1, 2, "tampl1", "5000", "Sweep 1: Amplitude");
-    tampl2 = field(2, 2, "tampl2", "5000", "Sweep 2: Amplitude");
-    tampl3 = field(3, 2, "tampl3", "5000", "Sweep 3: Amplitude");
-    tampln = field(4, 0, "tampln", "1000", "Noise: Amplitude");
-    ttrw1 = field(5, 0, "ttrw1", "500", "Transition: Freq. 1");
-    ttrw2 = field(5, 1, "ttrw2", "1000", "Freq. 2");  // a label of its own: named by it alone
-    ttramp1 = field(6, 0, "ttramp1", "5000", "Ampl. 1");
-    ttramp2 = field(6, 1, "ttramp2", "5000", "Ampl. 2");
-    ttrfase1 = field(7, 0, "ttrfase1", "0", "Phase 1");
-    ttrfase2 = field(7, 1, "ttrfase2", "0", "Phase 2");
-    tbloco = field(8, 0, "tbloco", "10000", "Period (samples)");
+    tstart1 = field(1, 0, "tstart1", vobrin::starttext("tstart1"), "Sweep 1: Start");
+    tstart2 = field(2, 0, "tstart2", vobrin::starttext("tstart2"), "Sweep 2: Start");
+    tstart3 = field(3, 0, "tstart3", vobrin::starttext("tstart3"), "Sweep 3: Start");
+    tend1 = field(1, 1, "tend1", vobrin::starttext("tend1"), "Sweep 1: End");
+    tend2 = field(2, 1, "tend2", vobrin::starttext("tend2"), "Sweep 2: End");
+    tend3 = field(3, 1, "tend3", vobrin::starttext("tend3"), "Sweep 3: End");
+    tampl1 = field(1, 2, "tampl1", vobrin::starttext("tampl1"), "Sweep 1: Amplitude");
+    tampl2 = field(2, 2, "tampl2", vobrin::starttext("tampl2"), "Sweep 2: Amplitude");
+    tampl3 = field(3, 2, "tampl3", vobrin::starttext("tampl3"), "Sweep 3: Amplitude");
+    tampln = field(4, 0, "tampln", vobrin::starttext("tampln"), "Noise: Amplitude");
+    ttrw1 = field(5, 0, "ttrw1", vobrin::starttext("ttrw1"), "Transition: Freq. 1");
+    ttrw2 = field(5, 1, "ttrw2", vobrin::starttext("ttrw2"), "Freq. 2");  // a label of its own: named by it alone
+    ttramp1 = field(6, 0, "ttramp1", vobrin::starttext("ttramp1"), "Ampl. 1");
+    ttramp2 = field(6, 1, "ttramp2", vobrin::starttext("ttramp2"), "Ampl. 2");
+    ttrfase1 = field(7, 0, "ttrfase1", vobrin::starttext("ttrfase1"), "Phase 1");
+    ttrfase2 = field(7, 1, "ttrfase2", vobrin::starttext("ttrfase2"), "Phase 2");
+    tbloco = field(8, 0, "tbloco", vobrin::starttext("tbloco"), "Period (samples)");
     tname = field(9, 0, "tname", "sample.wav", "File name (.wav)", 188);
-    tsampling = field(10, 0, "tsampling", "11025", "Sampling rate");
-    tsamples = field(11, 0, "tsamples", "50000", "Number of samples");
+    tsampling = field(10, 0, "tsampling", vobrin::starttext("tsampling"), "Sampling rate");
+    tsamples = field(11, 0, "tsamples", vobrin::starttext("tsamples"), "Number of samples");
 
     bwrite = add<plat::Button>("bwrite", 8, rowy(12), 100, 25, "Write file");
     bwrite->setAccessibleName("Write file");
@@ -117,7 +118,7 @@ Tfmain::Tfmain() : plat::Form("fmain", "Vobrin", 300, 267, 568, 600)
     mediaplayer = add<plat::MediaPlayer>("mediaplayer", labelx[2], rowy(9), 64, 25);
     mediaplayer->onClick = [this](plat::MediaButton b) { mediaplayerClick(b); };
 
-    tlimit = field(4, 2, "tlimit", "100", "Stop at %");
+    tlimit = field(4, 2, "tlimit", vobrin::starttext("tlimit"), "Stop at %");
     scorrect = add<plat::CheckBox>("scorrect", labelx[2], rowy(5), 120, 21, "Correct stop", false);
     scorrect->setAccessibleName("Correct stop");
 
@@ -137,40 +138,14 @@ const plat::Label* Tfmain::labelof(const plat::Control* control) const
     return nullptr;
 }
 
-static double real(const plat::Edit* e)
-{
-    return strings::strtofloat(e->text());
-}
-static int integer(const plat::Edit* e)
-{
-    return strings::strtoint(e->text());
-}
-
 vobrin::SynthParams Tfmain::readparams() const
 {
-    vobrin::SynthParams p;
-    p.nsamples = real(tsamples);
-    p.fs = real(tsampling);
-    plat::Edit* const starts[3] = {tstart1, tstart2, tstart3};
-    plat::Edit* const ends[3] = {tend1, tend2, tend3};
-    for (int k = 0; k < 3; ++k) {
-        p.end[k] = real(ends[k]);
-        p.start[k] = real(starts[k]);
-    }
-    p.ampl[0] = integer(tampl1);
-    p.ampl[1] = integer(tampl2);
-    p.ampl[2] = integer(tampl3);
-    p.noiseampl = static_cast<std::int16_t>(static_cast<std::uint16_t>(integer(tampln)));
-    p.trfreq[0] = real(ttrw1);
-    p.trfreq[1] = real(ttrw2);
-    p.trphase[0] = real(ttrfase1);
-    p.trphase[1] = real(ttrfase2);
-    p.period = real(tbloco);
-    p.tramp[0] = integer(ttramp1);
-    p.tramp[1] = integer(ttramp2);
-    p.limit = real(tlimit);
-    p.correct = scorrect->checked();
-    return p;
+    return vobrin::synthparams(
+        [this](const char* name) {
+            const auto* field = dynamic_cast<const plat::Edit*>(control(name));
+            return field ? field->text() : std::string();
+        },
+        scorrect->checked());
 }
 
 struct Tfmain::Run {

@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <limits>
@@ -72,7 +73,8 @@ struct Application::Impl {
     // The toolkit sees the program's name alone: the programs take no command-line arguments, and
     // the toolkit's own options (-platform, -reverse, …) must not change them either.
     std::string name;
-    char* argv[2] = {nullptr, nullptr};
+    std::string platformoption = "-platform", offscreen = "offscreen";
+    char* argv[4] = {nullptr, nullptr, nullptr, nullptr};
     int argc = 1;
     std::unique_ptr<GuardedApplication> app;
 };
@@ -97,10 +99,21 @@ bool Application::displayNamed(std::string& why)
     return false;
 }
 
-Application::Application(int argc, char** argv) : impl_(std::make_unique<Impl>())
+Application::Application(int argc, char** argv, Display display) : impl_(std::make_unique<Impl>())
 {
     impl_->name = argc > 0 && argv[0] != nullptr ? argv[0] : "";
     impl_->argv[0] = impl_->name.data();
+    if (display == Display::none) {
+        // Without a window nobody reads the toolkit's notices (no runtime folder, say); its errors
+        // still reach standard error.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        });
+        impl_->argv[1] = impl_->platformoption.data();
+        impl_->argv[2] = impl_->offscreen.data();
+        impl_->argc = 3;
+    }
     impl_->app = std::make_unique<GuardedApplication>(impl_->argc, impl_->argv);
     // Small sans-serif face of the classic dialogs.
     QFont f("DejaVu Sans Condensed");
@@ -111,6 +124,11 @@ Application::Application(int argc, char** argv) : impl_(std::make_unique<Impl>()
 }
 
 Application::~Application() = default;
+
+bool Application::exists()
+{
+    return QCoreApplication::instance() != nullptr;
+}
 
 bool Application::setIcon(const unsigned char* png, std::size_t size)
 {

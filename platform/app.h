@@ -17,9 +17,15 @@ public:
     // would then abort the program.
     static bool displayNamed(std::string& why);
 
+    // Whether the program's application object exists (a test's, say).
+    static bool exists();
+
     // Creates the toolkit's application. Exactly one may exist at a time. Only the program's name
-    // (argv[0]) is passed on; every other argument is ignored.
-    Application(int argc, char** argv);
+    // (argv[0]) is passed on; every other argument is ignored. A windowless application (a program
+    // that only draws pictures, tessik) runs on the toolkit's offscreen platform, whatever display
+    // the environment names or lacks; its pictures and fonts are those of the windows.
+    enum class Display { screen, none };
+    Application(int argc, char** argv, Display display = Display::screen);
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;

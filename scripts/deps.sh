@@ -3,7 +3,7 @@
 # and with an argument those of a development task as well.
 # As root it runs apt-get itself; otherwise it prints the command to run.
 # Usage: scripts/deps.sh [test | bench | fuzz | arm64]
-#   (none)  building and running tessikw and vobrin (make run, make install)
+#   (none)  building and running tessikw, vobrin and tessik (make run, make install)
 #   test    also the tests (make test, make asan, make tsan, make screenshots); clang-format is pinned
 #           to Debian 12's clang-format-14, the one make format-check calls, so every machine lays
 #           out the code alike
@@ -11,12 +11,13 @@
 #   fuzz    also clang and its fuzzing runtime (make fuzz)
 #   arm64   only the ARM64 cross build of the pure tier and its tests under qemu-user (make test-arm64)
 set -e
-pkgs="cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev libsdl2-dev fonts-dejavu-core fonts-dejavu-extra"
+pkgs="cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev libsdl2-dev fonts-dejavu-core fonts-dejavu-extra
+      libcli11-dev nlohmann-json3-dev"
 case "$1" in
 "") ;;
 test)
     pkgs="$pkgs libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb xauth sox desktop-file-utils man-db
-          groff-base xdotool imagemagick qemu-user clang-format-14 git ccache libtsan2" ;;
+          groff-base xdotool imagemagick qemu-user clang-format-14 git ccache libtsan2 parallel" ;;
 bench) pkgs="$pkgs libbenchmark-dev libfftw3-dev libkissfft-dev sox" ;;
 fuzz) pkgs="$pkgs clang libclang-rt-14-dev" ;;
 arm64)

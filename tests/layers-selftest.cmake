@@ -22,7 +22,11 @@ set(expected
     "analyser/views/first/events.cpp: outside the shell, includes analyser/shell/commands.h (through analyser/views/shared.h)"
     "analyser/views/first/first.h: the first view includes the second view, analyser/views/second/second.h"
     "analyser/views/second/second.cpp: the second view includes the first view, analyser/views/first/first.h (through analyser/views/plot.h)"
-    "analyser/views/shared.h: outside the shell, includes analyser/shell/commands.h")
+    "analyser/views/shared.h: outside the shell, includes analyser/shell/commands.h"
+    "cli/run.cpp: the command line reaches a window, analyser/shell/commands.h (through analyser/views/shared.h)"
+    "cli/run.cpp: the command line reaches a window, platform/ui.h"
+    "generator/cli.cpp: the generator includes cli/tool.h"
+    "generator/cli.cpp: outside the command line, includes cli/tool.h")
 
 file(REMOVE ${REPORT})
 execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${SOURCE_DIR}/tests/layers-fixture -DREPORT=${REPORT} -P

@@ -11,7 +11,11 @@
 #   - the analyser's floors: the ground (analyser/model/) includes none of signal/, dsp/, views/ and
 #     shell/; signal/ and dsp/ include no view; a view (analyser/views/<view>/) includes no other
 #     view; nothing outside analyser/shell/ includes the shell, except the program's entry
-#     analyser/main.cpp. Upward calls go through the ground's slots (analyser/model/upcalls.h).
+#     analyser/main.cpp. Upward calls go through the ground's slots (analyser/model/upcalls.h);
+#   - the command line (cli/), a program tier of its own, has no window: it includes core/, platform/,
+#     the generator and the analyser, but reaches (through any header) none of the analyser's shell,
+#     the declarations of its windows (analyser/model/windows.h), the generator's window
+#     (generator/window.h) or the platform's controls (platform/ui.h); nothing outside cli/ includes it.
 # Run as: cmake -DSOURCE_DIR=<source dir> [-DREPORT=<file>] -P layers.cmake; REPORT receives the broken
 # rules one per line, unwrapped (the self-test, tests/layers-selftest.cmake, reads it).
 cmake_minimum_required(VERSION 3.25)
@@ -58,13 +62,15 @@ check_some_includes("${program_files}" "${std_headers}" "a program file" "<")
 file(GLOB_RECURSE platform_files ${SOURCE_DIR}/platform/*.h ${SOURCE_DIR}/platform/*.cpp)
 check_includes("${platform_files}" "^(Q[A-Za-z]+|SDL[A-Za-z_0-9]*\\.h|${std_names})$|^(core|platform)/"
                "the platform layer")
+file(GLOB_RECURSE cli_files ${SOURCE_DIR}/cli/*.h ${SOURCE_DIR}/cli/*.cpp)
+check_includes("${cli_files}" "${std_headers}|^(CLI|nlohmann)/|^(core|platform|analyser|generator|cli)/" "the command line")
 file(GLOB_RECURSE generator_files ${SOURCE_DIR}/generator/*.h ${SOURCE_DIR}/generator/*.cpp)
 check_includes("${generator_files}" "${std_headers}|^(core|platform|generator)/|${generated_headers}" "the generator")
 
 # ---- The include graph of the tree: for each file (path from the top), the files of the tree it
 # includes by a quoted path from the top. A quoted include that names no such file is reported.
 file(GLOB_RECURSE tree_files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/core/* ${SOURCE_DIR}/platform/*
-     ${SOURCE_DIR}/analyser/* ${SOURCE_DIR}/generator/*)
+     ${SOURCE_DIR}/analyser/* ${SOURCE_DIR}/generator/* ${SOURCE_DIR}/cli/*)
 list(FILTER tree_files INCLUDE REGEX "\\.(h|cpp|inc)$")
 foreach(f ${tree_files})
     set(deps_${f} "")
@@ -121,6 +127,32 @@ function(floorof file out)
     endif()
     set(${out} "${floor}" PARENT_SCOPE)
 endfunction()
+
+# The command line: no window reached, and nothing else includes it.
+set(windowed "^(analyser/shell/|analyser/model/windows\\.h$|generator/window\\.h$|platform/ui\\.h$)")
+foreach(f ${tree_files})
+    if(NOT f MATCHES "^cli/")
+        foreach(d IN LISTS deps_${f})
+            if(d MATCHES "^cli/")
+                set(broken "${broken}${f}: outside the command line, includes ${d}\n")
+            endif()
+        endforeach()
+        continue()
+    endif()
+    reach(${f} reached)
+    foreach(entry ${reached})
+        string(REPLACE "|" ";" parts "${entry}")
+        list(GET parts 0 target)
+        list(GET parts 1 first)
+        if(target MATCHES "${windowed}")
+            set(how "${target}")
+            if(NOT first STREQUAL target)
+                set(how "${target} (through ${first})")
+            endif()
+            set(broken "${broken}${f}: the command line reaches a window, ${how}\n")
+        endif()
+    endforeach()
+endforeach()
 
 foreach(f ${tree_files})
     if(NOT f MATCHES "^analyser/")

@@ -17,21 +17,26 @@ const char* const palettehint =
 
 void loadpalette()
 {
+    loadpalette(fpspectrum->spalette->itemIndex(), palettefile);
+}
+
+bool loadpalette(int choice, const char* file)
+{
     std::uint8_t* palette = state().palette;
-    if (fpspectrum->spalette->itemIndex() != 0) {
+    if (choice != 0) {
         for (int i = 0; i < 256; ++i)
             palette[i] = palette[256 + i] = palette[512 + i] = static_cast<std::uint8_t>(i);
-        return;
+        return true;
     }
     // Only a regular file is read: a folder, a pipe, a device or a kernel pseudo-file of that name is
     // not waited on. The reason follows the line for a missing file.
     std::string why;
-    const fileio::File f = fileio::openregular(palettefile, &why);
+    const fileio::File f = fileio::openregular(file, &why);
     if (!f) {
-        logprintf("Palette file %s not found", palettefile);
-        logreason(palettefile, why);
+        logprintf("Palette file %s not found", file);
+        logreason(file, why);
         logprintf("%s", palettehint);
-        return;
+        return false;
     }
     // One block read, taken only if the read did not fail; bytes past the end of a short file keep
     // their values.
@@ -39,13 +44,14 @@ void loadpalette()
     errno = 0;
     const std::size_t got = std::fread(bytes, 1, sizeof bytes, f.get());
     if (std::ferror(f.get())) {
-        logprintf("Palette file %s not found", palettefile);
-        logreason(palettefile, std::strerror(errno != 0 ? errno : EIO));
+        logprintf("Palette file %s not found", file);
+        logreason(file, std::strerror(errno != 0 ? errno : EIO));
         logprintf("%s", palettehint);
-        return;
+        return false;
     }
     std::memcpy(palette, bytes, got);
-    logprintf("Color palette read from file %s", palettefile);
+    logprintf("Color palette read from file %s", file);
+    return true;
 }
 
 unsigned palettecolour(int c)

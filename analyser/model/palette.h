@@ -12,6 +12,9 @@ extern const char* const palettehint;
 // pipe, a kernel pseudo-file, a read that would wait) leaves the palette as it was and logs "Palette
 // file tessik.xpl not found" and the system's reason.
 void loadpalette();
+// The same for the choice `choice` (0 Color, 1 B&W) and the palette file `file`, without a window:
+// false, its lines logged, when the file cannot be read.
+bool loadpalette(int choice, const char* file);
 
 // Colour of index c (0..255) as 0xBBGGRR.
 unsigned palettecolour(int c);

@@ -5,7 +5,6 @@
 #include "analyser/model/windows.h"
 #include "analyser/shell/viewevents.h"
 #include "analyser/views/spectrum/spectrum.h"
-#include "core/io/savefile.h"
 #include "platform/ui.h"
 
 std::string proposedname(const std::string& what)
@@ -20,20 +19,6 @@ std::string proposedname(const std::string& what)
             stem = "tessik";
     }
     return stem + "-" + what;
-}
-
-bool saveexport(const std::string& name, const std::string& bytes, const std::string& what)
-{
-    fileio::SaveFile out;
-    std::string why;
-    if (!out.open(name, &why) || !out.write(bytes.data(), bytes.size()) || !out.commit(&why)) {
-        if (why.empty())
-            why = out.error();
-        logprintf("Cannot save %s: %s", name.c_str(), why.c_str());
-        return false;
-    }
-    logprintf("%s saved as %s", what.c_str(), name.c_str());
-    return true;
 }
 
 void savepicture(plat::Form& window, const plat::PaintBox& box, const std::string& view)

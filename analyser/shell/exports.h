@@ -4,6 +4,8 @@
 // whole), and every write ends in one log line, success or failure.
 #include <string>
 
+#include "analyser/model/export.h"
+
 namespace plat {
 class Form;
 class PaintBox;
@@ -12,10 +14,6 @@ class PaintBox;
 // The name a save dialog offers: the signal's file name without its folder and extension, a dash and
 // `what` ("rec-waveform.png"); "tessik-<what>" before a signal is read.
 std::string proposedname(const std::string& what);
-
-// Writes `bytes` to `name` through the safe save. Logs "<what> saved as <name>", or
-// "Cannot save <name>: <reason>" and leaves an existing file as it was.
-bool saveexport(const std::string& name, const std::string& bytes, const std::string& what);
 
 // Ctrl+S in a view's window: asks for a name and saves the box's picture as PNG.
 void savepicture(plat::Form& window, const plat::PaintBox& box, const std::string& view);

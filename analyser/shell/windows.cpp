@@ -13,6 +13,7 @@
 #include "analyser/shell/playback.h"
 #include "analyser/shell/viewevents.h"
 #include "analyser/signal/summary.h"
+#include "analyser/views/params.h"
 #include "analyser/views/spectrogram/spectrogram.h"
 #include "analyser/views/spectrum/spectrum.h"
 #include "analyser/views/waveform/waveform.h"
@@ -93,15 +94,14 @@ Tfpspectrum::Tfpspectrum() : Form("fpspectrum", "Spectrogram parameters", 832, 4
 {
     tfftsize = labelled(*this, "tfftsize", "FFT length", 8, 12, 112, 8, 121, "256");
     tshift = labelled(*this, "tshift", "Shift step", 8, 36, 112, 32, 121, "128");
-    slog = group(*this, "slog", 8, 56, 315, 40, "Amplitude scale", {"Linear", "Sqrt", "Log"}, 3, 2);
-    swindow = group(*this, "swindow", 8, 100, 315, 58, "Window",
-                    {"Rectangular", "Triangular", "Parabolic", "Raised cosine"}, 2, 3);
+    slog = group(*this, "slog", 8, 56, 315, 40, "Amplitude scale", scaleitems(), 3, 2);
+    swindow = group(*this, "swindow", 8, 100, 315, 58, "Window", windowitems(), 2, 3);
     tfmin = labelled(*this, "tfmin", "Minimum frequency", 8, 166, 112, 162, 121, "0");
     tfmax = labelled(*this, "tfmax", "Maximum frequency", 8, 190, 112, 186, 121, "8000");
     add<plat::Label>("LRadioButton1", 8, 214, "Frequency unit");
     RadioButton1 = add<plat::RadioButton>("RadioButton1", 112, 211, 121, 19, "Hertz", true);
     RadioButton1->setAccessibleName("Hertz");
-    spalette = group(*this, "spalette", 8, 236, 315, 40, "Palette", {"Color", "B&W"}, 2, 0);
+    spalette = group(*this, "spalette", 8, 236, 315, 40, "Palette", paletteitems(), 2, 0);
     tsmin = labelled(*this, "tsmin", "First sample", 8, 286, 112, 282, 121, "1");
     tsdelta = labelled(*this, "tsdelta", "Segments", 8, 310, 112, 306, 121, "1");
     tamin = labelled(*this, "tamin", "Minimum amplitude", 8, 334, 112, 330, 121, "0.01");
@@ -135,7 +135,7 @@ Tfpwave::Tfpwave() : Form("fpwave", "Waveform parameters", 174, 263, 274, 217)
     tymin = labelled(*this, "tymin", "Miimum signal", 8, 32, 96, 32, 121, "-128");
     txmin = labelled(*this, "txmin", "First sample", 8, 56, 96, 56, 121, "1");
     txdelta = labelled(*this, "txdelta", "Segments", 8, 80, 96, 80, 121, "1");
-    stime = group(*this, "stime", 8, 104, 242, 38, "Time unit", {"Samples", "Seconds"}, 2, 0);
+    stime = group(*this, "stime", 8, 104, 242, 38, "Time unit", timeunititems(), 2, 0);
     bapplywave = button(*this, "bapplywave", 8, 144, 75, "Apply", [] { applywaveform(); });
     bcopywave = button(*this, "bcopywave", 88, 144, 150, "Copy spectrogram limits", [] { bcopywaveClick(); });
     setDefaultButton(bapplywave);

@@ -4,46 +4,30 @@
 #include "analyser/model/state.h"
 #include "analyser/model/upcalls.h"
 #include "analyser/model/windows.h"
+#include "analyser/signal/readfile.h"
 #include "analyser/signal/summary.h"
-#include "core/io/openpolicy.h"
 #include "core/text/convert.h"
-#include "core/wav/samplerange.h"
-#include "core/wav/wavwalk.h"
 
 namespace {
 
 // Field values that fit the accepted file: whole file in every view, full amplitude range.
-void writefields(const AnalysisState& st)
+void writefields()
 {
-    // The sample size's whole range, written in full (8388607, not 8.38861e+06).
-    const double maxv = samplemax(st.bytespersample);
-    const std::string last = strings::fmtcount(st.nsamples - 1u);  // nsamples >= 1 for an accepted file
-    fpwave->txmin->setText(strings::fmtcount(1));
+    // Counts and the sample size's whole range written in full (8388607, not 8.38861e+06).
+    const ReadLimits l = readlimits(currentsignal());
+    const std::string first = strings::fmtcount(l.first), last = strings::fmtcount(l.segments);
+    fpwave->txmin->setText(first);
     fpwave->txdelta->setText(last);
-    fpspectrum->tsmin->setText(strings::fmtcount(1));
+    fpspectrum->tsmin->setText(first);
     fpspectrum->tsdelta->setText(last);
-    ffilter->tfxmin->setText(strings::fmtcount(1));
+    ffilter->tfxmin->setText(first);
     ffilter->tfxdelta->setText(last);
-    fpwave->tymin->setText(strings::fmtcount(-maxv - 1));
-    fpwave->tymax->setText(strings::fmtcount(maxv));
-    fpspectrum->tamin->setText(strings::fmtlg(0));
-    fpspectrum->tamax->setText(strings::fmtcount(maxv));
-    fpfft->tfftamin->setText(strings::fmtlg(0));
-    fpfft->tfftamax->setText(strings::fmtcount(maxv));
-}
-
-// What to do with a file of a kind the analyser does not read, said after the reason; nullptr where
-// the file itself is broken and no conversion helps.
-const char* refusalhint(WavVerdict verdict)
-{
-    switch (verdict) {
-    case WavVerdict::Stereo: return "Hint: mix the file to one channel first (for example: sox in.wav -c 1 out.wav)";
-    case WavVerdict::UnsupportedFormat:
-    case WavVerdict::UnsupportedSampleSize:
-        return "Hint: convert the file to 16- or 24-bit PCM first (for example: sox in.wav -b 24 -e signed-integer -t "
-               "wavpcm out.wav)";
-    default: return nullptr;
-    }
+    fpwave->tymin->setText(strings::fmtcount(l.ymin));
+    fpwave->tymax->setText(strings::fmtcount(l.ymax));
+    fpspectrum->tamin->setText(strings::fmtlg(l.amin));
+    fpspectrum->tamax->setText(strings::fmtcount(l.amax));
+    fpfft->tfftamin->setText(strings::fmtlg(l.amin));
+    fpfft->tfftamax->setText(strings::fmtcount(l.amax));
 }
 
 }  // namespace
@@ -53,38 +37,24 @@ void readsignal()
     AnalysisState& st = state();
     st.signalok = 0;
     cancelsummary();  // the summary of the signal read before is of no use now
-    // Only a regular file is read: a folder, a pipe, a device or a kernel pseudo-file is refused at
-    // once, with the system's reason after the line for a file that cannot be opened.
-    std::string why;
-    const fileio::File file = fileio::openregular(st.currentfile, &why);
-    if (!file) {
-        logprintf("File %s not found", st.currentfile.c_str());
-        logreason(st.currentfile, why);
-        return;
-    }
-    // What the walk reads: every later reading checks that the file is still this one.
-    st.signalidentity = fileio::identity(file.get());
-
     // The walk writes the descriptor as it meets the chunks, also for a file it then rejects.
-    SignalDescriptor d{st.samplerate, st.nchannels, st.bytespersample, st.dataoffset, st.nsamples};
-    FileSource in(file.get());
-    const WavVerdict verdict = walkwav(
-        in, st.currentfile, [](const std::string& l) { logprintf("%s", l.c_str()); }, d);
+    const SignalRead r = readsignalfile(
+        st.currentfile, SignalDescriptor{st.samplerate, st.nchannels, st.bytespersample, st.dataoffset, st.nsamples});
+    if (!r.opened)
+        return;
+    st.signalidentity = r.signal.identity;
+    const SignalDescriptor& d = r.descriptor;
     st.samplerate = d.samplerate;
     st.nchannels = d.nchannels;
     st.bytespersample = d.bytespersample;
     st.dataoffset = d.dataoffset;
     st.nsamples = d.nsamples;
-    if (verdict != WavVerdict::Valid) {
-        if (const char* hint = refusalhint(verdict))
-            logprintf("%s", hint);
+    if (!r.ok())
         return;
-    }
 
-    writefields(st);
+    writefields();
     st.signalok = 1;
     ffilter->hide();
-    logprintf("The file %s is valid", st.currentfile.c_str());
     commitparameters();
     fpwave->show();
     fpspectrum->show();

@@ -8,6 +8,8 @@
 // these structs keep (see ascount and asvalue), so that a step made on them gives the numbers a
 // user sees in the fields.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct WaveformParams {
     double ymax = 127, ymin = -128;  // "Maximum signal", "Minimum signal", in sample units
@@ -57,3 +59,23 @@ struct CountValue {
     double get() const { return value; }
     void set(double v) const { value = ascount(v); }
 };
+
+// The commit steps' rule (spectrogramcommit, spectrumcommit): the square-root and logarithmic scales
+// need a lower amplitude of at least 0.01, to which a lower one is raised.
+inline constexpr double lowestlogamplitude = 0.01;
+bool amplituderaised(int scale, double amin);
+
+// The settings Read signal leaves in each view's fields for a signal of these limits (see
+// analyser/signal/readfile.h), the commit steps run: `p` holds the rest (the choices, the FFT length,
+// the frequency limits), whose fields the reader does not write.
+struct ReadLimits;
+WaveformParams waveformread(const ReadLimits& l, WaveformParams p = {});
+SpectrogramParams spectrogramread(const ReadLimits& l, SpectrogramParams p = {});
+SpectrumParams spectrumread(const ReadLimits& l, SpectrumParams p = {});
+
+// The items of the parameter windows' choice groups, in their order: an item's place is the value the
+// structs keep ("Amplitude scale", "Window", "Palette", the waveform's "Time unit").
+const std::vector<std::string>& scaleitems();
+const std::vector<std::string>& windowitems();
+const std::vector<std::string>& paletteitems();
+const std::vector<std::string>& timeunititems();

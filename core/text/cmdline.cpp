@@ -32,6 +32,7 @@ Parsed parse(const Program& program, int argc, const char* const* argv)
                 p.action = Parsed::Action::usage;
                 // Echoed to a terminal: escape sequences in it must not reach the terminal as such.
                 p.problem = "unknown option " + strings::terminaltext(word);
+                p.files.clear();  // a usage error runs nothing, whatever came before it
                 return p;
             }
             if (firstoption.empty())

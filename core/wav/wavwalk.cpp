@@ -336,8 +336,11 @@ const char* formattagname(std::uint16_t tag)
     }
 }
 
-WavVerdict walkwav(ByteSource& in, const std::string& name, const LogSink& sink, SignalDescriptor& d)
+WavVerdict walkwav(ByteSource& in, const std::string& name, const LogSink& sink, SignalDescriptor& d, WavFacts* facts)
 {
+    WavFacts unused;
+    WavFacts& met = facts ? *facts : unused;
+    met = WavFacts{};
     BoundedLog log(sink);
     log(strings::format("Reading file %s:", name.c_str()));
     in.seek(0);
@@ -377,10 +380,14 @@ WavVerdict walkwav(ByteSource& in, const std::string& name, const LogSink& sink,
         const std::uint64_t payload = position + 8;
         const std::uint32_t size = le32(header + 4);
         log(strings::format("Chunk ID: %s; Size %lu", idtext(header).c_str(), static_cast<unsigned long>(size)));
+        if (facts)
+            met.chunks.push_back({idtext(header), size, position});
 
         if (std::memcmp(header, "fmt ", 4) == 0) {
             ChunkFields fields(in, size);
             formattag = readformat(fields, log, d, bits, align);
+            met.formattag = formattag;
+            met.bits = bits;
         } else if (std::memcmp(header, "data", 4) == 0) {
             if (formattag == 0)
                 return reject(in, log, WavVerdict::DataBeforeFormat, "Format chunk not defined before data chunk");

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/wav/bytesource.h"
 
@@ -37,6 +38,19 @@ enum class WavVerdict {
 // Receives one log line per call, without a line end.
 using LogSink = std::function<void(const std::string&)>;
 
+// What a walk met besides its lines, for a caller that reports it otherwise (tessik info --json):
+// each chunk it looked at (at most the chunks it logs), the last format tag and sample size met.
+struct WavChunk {
+    std::string id;            // as the log shows it: bytes outside printable ASCII as '?'
+    std::uint32_t size = 0;    // the size its header declares
+    std::uint64_t offset = 0;  // the byte where its 8-byte header starts
+};
+struct WavFacts {
+    std::vector<WavChunk> chunks;
+    std::uint16_t formattag = 0;  // 0: no format chunk met
+    std::uint16_t bits = 0;       // bits per sample of the last format chunk
+};
+
 // Walks the chunks of `in` from byte 0, logging "Reading file <name>:", the file size, each chunk and
 // the fields of each format chunk, and writes the descriptor fields of `d` as their chunks are met
 // (fields not met keep their values). A rejection ends with exactly one line that says why; an
@@ -64,7 +78,9 @@ using LogSink = std::function<void(const std::string&)>;
 // chunks, "Skipped <n> further chunks" ("Skipped at least <n> further chunks" when counting them
 // would read more than 8 MiB), and ends as at the end of the file. A read that fails ends the walk
 // with "The file could not be read: <reason>".
-WavVerdict walkwav(ByteSource& in, const std::string& name, const LogSink& log, SignalDescriptor& d);
+// `facts`, when given, receives the chunks and format met (filled even for a rejected file).
+WavVerdict walkwav(ByteSource& in, const std::string& name, const LogSink& log, SignalDescriptor& d,
+                   WavFacts* facts = nullptr);
 
 // The bytes a sample of a format chunk takes in the file. PCM (tag 1) samples of 8 and 16 bits take
 // bits / 8, whatever the block align; other PCM samples of up to 32 bits take their container, the

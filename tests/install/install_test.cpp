@@ -67,7 +67,7 @@ std::string flat(const std::string& text)
 TEST(Install, PutsProgramsDataAndDocumentsInTheirPlaces)
 {
     const fs::path p = prefix();
-    for (const char* program : {"bin/tessikw", "bin/vobrin", "bin/tessik-start"})
+    for (const char* program : {"bin/tessikw", "bin/vobrin", "bin/tessik-start", "bin/tessik"})
         EXPECT_TRUE(executable(p / program)) << program;
     EXPECT_EQ(testsupport::readText(p / "share/tessik/tessik.xpl"), testsupport::readText(source / "data/tessik.xpl"));
     const auto filters = sourcefiles(source / "data", ".mul");
@@ -83,7 +83,8 @@ TEST(Install, PutsProgramsDataAndDocumentsInTheirPlaces)
         testsupport::readText(source / "LICENSE").find("GNU GENERAL PUBLIC LICENSE\n                       Version 3"),
         std::string::npos);
     for (const char* file :
-         {"share/man/man1/tessikw.1", "share/man/man1/vobrin.1", "share/applications/tessikw.desktop",
+         {"share/man/man1/tessikw.1", "share/man/man1/vobrin.1", "share/man/man1/tessik.1",
+          "share/bash-completion/completions/tessik", "share/applications/tessikw.desktop",
           "share/applications/vobrin.desktop", "share/icons/hicolor/scalable/apps/tessikw.svg",
           "share/icons/hicolor/scalable/apps/vobrin.svg"}) {
         EXPECT_TRUE(fs::is_regular_file(p / file)) << file;
@@ -136,7 +137,7 @@ TEST(Install, ManualPagesRenderWithoutWarnings)
     EXPECT_NE(run(groff + quote(broken)).err, "");
     EXPECT_NE(run(man + quote(broken)).err, "");
 
-    for (const std::string page : {"tessikw", "vobrin"}) {
+    for (const std::string page : {"tessikw", "vobrin", "tessik"}) {
         SCOPED_TRACE(page);
         const std::string file = quote(prefix() + "/share/man/man1/" + page + ".1");
         const auto g = run(groff + file);

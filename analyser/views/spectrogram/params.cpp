@@ -16,10 +16,10 @@ void spectrogramcommit()
     const int scale = fpspectrum->slog->itemIndex();
     if (scale != 1 && scale != 2)
         return;
-    if (strings::strtofloat(fpspectrum->tamin->text()) >= 0.01)
+    if (!amplituderaised(scale, strings::strtofloat(fpspectrum->tamin->text())))
         return;
-    fpspectrum->tamin->setText(strings::fmtlg(0.01));
-    fpfft->tfftamin->setText(strings::fmtlg(0.01));
+    fpspectrum->tamin->setText(strings::fmtlg(lowestlogamplitude));
+    fpfft->tfftamin->setText(strings::fmtlg(lowestlogamplitude));
 }
 
 void tfftsizeExit()

@@ -13,6 +13,6 @@ void spectrumcommit()
     const int scale = fpspectrum->slog->itemIndex();
     if (scale != 1 && scale != 2)
         return;
-    if (strings::strtofloat(fpfft->tfftamin->text()) < 0.01)
-        fpfft->tfftamin->setText(strings::fmtlg(0.01));
+    if (amplituderaised(scale, strings::strtofloat(fpfft->tfftamin->text())))
+        fpfft->tfftamin->setText(strings::fmtlg(lowestlogamplitude));
 }

@@ -61,6 +61,7 @@ TEST(CommandLine, ActionsFilesAndProblems)
         {&analyser, {"-h", "--version"}, A::help, {}, ""},
         {&analyser, {"-V"}, A::version, {}, ""},
         {&analyser, {"--bogus", "a.wav"}, A::usage, {}, "unknown option --bogus"},
+        {&analyser, {"a.wav", "--bogus"}, A::usage, {}, "unknown option --bogus"},
         {&analyser, {"a.wav", "--help"}, A::usage, {}, "--help takes no file"},
         {&analyser, {"--version", "--", "a.wav"}, A::usage, {}, "--version takes no file"},
         {&generator, {}, A::run, {}, ""},

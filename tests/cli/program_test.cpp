@@ -1,0 +1,248 @@
+// The built tessik run as a user runs it, with no display: exit statuses, many files at once with
+// -j and under GNU parallel, output patterns and folders, --force, and bad input (missing files,
+// folders, pipes, names with control characters, stereo files), each a line naming the file while
+// the others are done.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/testfiles.h"
+#include "support/wavbytes.h"
+
+namespace {
+
+struct Ran {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs `argv` (the program's path first) in `folder`, without DISPLAY, standard input empty.
+Ran run(const std::vector<std::string>& argv, const std::string& folder)
+{
+    const std::string out = folder + "/.stdout", err = folder + "/.stderr";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.c_str()) != 0)
+            _exit(127);
+        const int in = open("/dev/null", O_RDONLY);
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(in, 0), dup2(o, 1), dup2(e, 2);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("QT_QPA_PLATFORM");
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    Ran r;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = slurp(out);
+    r.err = slurp(err);
+    unlink(out.c_str());
+    unlink(err.c_str());
+    return r;
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> l;
+    std::stringstream s(text);
+    for (std::string line; std::getline(s, line);)
+        l.push_back(line);
+    return l;
+}
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (int k = 0; k < 4; ++k) {
+            std::vector<int> samples;
+            for (int i = 0; i < 3000; ++i)
+                samples.push_back(static_cast<int>(8000 * std::sin(i * 0.02 * (k + 1)) + 500 * k));
+            testsupport::writeFile(dir.file("f" + std::to_string(k) + ".wav"), testsupport::makeWav(samples, 8000, 16));
+        }
+    }
+    Ran tessik(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), TESSIK_PROGRAM);
+        return run(args, dir.path());
+    }
+    bool exists(const std::string& name) const
+    {
+        struct stat st { };
+        return lstat(dir.file(name).c_str(), &st) == 0;
+    }
+    testsupport::TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(Program, ExitStatusesOfUseAndOfUsageErrors)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* says;  // on standard error, "" for nothing
+    };
+    const Case cases[] = {
+        {{"--version"}, 0, ""},
+        {{"spectrogram", "--help"}, 0, ""},
+        {{}, 2, "A subcommand is required"},
+        {{"info", "f0.wav"}, 0, ""},
+        {{"frobnicate"}, 2, "A subcommand is required"},
+        {{"info"}, 2, "FILE is required"},
+        {{"spectrum", "f0.wav", "-o", "x.png", "--fmin", "5000", "--fmax", "100"},
+         2,
+         "tessik: Maximum frequency must lie above Minimum frequency: --fmin 5000, --fmax 100"},
+        {{"spectrogram", "f0.wav", "-o", "x.png", "--fft", "0"}, 2, "tessik: --fft 0: FFT length must be at least 1"},
+        {{"spectrogram", "f0.wav", "-o", "x.png", "--fmin", "abc"},
+         2,
+         "tessik: --fmin (Minimum frequency): 'abc' is not a valid floating point value"},
+        {{"waveform", "f0.wav", "-o", "x.png", "--ymin", "10", "--ymax", "-10"},
+         2,
+         "tessik: Maximum signal must lie above Minimum signal"},
+        {{"spectrogram", "f0.wav", "-o", "x.png", "--scale", "cubic"}, 2, "tessik: --scale cubic: one of Linear"},
+        {{"waveform", "f0.wav", "f1.wav", "-o", "one.png"}, 2, "names one file for 2 inputs"},
+        {{"waveform", "f0.wav", "f1.wav", "-o", "{view}.png"}, 2, "both map to the output waveform.png"},
+        {{"waveform", "f0.wav", "-o", "f0.wav", "--force"}, 2, "the output f0.wav is the input f0.wav"},
+        {{"waveform", "f0.wav", "-o", "{size}.png"}, 2, "unknown {size}"},
+        {{"info", "f0.wav", "missing.wav"}, 1, "tessik: missing.wav: No such file or directory"},
+        {{"design", "lowpass", "--rate", "8000", "--freq", "5000", "-o", "x.mul"}, 2, "below half the sampling rate"},
+        {{"generate", "g.wav", "--samples", "1"}, 2, ""},
+    };
+    for (const Case& k : cases) {
+        std::string all;
+        for (const std::string& a : k.args)
+            all += a + " ";
+        SCOPED_TRACE(all);
+        const Ran r = tessik(k.args);
+        EXPECT_EQ(r.status, k.status) << r.err;
+        if (*k.says) {
+            EXPECT_NE(r.err.find(k.says), std::string::npos) << r.err;
+        }
+        if (k.status == 0) {
+            EXPECT_EQ(r.err, "");
+        }
+        EXPECT_FALSE(exists("x.png"));
+    }
+    EXPECT_EQ(slurp(dir.file("f0.wav")).size(), 44u + 6000u);  // never written over
+}
+
+TEST_F(Program, ManyFilesAtOnceGiveTheSameOutputsAsOneAtATimeAndUnderGnuParallel)
+{
+    const std::vector<std::string> files = {"f0.wav", "f1.wav", "f2.wav", "f3.wav"};
+    std::vector<std::string> args = {"spectrogram"};
+    args.insert(args.end(), files.begin(), files.end());
+    for (const char* j : {"1", "3"}) {
+        std::vector<std::string> a = args;
+        a.insert(a.end(), {"-j", j, "--size", "300x150", "-o", std::string("j") + j + "/{stem}-{view}.png"});
+        ASSERT_EQ(mkdir(dir.file(std::string("j") + j).c_str(), 0777), 0);
+        const Ran r = tessik(a);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");  // off a terminal: silent
+    }
+    // GNU parallel on this machine (-S : is the local host as an ssh login), one tessik per file.
+    ASSERT_EQ(mkdir(dir.file("par").c_str(), 0777), 0);
+    std::vector<std::string> p = {
+        "parallel", "--will-cite", "-S", ":", "-j", "2", TESSIK_PROGRAM " spectrogram {} --size 300x150 -o par/",
+        ":::"};
+    p.insert(p.end(), files.begin(), files.end());
+    const Ran r = run(p, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const std::string& f : files) {
+        const std::string stem = f.substr(0, f.size() - 4);
+        const std::string one = slurp(dir.file("j1/" + stem + "-spectrogram.png"));
+        ASSERT_FALSE(one.empty()) << stem;
+        EXPECT_EQ(slurp(dir.file("j3/" + stem + "-spectrogram.png")), one) << stem;
+        EXPECT_EQ(slurp(dir.file("par/" + stem + "-spectrogram.png")), one) << stem;
+    }
+    // info's lines come in the order of the files whatever -j is.
+    std::vector<std::string> i1 = {"info", "-j", "1"}, i3 = {"info", "-j", "3", "--json"}, i1j = {"info", "--json"};
+    i1.insert(i1.end(), files.begin(), files.end());
+    i3.insert(i3.end(), files.begin(), files.end());
+    i1j.insert(i1j.end(), files.begin(), files.end());
+    i1j.insert(i1j.end(), {"-j", "1"});
+    EXPECT_EQ(tessik(i3).out, tessik(i1j).out);
+    const std::vector<std::string> text = lines(tessik(i1).out);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.front(), "Reading file f0.wav:");
+    EXPECT_EQ(text.back(), "The file f3.wav is valid");
+}
+
+TEST_F(Program, AnExistingOutputIsReplacedOnlyWithForce)
+{
+    ASSERT_EQ(mkdir(dir.file("out").c_str(), 0777), 0);
+    testsupport::writeFile(dir.file("out/f0-waveform.png"), std::vector<std::uint8_t>{'o', 'l', 'd'});
+    Ran r = tessik({"waveform", "f0.wav", "f1.wav", "--size", "200x100", "-o", "out"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tessik: f0.wav: the output out/f0-waveform.png exists: give --force to replace it\n");
+    EXPECT_EQ(slurp(dir.file("out/f0-waveform.png")), "old");
+    EXPECT_TRUE(exists("out/f1-waveform.png"));
+    r = tessik({"waveform", "f0.wav", "f1.wav", "--size", "200x100", "-o", "out", "--force"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp(dir.file("out/f0-waveform.png")).substr(1, 3), "PNG");
+    // The filter, the generator and the design refuse alike.
+    testsupport::writeFile(dir.file("g.wav"), std::vector<std::uint8_t>{'o', 'l', 'd'});
+    r = tessik({"generate", "g.wav"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(slurp(dir.file("g.wav")), "old");
+    EXPECT_EQ(tessik({"generate", "g.wav", "--force"}).status, 0);
+    EXPECT_EQ(slurp(dir.file("g.wav")).size(), 44u + 100000u);
+}
+
+TEST_F(Program, BadInputIsOneLineNamingTheFileAndTheOthersAreDone)
+{
+    ASSERT_EQ(mkdir(dir.file("folder.wav").c_str(), 0777), 0);
+    ASSERT_EQ(mkfifo(dir.file("pipe.wav").c_str(), 0600), 0);
+    const std::string odd = "new\nline\x1b[31m.wav";
+    testsupport::writeFile(dir.file(odd), std::vector<std::uint8_t>{'R', 'I', 'F'});
+    const std::string oddvalid = "tab\there.wav";
+    testsupport::writeFile(dir.file(oddvalid), testsupport::makeWav({1, 2, 3}, 8000, 16));
+    std::vector<std::uint8_t> stereo = testsupport::makeWav({1, 2, 3, 4}, 8000, 16);
+    stereo[22] = 2;  // channels
+    testsupport::writeFile(dir.file("stereo.wav"), stereo);
+    testsupport::writeFile(dir.file("text.wav"), std::vector<std::uint8_t>{'h', 'e', 'l', 'l', 'o'});
+    for (const char* j : {"1", "2"}) {
+        SCOPED_TRACE(std::string("-j ") + j);
+        const std::string out = std::string("out") + j + "/";
+        const Ran r = tessik({"waveform", "missing.wav", "folder.wav", "pipe.wav", odd, "stereo.wav", "text.wav",
+                              "f1.wav", oddvalid, "-j", j, "--size", "200x100", "-o", out});
+        EXPECT_EQ(r.status, 1);
+        const std::vector<std::string> expected = {
+            "tessik: missing.wav: No such file or directory", "tessik: folder.wav: Is a directory",
+            "tessik: pipe.wav: not a regular file",           "tessik: stereo.wav: Stereo files are not supported",
+            "tessik: text.wav: Not a RIFF format file",
+        };
+        const std::vector<std::string> said = lines(r.err);
+        for (const std::string& e : expected)
+            EXPECT_NE(std::find(said.begin(), said.end(), e), said.end()) << e << "\n" << r.err;
+        // The name with a line feed and an escape: one line, its controls shown as '?'.
+        EXPECT_NE(std::find(said.begin(), said.end(), "tessik: new?line?[31m.wav: Not a RIFF format file"), said.end())
+            << r.err;
+        EXPECT_EQ(said.size(), expected.size() + 1) << r.err;
+        EXPECT_TRUE(exists(out + "f1-waveform.png"));
+        EXPECT_TRUE(exists(out + "tab\there-waveform.png")) << "a file of three samples is drawn";
+    }
+}
