@@ -266,7 +266,7 @@ TEST(Scales, AmplitudeAxisInSampleUnitsAndDecibelsOfFullScale)
          {"2=-84", "5=-76", "10=-70", "20=-64", "50=-56", "100=-50", "200=-44", "500=-36", "1000=-30", "2000=-24",
           "5000=-16", "10000=-10", "20000=-4"}},
         {"log within a decade: every line, with the decimals that tell them apart",
-         110,
+         115,
          150,
          scalelog,
          32767,
