@@ -22,6 +22,7 @@ enum class EventCode : char {
     keyL = 'L',
     keyR = 'R',
     keyS = 'S',
+    keyT = 'T',
     less = '<',
     comma = ',',
     greater = '>',

@@ -1,6 +1,6 @@
 #pragma once
 // The settings of the three views as plain values: what each parameter window's fields hold, with
-// their starting values, and the switches the keys set (grid, logarithmic frequency axis). A view is
+// their starting values, and the switches the keys set (grid, scales, logarithmic frequency axis). A view is
 // drawn from its settings and a signal alone (see drawwaveform, drawspectrogram, drawspectrum), so
 // the windows, their exports and a program without windows make the same pictures.
 //
@@ -15,6 +15,7 @@ struct WaveformParams {
     double segments = 1;             // "Segments": samples from the first to the last drawn
     bool seconds = false;            // "Time unit": Seconds (else Samples)
     bool grid = true;                // the dotted grid
+    bool scales = false;             // key T: labelled scales (see analyser/views/framescales.h)
 };
 
 struct SpectrogramParams {
@@ -29,6 +30,7 @@ struct SpectrogramParams {
     bool seconds = false;            // the time axis follows the waveform's time unit
     bool grid = true;
     bool logfrequency = false;  // key L: the frequency axis by its logarithm
+    bool scales = false;        // labelled scales and the colour bar
 };
 
 struct SpectrumParams {
@@ -41,6 +43,7 @@ struct SpectrumParams {
     double amin = 0.01, amax = 127;  // "Minimum amplitude", "Maximum amplitude"
     bool grid = true;
     bool logfrequency = false;
+    bool scales = false;
 };
 
 // A value as a field of counts holds it once written and read back (written in full when whole); a

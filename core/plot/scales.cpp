@@ -137,6 +137,7 @@ AxisTicks timeticks(double lo, double hi, bool seconds)
     // The clock's form where the time reaches ten minutes, for any time a day's count can hold.
     if (reach >= 600 && reach < 1e12 && span > 0 && std::isfinite(span)) {
         a.unit = "time (h:mm:ss)";
+        a.form = AxisForm::clock;
         if (span >= 60) {
             const double s = clockstep(span);
             for (double r = std::floor(lo / s + 1) * s; r < hi; r += s)
@@ -161,6 +162,7 @@ AxisTicks frequencyticks(double lo, double hi, int scale, bool vertical)
     AxisTicks a;
     if (scale == scalelog) {
         a.unit = "frequency (Hz)";
+        a.form = AxisForm::kilosuffix;
         if (lo > 0)
             a.ticks = logticks(lo, hi, vertical, [](double v) {
                 return v >= 1000 ? strings::format("%gk", v / 1000) : strings::format("%g", v);
@@ -170,6 +172,7 @@ AxisTicks frequencyticks(double lo, double hi, int scale, bool vertical)
     const int k = gridexponent(lo, hi, vertical);
     const bool khz = k >= 2 && std::max(std::fabs(lo), std::fabs(hi)) >= 1000;
     a.unit = khz ? "frequency (kHz)" : "frequency (Hz)";
+    a.form = khz ? AxisForm::kilohertz : AxisForm::plain;
     for (const GridLine& g : gridlines(lo, hi, scalelinear, vertical))
         a.ticks.push_back({g.value, khz ? decimaltext(g.value / 1000, k - 3) : decimaltext(g.value, k), false, 0});
     return a;
@@ -185,14 +188,17 @@ AxisTicks amplitudeticks(double lo, double hi, int scale, double fullscale, bool
             a.ticks.push_back({g.value, decimaltext(g.value, k), false, 0});
         return a;
     }
-    if (!(lo > 0))
-        return a;
     if (!(fullscale > 0)) {
         a.unit = unit;
-        a.ticks = logticks(lo, hi, vertical, [](double v) { return strings::format("%g", v); });
+        if (lo > 0)
+            a.ticks = logticks(lo, hi, vertical, [](double v) { return strings::format("%g", v); });
         return a;
     }
     a.unit = unit + " (dBFS)";
+    a.form = AxisForm::dbfs;
+    a.fullscale = fullscale;
+    if (!(lo > 0))
+        return a;
     const auto db = [fullscale](double v) { return 20 * std::log10(v / fullscale); };
     // Whole decibels where the labelled lines lie 6 dB or more apart (decades, 2 and 5), else the
     // decimals that tell neighbours apart.
@@ -216,12 +222,31 @@ std::string amplitudetext(double a, int scale, double fullscale)
 {
     if (scale == scalelog && fullscale > 0 && a > 0)
         return strings::format("%.1f", 20 * std::log10(a / fullscale));
-    return strings::format("%g", a);
+    return strings::format("%.10g", a);
 }
 
 bool overlaps(const LabelBox& a, const LabelBox& b, int gap)
 {
-    return a.left < b.right + gap && b.left < a.right + gap && a.top < b.bottom + gap && b.top < a.bottom + gap;
+    return a.left < b.right + gap && b.left < a.right + gap && a.top < b.bottom && b.top < a.bottom;
+}
+
+std::string axistext(const AxisTicks& a, double v)
+{
+    switch (a.form) {
+    case AxisForm::clock:
+        if (std::isfinite(v) && std::fabs(v) < 1e12)
+            return clocktext(v, 3);
+        break;
+    case AxisForm::kilohertz: return strings::format("%g", v / 1000);
+    case AxisForm::kilosuffix:
+        return std::fabs(v) >= 1000 ? strings::format("%gk", v / 1000) : strings::format("%g", v);
+    case AxisForm::dbfs:
+        if (v > 0 && a.fullscale > 0)
+            return strings::format("%.1f", 20 * std::log10(v / a.fullscale));
+        break;
+    case AxisForm::plain: break;
+    }
+    return strings::format("%.10g", v);
 }
 
 std::vector<bool> placelabels(const std::vector<LabelBox>& fixed, const std::vector<LabelBox>& candidates,

@@ -16,11 +16,25 @@ struct Tick {
     int rank = 0;         // labels are placed by rank, lowest first, so it wins a collision
 };
 
+// How an axis writes a value in its unit (see axistext).
+enum class AxisForm {
+    plain,       // "%.10g": whole sample numbers and sample values up to 32 bits in full
+    clock,       // h:mm:ss.mmm
+    kilohertz,   // the value over 1000, "%g"
+    kilosuffix,  // "%g", with "k" for thousands (1.5k)
+    dbfs,        // 20 log10 of the value over the full scale, one decimal
+};
+
 // The grid lines of an axis and the unit it names.
 struct AxisTicks {
     std::vector<Tick> ticks;  // in the order the grid walks them
     std::string unit;         // such as "time (s)" or "frequency (kHz)"
+    AxisForm form = AxisForm::plain;
+    double fullscale = 0;  // for dbfs
 };
+
+// A value, such as a limit of the axis, written in the axis's unit as exactly as its form allows.
+std::string axistext(const AxisTicks& a, double v);
 
 // The grid lines the plot frame draws on an axis from lo to hi: a vertical axis (its lines
 // horizontal) by forhorizontalgrid on the scale; a horizontal one by forverticalgrid, or on the
@@ -48,18 +62,19 @@ AxisTicks frequencyticks(double lo, double hi, int scale, bool vertical);
 AxisTicks amplitudeticks(double lo, double hi, int scale, double fullscale, bool vertical,
                          const std::string& unit = "amplitude");
 
-// The text of an amplitude as such an axis labels its ends: "%g", or in dBFS with one decimal.
+// The text of an amplitude as such an axis labels its ends: "%.10g", or in dBFS with one decimal.
 std::string amplitudetext(double a, int scale, double fullscale);
 
 // A label's box, columns left..right-1 and rows top..bottom-1.
 struct LabelBox {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
+// Whether the boxes overlap or come closer than `gap` columns side by side (rows may touch).
 bool overlaps(const LabelBox& a, const LabelBox& b, int gap);
 
 // Which of the candidates to draw: taken by rank (lowest first; in their order within a rank), each
-// kept when it lies inside `bounds` and keeps `gap` pixels from the fixed boxes and every box kept
-// before it.
+// kept when it lies inside `bounds` and overlaps none of the fixed boxes and of the boxes kept before
+// it (see overlaps).
 std::vector<bool> placelabels(const std::vector<LabelBox>& fixed, const std::vector<LabelBox>& candidates,
                               const std::vector<int>& ranks, const LabelBox& bounds, int gap);
 
