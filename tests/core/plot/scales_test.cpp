@@ -348,3 +348,27 @@ TEST(Scales, RectangleShrinksOnlyAsFarAsTheLabelsNeed)
     EXPECT_EQ(shrunk.x1, 545 - 70);
     EXPECT_EQ(shrunk.y1, 377 - 37);
 }
+
+TEST(Scales, LimitsAreWrittenInTheAxissUnitInFull)
+{
+    const struct Case {
+        AxisTicks axis;
+        double v;
+        const char* expected;
+    } cases[] = {
+        {timeticks(1, 26460001, false), 26460001, "26460001"},
+        {timeticks(0, 37800, true), 37800.0125, "10:30:00.013"},
+        {timeticks(0, 0.5, true), 0.499875, "0.499875"},
+        {frequencyticks(0, 4000, scalelinear, true), 3999.5, "3.9995"},
+        {frequencyticks(0, 800, scalelinear, true), 800, "800"},
+        {frequencyticks(31.25, 4000, scalelog, false), 31.25, "31.25"},
+        {frequencyticks(31.25, 4000, scalelog, false), 4000, "4k"},
+        {amplitudeticks(-8388608, 8388607, scalelinear, 8388607, true), 8388607, "8388607"},
+        {amplitudeticks(-2147483648.0, 2147483647.0, scalelinear, 2147483647.0, true), -2147483648.0, "-2147483648"},
+        {amplitudeticks(0.01, 127, scalelog, 127, true), 0.01, "-82.1"},
+        {amplitudeticks(0.01, 127, scalelog, 127, true), 127, "0.0"},
+        {amplitudeticks(1e-5, 1, scalesqrt, 127, true), 1e-5, "1e-05"},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(axistext(k.axis, k.v), k.expected) << k.v;
+}
