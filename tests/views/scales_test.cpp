@@ -83,7 +83,7 @@ void expecttext(const QImage& image, double ratio, int left, int top, const std:
     for (int y = devicepixels::edge(top, ratio); y < devicepixels::edge(top + a.textHeight(), ratio); ++y)
         for (int x = devicepixels::edge(left, ratio); x < devicepixels::edge(left + a.textWidth(text), ratio); ++x) {
             differ += image.pixel(x, y) != expected.pixel(x, y);
-            yellow += plat::Canvas::fromRaw(expected.pixel(x, y)) == plat::clYellow;
+            yellow += testsupport::isink(plat::Canvas::fromRaw(expected.pixel(x, y)), plat::clYellow);
         }
     EXPECT_GT(yellow, 0) << text;
     EXPECT_EQ(differ, 0) << text;
