@@ -24,6 +24,11 @@ const KeyHelp playrow = {
     "sample being heard; `p` again stops",
     ""};
 const KeyHelp stoprow = {"Escape", "stop playing", ""};
+const KeyHelp scalesrow = {
+    "`t`",
+    "labelled scales on or off (in all three views): every grid line with its value, each axis with its unit, the "
+    "spectrogram's colour bar; the plot shrinks to make room and every key, rectangle and read-out follows it",
+    "T"};
 
 const std::vector<KeyHelp> waverows = {
     {"left drag, right and down",
@@ -37,6 +42,7 @@ const std::vector<KeyHelp> waverows = {
     {"`+` / `-`", "halve / double the vertical range, keeping the bottom", "+ -"},
     {"↑ / ↓", "move the vertical range up / down by a quarter", "^ _"},
     {"`g`", "grid on or off (in all three views)", "G"},
+    scalesrow,
     {"Home", "the whole signal: first sample 1, every sample, the full range of the sample size", ""},
     undorow,
     wheelrow,
@@ -60,6 +66,7 @@ const std::vector<KeyHelp> spectrogramrows = {
     {"`+` / `-`", "halve / double the frequency range, keeping the minimum", "+ -"},
     {"↑ / ↓", "move the frequency range up / down by a quarter", "^ _"},
     {"`g`", "grid on or off", "G"},
+    scalesrow,
     logrow,
     {"Home", "the whole file, from 0 to half the sampling rate", ""},
     undorow,
@@ -84,6 +91,7 @@ const std::vector<KeyHelp> spectrumrows = {
     {"`}` / `{`", "next / previous segment: First sample ± 1", "} {"},
     {"`]` / `[`", "First sample ± Shift step (of the spectrogram parameters)", "] ["},
     {"`g`", "grid on or off", "G"},
+    scalesrow,
     logrow,
     {"Home", "from 0 to half the sampling rate", ""},
     undorow,
