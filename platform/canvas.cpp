@@ -14,10 +14,13 @@ namespace plat {
 
 namespace {
 
+// The views' font: the windows' own, its glyphs smoothed at every device pixel ratio (hard-edged
+// glyphs of a small size read badly: "8000" like "B000"). Metrics, and so every label's place and
+// box, are the font's either way.
 QFont canvasFont()
 {
     QFont f = QWidget().font();
-    f.setStyleStrategy(QFont::NoAntialias);
+    f.setStyleStrategy(QFont::PreferAntialias);
     return f;
 }
 

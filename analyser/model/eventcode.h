@@ -24,6 +24,7 @@ enum class EventCode : char {
     keyR = 'R',
     keyS = 'S',
     keyV = 'V',  // the spectrum's mode: one segment, average, peak hold
+    keyT = 'T',
     less = '<',
     comma = ',',
     greater = '>',

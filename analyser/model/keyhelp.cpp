@@ -29,6 +29,11 @@ const KeyHelp statsrow = {
     "statistics of the stretch shown, first sample to last, as one line in Messages: minimum, maximum, peak, RMS, DC "
     "offset (the mean), crest factor and clipped samples (at the sample size's extremes), the levels also in dBFS",
     "M"};
+const KeyHelp scalesrow = {
+    "`t`",
+    "labelled scales on or off (in all three views): every grid line with its value, each axis with its unit, the "
+    "spectrogram's colour bar; the plot shrinks to make room and every key, rectangle and read-out follows it",
+    "T"};
 
 const std::vector<KeyHelp> waverows = {
     {"left drag, right and down",
@@ -42,6 +47,7 @@ const std::vector<KeyHelp> waverows = {
     {"`+` / `-`", "halve / double the vertical range, keeping the bottom", "+ -"},
     {"↑ / ↓", "move the vertical range up / down by a quarter", "^ _"},
     {"`g`", "grid on or off (in all three views)", "G"},
+    scalesrow,
     {"Home", "the whole signal: first sample 1, every sample, the full range of the sample size", ""},
     undorow,
     wheelrow,
@@ -66,6 +72,7 @@ const std::vector<KeyHelp> spectrogramrows = {
     {"`+` / `-`", "halve / double the frequency range, keeping the minimum", "+ -"},
     {"↑ / ↓", "move the frequency range up / down by a quarter", "^ _"},
     {"`g`", "grid on or off", "G"},
+    scalesrow,
     logrow,
     {"Home", "the whole file, from 0 to half the sampling rate", ""},
     undorow,
@@ -91,6 +98,7 @@ const std::vector<KeyHelp> spectrumrows = {
     {"`}` / `{`", "next / previous segment: First sample ± 1", "} {"},
     {"`]` / `[`", "First sample ± Shift step (of the spectrogram parameters)", "] ["},
     {"`g`", "grid on or off", "G"},
+    scalesrow,
     logrow,
     {"Home", "from 0 to half the sampling rate", ""},
     undorow,

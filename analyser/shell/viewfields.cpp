@@ -73,6 +73,7 @@ WaveformParams waveformchoices()
     WaveformParams p;
     p.seconds = fpwave->stime->itemIndex() == 1;
     p.grid = state().showgrid != 0;
+    p.scales = state().showscales != 0;
     return p;
 }
 
@@ -84,6 +85,7 @@ SpectrogramParams spectrogramchoices()
     p.palette = fpspectrum->spalette->itemIndex();
     p.seconds = fpwave->stime->itemIndex() == 1;
     p.grid = state().showgrid != 0;
+    p.scales = state().showscales != 0;
     p.logfrequency = state().spectrogramlogaxis != 0;
     return p;
 }
@@ -94,6 +96,7 @@ SpectrumParams spectrumchoices()
     p.scale = fpspectrum->slog->itemIndex();
     p.window = fpspectrum->swindow->itemIndex();
     p.grid = state().showgrid != 0;
+    p.scales = state().showscales != 0;
     p.logfrequency = state().spectrumlogaxis != 0;
     p.mode = state().spectrummode;
     return p;

@@ -1,6 +1,6 @@
 #pragma once
 // The settings of the three views as plain values: what each parameter window's fields hold, with
-// their starting values, and the switches the keys set (grid, logarithmic frequency axis). A view is
+// their starting values, and the switches the keys set (grid, scales, logarithmic frequency axis). A view is
 // drawn from its settings and a signal alone (see drawwaveform, drawspectrogram, drawspectrum), so
 // the windows, their exports and a program without windows make the same pictures.
 //
@@ -17,6 +17,7 @@ struct WaveformParams {
     double segments = 1;             // "Segments": samples from the first to the last drawn
     bool seconds = false;            // "Time unit": Seconds (else Samples)
     bool grid = true;                // the dotted grid
+    bool scales = false;             // key T: labelled scales (see analyser/views/framescales.h)
 };
 
 struct SpectrogramParams {
@@ -31,6 +32,7 @@ struct SpectrogramParams {
     bool seconds = false;            // the time axis follows the waveform's time unit
     bool grid = true;
     bool logfrequency = false;  // key L: the frequency axis by its logarithm
+    bool scales = false;        // labelled scales and the colour bar
 };
 
 struct SpectrumParams {
@@ -44,6 +46,7 @@ struct SpectrumParams {
     bool grid = true;
     bool logfrequency = false;
     int mode = 0;  // key V: 0 one segment, 1 average, 2 peak hold (over the spectrogram's segments)
+    bool scales = false;
 };
 
 // A value as a field of counts holds it once written and read back (written in full when whole); a

@@ -6,6 +6,7 @@
 #include "analyser/model/log.h"
 #include "analyser/model/state.h"
 #include "analyser/views/band.h"
+#include "analyser/views/framescales.h"
 #include "core/text/convert.h"
 #include "core/text/format.h"
 #include "core/text/printable.h"
@@ -50,7 +51,7 @@ void plotframe(plat::PaintBox& box, double xmin, double xmax, double ymin, doubl
 
 void plotframe(plat::Canvas& c, const std::string& file, double xmin, double xmax, double ymin, double ymax,
                std::int16_t x0, std::int16_t x1, std::int16_t y0, std::int16_t y1, std::int16_t grid,
-               std::int16_t scale, std::int16_t xscale)
+               std::int16_t scale, std::int16_t xscale, const FrameScales* scales)
 {
     PlotMap m;
     m.x0 = x0;
@@ -66,6 +67,26 @@ void plotframe(plat::Canvas& c, const std::string& file, double xmin, double xma
     if (grid != 0 && xmax > xmin && ymax > ymin) {
         c.setPenStyle(plat::PenStyle::Dot);
         c.setPenColour(plat::clSilver);
+    }
+    if (grid != 0 && xmax > xmin && ymax > ymin && scales) {
+        // The scales' lines: the same walks, but for a long time axis's whole minutes and hours.
+        for (const Tick& t : scales->y.ticks) {
+            if (t.decade)
+                c.setPenColour(plat::clYellow);
+            const int y = static_cast<int>(std::floor(scalevalue(t.value, scale) * m.ay + m.by + 0.5));
+            c.moveTo(x0, y);
+            c.lineTo(x1, y);
+            c.setPenColour(plat::clSilver);
+        }
+        for (const Tick& t : scales->x.ticks) {
+            if (t.decade)
+                c.setPenColour(plat::clYellow);
+            const int x = static_cast<int>(std::floor(scalevalue(t.value, xscale) * m.ax + m.bx + 0.5));
+            c.moveTo(x, y0);
+            c.lineTo(x, y1);
+            c.setPenColour(plat::clSilver);
+        }
+    } else if (grid != 0 && xmax > xmin && ymax > ymin) {
         forhorizontalgrid(ymin, ymax, scale, [&](GridLine g) {
             if (g.decade)
                 c.setPenColour(plat::clYellow);
@@ -97,6 +118,11 @@ void plotframe(plat::Canvas& c, const std::string& file, double xmin, double xma
     c.lineTo(x1, y1);
     c.moveTo(x0, y0);
     c.lineTo(x0, c.height());
+
+    if (scales) {
+        drawscales(c, m, *scales, file, xmin, xmax, ymin, ymax, scale, xscale);
+        return;
+    }
 
     // Each label where the frame puts it, moved inside the picture where it would start left of it or
     // end right of it (then it may cross an axis): a label never loses a character, such as the

@@ -10,6 +10,7 @@ namespace plat {
 class Canvas;
 class PaintBox;
 }  // namespace plat
+struct FrameScales;
 
 // Clears the whole picture to black; the view's rubber band, if any, goes with it (see forgetband).
 void clearview(plat::Canvas& c, Band* band);
@@ -30,10 +31,11 @@ std::string withaxisnote(std::string caption, bool logarithmic);
 // its printable form, as the log shows it) onto the canvas. Leaves the pen solid white, the brush
 // black and the font yellow. Does not clear the picture. scale is that of the vertical axis; xscale
 // that of the horizontal one, scalelinear or scalelog (xmin above 0), whose grid then steps as the
-// vertical logarithmic one does, with yellow decade lines.
+// vertical logarithmic one does, with yellow decade lines. With `scales` (see framescales.h) the grid
+// lines are theirs and the labels are laid out by drawscales instead.
 void plotframe(plat::Canvas& c, const std::string& file, double xmin, double xmax, double ymin, double ymax,
                std::int16_t x0, std::int16_t x1, std::int16_t y0, std::int16_t y1, std::int16_t grid,
-               std::int16_t scale, std::int16_t xscale = scalelinear);
+               std::int16_t scale, std::int16_t xscale = scalelinear, const FrameScales* scales = nullptr);
 // The same on a paint box, with the current signal's name.
 void plotframe(plat::PaintBox& box, double xmin, double xmax, double ymin, double ymax, std::int16_t x0,
                std::int16_t x1, std::int16_t y0, std::int16_t y1, std::int16_t grid, std::int16_t scale,

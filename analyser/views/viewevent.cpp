@@ -93,6 +93,10 @@ void viewevent(const ViewEvents& view, EventCode code, int x, int y)
         st.showgrid = st.showgrid == 0 ? 1 : 0;
         view.draw();
         return;
+    case EventCode::keyT:
+        st.showscales = st.showscales == 0 ? 1 : 0;
+        view.draw();
+        return;
     case EventCode::home:
         if (limitstep(view, view.home))
             view.draw();

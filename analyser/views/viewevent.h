@@ -4,7 +4,8 @@
 // before the view holds a drawing; the pointer position (x, y) is taken as the pixel (x - 1, y - 1);
 // during a band drag every event goes to the band (a zoom applies the view's own zoomtoband and
 // draws again, another code draws again); otherwise the code is taken in upper case, "1" starts a
-// band, "G" switches the grid of all views and draws again, and Space shows the read-out. Every
+// band, "G" switches the grid of all views and draws again, "T" their labelled scales, and Space
+// shows the read-out. Every
 // other code is the view's own. Home writes the whole signal's limits and draws again; every change
 // of the limits (a key, a band, Home) is kept, and Backspace puts the limits back as they were before
 // the last one and draws again. The same read-out text follows the pointer in a tip while no button

@@ -176,3 +176,39 @@ TEST_F(RatioCanvas, AtAFractionalRatioFillsStillTileAndCoverTheWholeImage)
         for (int d = devicepixels::edge(x, 1.5); d < devicepixels::edge(x + 1, 1.5); ++d)
             ASSERT_EQ(hidpi::at(image(), d, 75), x % 2 ? clRed : clWhite) << x << " " << d;
 }
+
+// Text is smoothed at every ratio: a label's glyphs have edge pixels that hold part of the font's
+// colour, as well as fully covered ones, while its box keeps the font's logical size.
+TEST(SmoothText, GlyphsHaveEdgesOfPartialCoverageAtEveryRatio)
+{
+    for (double ratio : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(ratio);
+        Picture picture(120, 40, ratio);
+        Canvas& c = picture.canvas();
+        c.setBrushColour(clBlack);
+        c.fillRect(0, 0, 120, 40);
+        c.setFontColour(clYellow);
+        c.textOut(10, 10, "8000 B000");
+        const QImage& image = pictureImage(picture);
+        int full = 0, partial = 0, other = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const Colour p = Canvas::fromRaw(image.pixel(x, y));
+                if (p == clBlack)
+                    continue;
+                if (testsupport::isink(p, clYellow, 0.99))
+                    ++full;
+                else if (testsupport::isink(p, clYellow))
+                    ++partial;
+                else
+                    ++other;
+            }
+        EXPECT_GT(partial, 0);
+        EXPECT_GT(full + partial, 20);
+        EXPECT_EQ(other, 0);  // only the font's colour at some coverage
+        // Sizes in logical pixels, whatever the ratio.
+        Picture one(120, 40, 1);
+        EXPECT_EQ(c.textWidth("8000 B000"), one.canvas().textWidth("8000 B000"));
+        EXPECT_EQ(c.textHeight(), one.canvas().textHeight());
+    }
+}

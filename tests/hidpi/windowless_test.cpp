@@ -79,6 +79,7 @@ TEST_F(Windowless, EveryViewDrawsTheSamePixelsWithoutAWindow)
         int left;
         double ratio;
         bool grid, logaxis;
+        bool scales = false;
     };
     const Case cases[] = {
         {"ratio 1", hidpi::singlescreen, 1, true, false},
@@ -86,11 +87,15 @@ TEST_F(Windowless, EveryViewDrawsTheSamePixelsWithoutAWindow)
         {"ratio 1.5", hidpi::halfscreen, 1.5, true, true},
         {"ratio 2, no grid", hidpi::doublescreen, 2, false, true},
         {"ratio 1, no grid", hidpi::singlescreen, 1, false, true},
+        {"ratio 1, scales", hidpi::singlescreen, 1, true, true, true},
+        {"ratio 2, scales, no grid", hidpi::doublescreen, 2, false, false, true},
     };
     for (const Case& k : cases)
         for (const View& v : views()) {
-            SCOPED_TRACE(std::string(v.name) + ", " + k.screen + (k.logaxis ? ", logarithmic axis" : ""));
+            SCOPED_TRACE(std::string(v.name) + ", " + k.screen + (k.logaxis ? ", logarithmic axis" : "") +
+                         (k.scales ? ", scales" : ""));
             state().showgrid = k.grid;
+            state().showscales = k.scales;
             state().spectrogramlogaxis = state().spectrumlogaxis = k.logaxis;
             v.form->show();
             testsupport::settle();

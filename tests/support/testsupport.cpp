@@ -1,5 +1,8 @@
 #include "support/testsupport.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -37,6 +40,22 @@ bool waitUntil(const std::function<bool()>& cond)
     while (!cond() && !expired)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return cond();
+}
+
+bool isink(std::uint32_t pixel, std::uint32_t font, double least)
+{
+    if (pixel == 0)
+        return false;
+    const auto channel = [](std::uint32_t c, int i) { return static_cast<int>((c >> (8 * i)) & 0xFF); };
+    int strongest = 0;
+    for (int i = 0; i < 3; ++i)
+        if (channel(font, i) > channel(font, strongest))
+            strongest = i;
+    const double coverage = static_cast<double>(channel(pixel, strongest)) / channel(font, strongest);
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(channel(pixel, i) - coverage * channel(font, i)) > 1.0)
+            return false;
+    return coverage > least;
 }
 
 }  // namespace testsupport

@@ -80,13 +80,15 @@ protected:
     {
         return static_cast<int>(std::floor(rect.x0 + (v - xmin) * (rect.x1 - rect.x0) / (xmax - xmin) + 0.5));
     }
-    // Leftmost and rightmost column of colour c in the rows top..top+height-1, columns from..to-1.
+    // Leftmost and rightmost column with ink of text in colour c, at least half covered (the glyphs'
+    // bodies, not the faint edge of their smoothing; see isink), in the rows
+    // top..top+height-1, columns from..to-1.
     std::pair<int, int> extentOf(plat::Colour c, int top, int from, int to) const
     {
         int left = -1, right = -1;
         for (int x = std::max(from, 0); x < std::min(to, w); ++x)
             for (int y = top; y < std::min(top + box->canvas().textHeight(), h); ++y)
-                if (at(x, y) == c) {
+                if (testsupport::isink(at(x, y), c, 0.5)) {
                     if (left < 0)
                         left = x;
                     right = x;
@@ -266,7 +268,8 @@ TEST_F(PlotFrame, LimitLabelsAreNeverCut)
 {
     state().currentfile = "";
     const plat::Canvas& c = box->canvas();
-    // The leftmost and rightmost ink column of a text drawn alone, from its origin.
+    // The leftmost and rightmost ink column of a text drawn alone, from its origin (as extentOf
+    // counts ink).
     const auto ink = [&](const std::string& text) {
         plat::Picture alone(c.textWidth(text) + 40, c.textHeight() + 4);
         plat::Canvas& a = alone.canvas();
@@ -278,7 +281,7 @@ TEST_F(PlotFrame, LimitLabelsAreNeverCut)
         int left = -1, right = -1;
         for (int x = 0; x < img.width(); ++x)
             for (int y = 0; y < img.height(); ++y)
-                if (plat::Canvas::fromRaw(img.pixel(x, y)) == plat::clYellow) {
+                if (testsupport::isink(plat::Canvas::fromRaw(img.pixel(x, y)), plat::clYellow, 0.5)) {
                     if (left < 0)
                         left = x;
                     right = x;

@@ -14,6 +14,7 @@
 #include "analyser/model/state.h"
 #include "analyser/signal/samples.h"
 #include "analyser/views/band.h"
+#include "analyser/views/framescales.h"
 #include "analyser/views/plotframe.h"
 #include "analyser/views/spectrogram/column.h"
 #include "core/dsp/hartley.h"
@@ -21,6 +22,7 @@
 #include "core/plot/logaxis.h"
 #include "core/plot/segmentcolumns.h"
 #include "core/plot/stretch.h"
+#include "core/wav/samplerange.h"
 #include "platform/canvas.h"
 
 namespace {
@@ -55,7 +57,6 @@ ViewDrawing drawspectrogram(plat::Canvas& canvas, const SignalDesc& signal, Spec
     correctsegment(p, n, signal.nsamples);
     const double rate = signal.samplerate;
 
-    PlotMap m = standardrect(canvas.width(), canvas.height());
     const double tfmin = p.fmin, tfmax = p.fmax;
     // On the logarithmic axis a lower limit at or below 0 Hz is drawn from the first bin.
     const int fscale = frequencyscale(p.logfrequency);
@@ -69,6 +70,15 @@ ViewDrawing drawspectrogram(plat::Canvas& canvas, const SignalDesc& signal, Spec
         xlo = (tsmin - 1) / rate;
         xhi = (tsmin + tsdelta - 1) / rate;
     }
+    std::optional<FrameScales> scales;
+    if (p.scales) {
+        // The bar's colour levels are those of the cells, set below once the limits are known to map.
+        const double fullscale = samplemax(signal.bytespersample);
+        scales = FrameScales{
+            timeticks(xlo, xhi, p.seconds), frequencyticks(flo, tfmax, fscale, true),
+            ColourBar{amplitudeticks(amin, amax, scale, fullscale, true), amin, amax, scale, fullscale, 0, 0}, 0};
+    }
+    PlotMap m = framerect(canvas, scales, xlo, xhi, flo, tfmax);
 
     // A box without room for a plot, and limits that would divide by zero, end the drawing on a
     // cleared view, which then no longer answers the pointer: nothing it shows matches a mapping.
@@ -113,6 +123,10 @@ ViewDrawing drawspectrogram(plat::Canvas& canvas, const SignalDesc& signal, Spec
         levelscale = 255 / (amax - amin);
         leveloffset = 0 - levelscale * amin;
     }
+    if (scales && scales->bar) {
+        scales->bar->levelscale = levelscale;
+        scales->bar->leveloffset = leveloffset;
+    }
     d.levelscale = levelscale;
     d.leveloffset = leveloffset;
 
@@ -124,7 +138,7 @@ ViewDrawing drawspectrogram(plat::Canvas& canvas, const SignalDesc& signal, Spec
 
     const std::int16_t grid = p.grid ? 1 : 0;
     plotframe(canvas, signal.file, xlo, xhi, flo, tfmax, m.x0, m.x1, m.y0, m.y1, grid,
-              static_cast<std::int16_t>(fscale));
+              static_cast<std::int16_t>(fscale), scalelinear, scales ? &*scales : nullptr);
 
     // The cells are laid onto the device pixels of the picture, the screen's full resolution: the
     // same rules on the mapping carried onto them (at ratio 1 the logical pixels and the map itself).
@@ -175,7 +189,7 @@ ViewDrawing drawspectrogram(plat::Canvas& canvas, const SignalDesc& signal, Spec
     canvas.setUnits(plat::Units::Logical);  // the frame on top, in the view's own pixels
 
     plotframe(canvas, signal.file, xlo, xhi, flo, tfmax, m.x0, m.x1, m.y0, m.y1, grid,
-              static_cast<std::int16_t>(fscale));
+              static_cast<std::int16_t>(fscale), scalelinear, scales ? &*scales : nullptr);
     closesignal();
     d.plotted = true;
     return d;

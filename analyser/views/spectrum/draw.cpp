@@ -12,6 +12,7 @@
 #include "analyser/model/state.h"
 #include "analyser/signal/samples.h"
 #include "analyser/views/band.h"
+#include "analyser/views/framescales.h"
 #include "analyser/views/plotframe.h"
 #include "analyser/views/spectrum/columnline.h"
 #include "analyser/views/spectrum/segment.h"
@@ -20,9 +21,12 @@
 #include "core/plot/amplitudescale.h"
 #include "core/plot/devicemap.h"
 #include "core/plot/logaxis.h"
+#include "core/wav/samplerange.h"
 #include "platform/canvas.h"
 
 namespace {
+
+constexpr int palettebarright = 32;  // the column right of the palette bar's frame
 
 // The 256 palette colours as rows 20 pixels wide, colour 0 at the bottom row yc, in a white frame,
 // centred on the middle of the plot rectangle.
@@ -91,7 +95,14 @@ ViewDrawing drawspectrum(plat::Canvas& c, const SignalDesc& signal, SpectrumPara
     const int fscale = frequencyscale(p.logfrequency);
     const double flo = fscale == scalelog ? drawnlowerlimit(fmin, rate, n, fscale) : fmin;
 
-    PlotMap m = standardrect(c.width(), c.height());
+    std::optional<FrameScales> scales;
+    if (p.scales) {
+        // The palette bar keeps its columns at the left; the amplitude's labels stand right of it.
+        scales = FrameScales{frequencyticks(flo, fmax, fscale, false),
+                             amplitudeticks(amin, amax, scale, samplemax(signal.bytespersample), true), std::nullopt,
+                             palettebarright + 2};
+    }
+    PlotMap m = framerect(c, scales, flo, fmax, amin, amax);
     if (fscale == scalelog) {
         const LogCoefficients lc = logcoefficients(flo, fmax, m.x0, m.x1);
         m.ax = lc.a;
@@ -155,7 +166,7 @@ ViewDrawing drawspectrum(plat::Canvas& c, const SignalDesc& signal, SpectrumPara
         SignalCloser closer;
         drawpalettebar(c, m);
         plotframe(c, signal.file, flo, fmax, amin, amax, m.x0, m.x1, m.y0, m.y1, p.grid ? 1 : 0,
-                  static_cast<std::int16_t>(scale), static_cast<std::int16_t>(fscale));
+                  static_cast<std::int16_t>(scale), static_cast<std::int16_t>(fscale), scales ? &*scales : nullptr);
 
         d.caption = withaxisnote(strings::format("Spectrum at samples %lu-%lu", static_cast<unsigned long>(first),
                                                  static_cast<unsigned long>(first + n - 1)),

@@ -23,11 +23,13 @@
 #include "analyser/model/state.h"
 #include "analyser/signal/samples.h"
 #include "analyser/views/band.h"
+#include "analyser/views/framescales.h"
 #include "analyser/views/plotframe.h"
 #include "analyser/views/waveform/params.h"
 #include "core/plot/devicemap.h"
 #include "core/plot/minmaxsummary.h"
 #include "core/plot/stretch.h"
+#include "core/wav/samplerange.h"
 #include "platform/canvas.h"
 
 namespace {
@@ -257,17 +259,23 @@ ViewDrawing drawwaveform(plat::Canvas& c, const SignalDesc& signal, WaveformPara
     const double tymin = p.ymin, tymax = p.ymax;
     const double txmin = p.first, txdelta = p.segments;
 
-    PlotMap m = standardrect(c.width(), c.height());
+    double xa = txmin, xb = txmin + txdelta;
+    if (p.seconds) {
+        xa = sampletime(txmin, signal.samplerate);
+        xb = sampletime(txmin + txdelta, signal.samplerate);
+    }
+    std::optional<FrameScales> scales;
+    if (p.scales)
+        scales = FrameScales{
+            timeticks(xa, xb, p.seconds),
+            amplitudeticks(tymin, tymax, scalelinear, samplemax(signal.bytespersample), true, "sample value"),
+            std::nullopt, 0};
+    PlotMap m = framerect(c, scales, xa, xb, tymin, tymax);
     d.map = m;
     if (!hasplotarea(m)) {
         noplotarea(c, how.band);
         d.plotted = false;
         return d;
-    }
-    double xa = txmin, xb = txmin + txdelta;
-    if (p.seconds) {
-        xa = sampletime(txmin, signal.samplerate);
-        xb = sampletime(txmin + txdelta, signal.samplerate);
     }
     if (degeneraterange(tymin, tymax, scalelinear, m.y1 - m.y0)) {
         cannotplot(c, how.band, "vertical", tymin, tymax);
@@ -287,7 +295,8 @@ ViewDrawing drawwaveform(plat::Canvas& c, const SignalDesc& signal, WaveformPara
 
     clearview(c, how.band);
 
-    plotframe(c, signal.file, xa, xb, tymin, tymax, m.x0, m.x1, m.y0, m.y1, p.grid ? 1 : 0, scalelinear);
+    plotframe(c, signal.file, xa, xb, tymin, tymax, m.x0, m.x1, m.y0, m.y1, p.grid ? 1 : 0, scalelinear, scalelinear,
+              scales ? &*scales : nullptr);
 
     if (how.frameonly) {
         d.plotted = false;  // not complete without its trace: keys wait for it

@@ -143,7 +143,7 @@ TEST_F(SpectrogramEvents, TheReadOutShowsTimeAndFrequencyUnderThePointer)
         int yellow = 0;
         for (int y = 2; y < 14; ++y)
             for (int x = 66; x < 215; ++x)
-                yellow += pixel(x, y) == plat::clYellow;
+                yellow += testsupport::isink(pixel(x, y), plat::clYellow);
         EXPECT_GT(yellow, 20);
         plat::Canvas& cv = box().canvas();
         cv.setBrushColour(plat::clBlack);

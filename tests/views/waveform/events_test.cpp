@@ -333,7 +333,7 @@ TEST_F(WaveformEvents, SpaceWritesTheValuesUnderThePointer)
                 if (!inbox)
                     ASSERT_EQ(readout.pixel(x, y), picture.pixel(x, y)) << x << "," << y;
                 else
-                    yellow += plat::Canvas::fromRaw(readout.pixel(x, y)) == plat::clYellow;
+                    yellow += testsupport::isink(plat::Canvas::fromRaw(readout.pixel(x, y)), plat::clYellow);
             }
         EXPECT_GT(yellow, 20);
         c.setBrushColour(plat::clBlack);
