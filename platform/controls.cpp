@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStyle>
@@ -190,14 +191,8 @@ Edit::Edit(Form& owner, std::string name, int x, int y, int width, const std::st
     widget_->setGeometry(x, y, width, height);
     static_cast<QLineEdit*>(widget_)->setCursorPosition(0);
     registerExit(widget_, [this] { fireExit(); });
-    // Return presses the form's default button, as a click does: the focus moves to it first, so the
-    // field's exit runs before the button's action.
-    QObject::connect(static_cast<QLineEdit*>(widget_), &QLineEdit::returnPressed, widget_, [&owner] {
-        if (Button* b = owner.defaultButton()) {
-            b->setFocus();
-            b->click();
-        }
-    });
+    // Return presses the form's default button, as a click does (the form sees the key the field
+    // leaves: see FormWidget::keyPressEvent).
 }
 
 std::string Edit::text() const
@@ -332,6 +327,14 @@ RadioGroup::RadioGroup(Form& owner, std::string name, int x, int y, int width, i
         buttons_.push_back(b);
     }
     setItemIndex(index);
+    // Tab into the group lands on its checked button and Tab from there leaves the group: only the
+    // checked button is a stop of the tab order (the arrows still move between the buttons).
+    auto tabstop = [this] {
+        for (QWidget* b : buttons_)
+            b->setFocusPolicy(static_cast<QRadioButton*>(b)->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    QObject::connect(group, &QButtonGroup::idToggled, widget_, tabstop);
+    tabstop();
     registerExit(widget_, [this] { fireExit(); });
 }
 
@@ -443,6 +446,13 @@ void Memo::flush()
     auto* edit = static_cast<QPlainTextEdit*>(widget_);
     edit->appendPlainText(text);
     edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
+    // In a window that scrolls (too large for its screen), the memo's bottom, where the newest line
+    // is, is scrolled into sight.
+    auto* form = qobject_cast<FormWidget*>(widget_->window());
+    if (form && form->scroller && form->fill != widget_) {
+        const QPoint bottom = widget_->mapTo(form->clientArea, QPoint(widget_->width() / 2, widget_->height() - 1));
+        form->scroller->ensureVisible(bottom.x(), bottom.y(), widget_->width() / 2, 0);
+    }
 }
 
 // ---- MediaPlayer -----------------------------------------------------------------------------

@@ -1,7 +1,9 @@
 #pragma once
 // Private to the platform layer (and to tests that inspect widgets): the Qt side of forms and controls.
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 
 #include "platform/ui.h"
@@ -48,6 +50,19 @@ public:
     QScrollArea* scroller = nullptr;
     int menuHeight() const;
     void layoutChildren();
+    // The outer rectangle the program last gave the window (its frame's top left and its size); a
+    // move or resize by the window system to anything else is the user's.
+    QPoint placedpos;
+    QSize placedsize;
+    bool usermoved = false;
+    std::uint64_t stacked = 0;     // when it was last brought to the front (a count, never a time)
+    QPointer<QWidget> camefrom;    // the window that had the keyboard before this one
+    bool returnfocus = false;      // the keyboard goes back to `camefrom` at the next activation
+    std::function<bool()> escape;  // set: Escape hides the window, unless this handles it
+    void noteplaced();
+    void tofront();
+    // Gives the keyboard to the first field in the tab order (a window of fields).
+    void focusfirst();
     // Puts the client area, kept at least `extent` large, into a scroll area, so that controls the
     // window can no longer show stay within reach (scrolled to, also by Tab). Once per window.
     void scrollClient(QSize extent);
@@ -58,6 +73,10 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+
+private:
+    bool shownafresh = false;  // shown since its last activation: its first field takes the keyboard
 };
 
 // What a canvas draws on: an image of device pixels, and the widget that shows it, if any.

@@ -7,6 +7,7 @@
 #include "analyser/signal/summary.h"
 #include "core/io/openpolicy.h"
 #include "core/text/convert.h"
+#include "core/wav/refusalhint.h"
 #include "core/wav/samplerange.h"
 #include "core/wav/wavwalk.h"
 
@@ -30,20 +31,6 @@ void writefields(const AnalysisState& st)
     fpspectrum->tamax->setText(strings::fmtcount(maxv));
     fpfft->tfftamin->setText(strings::fmtlg(0));
     fpfft->tfftamax->setText(strings::fmtcount(maxv));
-}
-
-// What to do with a file of a kind the analyser does not read, said after the reason; nullptr where
-// the file itself is broken and no conversion helps.
-const char* refusalhint(WavVerdict verdict)
-{
-    switch (verdict) {
-    case WavVerdict::Stereo: return "Hint: mix the file to one channel first (for example: sox in.wav -c 1 out.wav)";
-    case WavVerdict::UnsupportedFormat:
-    case WavVerdict::UnsupportedSampleSize:
-        return "Hint: convert the file to 16- or 24-bit PCM first (for example: sox in.wav -b 24 -e signed-integer -t "
-               "wavpcm out.wav)";
-    default: return nullptr;
-    }
 }
 
 }  // namespace
@@ -76,8 +63,8 @@ void readsignal()
     st.dataoffset = d.dataoffset;
     st.nsamples = d.nsamples;
     if (verdict != WavVerdict::Valid) {
-        if (const char* hint = refusalhint(verdict))
-            logprintf("%s", hint);
+        if (const std::string hint = refusalhint(verdict, d); !hint.empty())
+            logprintf("%s", hint.c_str());
         return;
     }
 
