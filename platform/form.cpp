@@ -136,11 +136,9 @@ bool FormWidget::event(QEvent* e)
             camefrom = lastactive.data();
         lastactive = this;
         tofront();  // a window activated comes to the front
-        // A window of fields has the keyboard in a field: its first one when it was shown afresh, or
-        // when nothing in it has the keyboard yet.
-        if (!fill && (shownafresh || !focusWidget() || focusWidget() == this))
+        // A window of fields has the keyboard in a field: the one the user was in, else its first.
+        if (!fill && isVisible() && !infield())
             focusfirst();
-        shownafresh = false;
         if (form->onActivate)
             Application::guard(form->onActivate);
     }
@@ -216,14 +214,20 @@ void FormWidget::closeEvent(QCloseEvent* e)
 void FormWidget::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    shownafresh = true;
     if (fill && !focusWidget())
         setFocus(Qt::OtherFocusReason);
     // Where the window system has activated it already, its first field takes the keyboard now.
-    if (!fill && isActiveWindow()) {
+    if (!fill && isActiveWindow() && !infield())
         focusfirst();
-        shownafresh = false;
-    }
+}
+
+bool FormWidget::infield() const
+{
+    QWidget* f = focusWidget();
+    if (!f || f == this)
+        return false;
+    // A button pressed last (Apply, say) is no field to come back to.
+    return !qobject_cast<QAbstractButton*>(f) || qobject_cast<QRadioButton*>(f) || qobject_cast<QCheckBox*>(f);
 }
 
 void FormWidget::moveEvent(QMoveEvent* e)

@@ -63,6 +63,8 @@ public:
     void tofront();
     // Gives the keyboard to the first field in the tab order (a window of fields).
     void focusfirst();
+    // Whether the keyboard is in a field of the window (an edit field, a radio button, a check box).
+    bool infield() const;
     // Puts the client area, kept at least `extent` large, into a scroll area, so that controls the
     // window can no longer show stay within reach (scrolled to, also by Tab). Once per window.
     void scrollClient(QSize extent);
@@ -74,9 +76,6 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
-
-private:
-    bool shownafresh = false;  // shown since its last activation: its first field takes the keyboard
 };
 
 // What a canvas draws on: an image of device pixels, and the widget that shows it, if any.

@@ -148,6 +148,9 @@ ViewAfter wavecommand(EventCode code, std::int16_t px, std::int16_t)
 }
 
 const ViewEvents waveview{&AnalysisState::waveplotted,
+                          &AnalysisState::wavedrawn,
+                          "the waveform",
+                          "press Apply in Waveform parameters",
                           &AnalysisState::waveinput,
                           []() -> plat::Canvas& { return fwave->cwave->canvas(); },
                           plotwaveform,
@@ -180,6 +183,9 @@ ViewAfter spectrogramcommand(EventCode code, std::int16_t px, std::int16_t)
 }
 
 const ViewEvents spectrogramview{&AnalysisState::spectrogramplotted,
+                                 &AnalysisState::spectrogramdrawn,
+                                 "the spectrogram",
+                                 "press Apply in Spectrogram parameters",
                                  &AnalysisState::spectrograminput,
                                  []() -> plat::Canvas& { return fspectrum->cspectrum->canvas(); },
                                  plotspectrogram,
@@ -209,6 +215,9 @@ ViewAfter spectrumcommand(EventCode code, std::int16_t px, std::int16_t py)
 }
 
 const ViewEvents spectrumview{&AnalysisState::spectrumplotted,
+                              &AnalysisState::spectrumdrawn,
+                              "the spectrum",
+                              "press Plot in Spectrum parameters (or s over another view)",
                               &AnalysisState::spectruminput,
                               []() -> plat::Canvas& { return ffft->cfft->canvas(); },
                               plotspectrum,
@@ -252,6 +261,8 @@ void plotwaveform()
         st.wavemap = *d.map;
     if (d.plotted)
         st.waveplotted = *d.plotted ? 1 : 0;
+    if (st.waveplotted)
+        st.wavedrawn = st.signalidentity;
 }
 
 void plotspectrogram()
@@ -272,6 +283,8 @@ void plotspectrogram()
     }
     if (d.plotted)
         st.spectrogramplotted = *d.plotted ? 1 : 0;
+    if (st.spectrogramplotted)
+        st.spectrogramdrawn = st.signalidentity;
 }
 
 void plotspectrum()
@@ -289,6 +302,8 @@ void plotspectrum()
         st.spectrummap = *d.map;
     if (d.plotted)
         st.spectrumplotted = *d.plotted ? 1 : 0;
+    if (st.spectrumplotted)
+        st.spectrumdrawn = st.signalidentity;
 }
 
 void listspectrum()

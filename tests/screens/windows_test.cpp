@@ -165,6 +165,18 @@ TEST_F(ScreensTest, TheDrawingJustMadeIsNotCoveredByMessagesOrTheSpectrum)
         expectinsight(ffft, ffft->cfft, "command " + std::to_string(static_cast<unsigned>(c)));
         expectallonscreen("command " + std::to_string(static_cast<unsigned>(c)));
     }
+
+    // Another file read: s on the old picture is ignored with one line that says to draw it again.
+    testsupport::writeFile(dir.file("other.wav"), testsupport::makeWav(std::vector<int>(4000, 7), 8000, 16));
+    readfile(dir.file("other.wav"));
+    testsupport::waitUntil([] { return !summarybuilding(); });
+    const std::size_t lines = log().size();
+    fwave->activate();
+    keyover(fwave, fwave->cwave, 's', 50, 50);
+    ASSERT_EQ(log().size(), lines + 1);
+    EXPECT_EQ(
+        log().back(),
+        "Key ignored: the waveform shows a file read before; press Apply in Waveform parameters to draw it again");
 }
 
 // Windows the user moved stay where they are: the drawing comes in front of them instead. The layout
@@ -185,6 +197,7 @@ TEST_F(ScreensTest, WindowsTheUserMovedStayUntilTheLayoutKey)
     EXPECT_TRUE(fwave->infrontof(*fmessages));
 
     runcommand(Command::plotspectrum);
+    runcommand(Command::plotspectrogram);
     runcommand(Command::filtersignal);
     QTest::keyClick(fwave->widget(), Qt::Key_F2);
     testsupport::settle();
@@ -192,7 +205,7 @@ TEST_F(ScreensTest, WindowsTheUserMovedStayUntilTheLayoutKey)
     for (const WindowRow& row : windowrows())
         if (plat::Form* f = row.form(); f && f->visible())
             shown.push_back(f);
-    ASSERT_GE(shown.size(), 5u);  // the views, Messages, the spectrum's parameters, the filter
+    ASSERT_GE(shown.size(), 6u);  // the views, Messages, two windows of parameters, the filter
     for (std::size_t i = 0; i < shown.size(); ++i) {
         EXPECT_EQ(placement::fitonto(shown[i]->frame(), screenarea()), shown[i]->frame()) << shown[i]->name();
         EXPECT_FALSE(shown[i]->movedbyuser()) << shown[i]->name();
