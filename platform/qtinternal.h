@@ -5,9 +5,11 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "platform/ui.h"
 
+class QDialog;
 class QMenuBar;
 class QMenu;
 class QScrollArea;
@@ -30,6 +32,12 @@ bool runposted(QEvent* event);
 // the toolkit's queue does, in a way the thread checker sees (see post). Every application-wide event
 // filter calls it before it reads an event, as runposted does.
 void seeposted();
+
+// The program's file dialog over `owner`: the toolkit's own chooser (which keeps no settings) inside a
+// scroll area, sized to fit the available area of the owner's screen at any scale and placed on it.
+// Its chooser is the child "chooser" (a QFileDialog); the dialog ends when the chooser does.
+std::unique_ptr<QDialog> filedialog(QWidget* owner, const QString& title, const QString& name, const QString& filter,
+                                    bool save);
 
 QString qs(const std::string& s);
 std::string ss(const QString& s);

@@ -6,10 +6,13 @@
 // the keyboard lands where the user works; and the tip over a view fits on the screen.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -20,6 +23,7 @@
 #include "analyser/shell/arrange.h"
 #include "analyser/shell/commands.h"
 #include "analyser/signal/summary.h"
+#include "platform/qtinternal.h"
 #include "support/analyserfixture.h"
 
 namespace {
@@ -281,4 +285,40 @@ TEST_F(ScreensTest, TheTipShowsTheReadOutAndAfterARestTheKeysOnTheScreen)
     QApplication::sendEvent(w, &again);
     EXPECT_TRUE(rest->isActive());
     EXPECT_FALSE(QToolTip::text().contains("zoom"));
+}
+
+// The open and save dialogs fit the screen's available area at every scale: where the chooser is
+// larger, the dialog scrolls and Cancel, the file name and the file type are within reach.
+TEST_F(ScreensTest, TheFileDialogsFitTheScreenAndScroll)
+{
+    for (const bool save : {false, true}) {
+        const auto dialog = plat::filedialog(fwave->widget(), save ? "Save" : "Open",
+                                             QString::fromStdString(dir.file("tone.wav")), "Wave file (*.wav)", save);
+        dialog->show();
+        testsupport::settle();
+        // Its frame as the window system has it, or a classic one where it has none.
+        const QRect f = dialog->frameGeometry(), g = dialog->geometry();
+        const Rect outer =
+            f != g ? Rect{f.x(), f.y(), f.width(), f.height()} : Rect{g.x(), g.y(), g.width() + 16, g.height() + 38};
+        EXPECT_EQ(placement::fitonto(outer, screenarea()), outer)
+            << save << " " << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
+        auto* scroll = dialog->findChild<QScrollArea*>("scroller");
+        ASSERT_NE(scroll, nullptr);
+        std::vector<QWidget*> reach;
+        for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+            if (b->text() == "Cancel" || b->text() == "&Cancel")
+                reach.push_back(b);
+        for (QComboBox* c : dialog->findChildren<QComboBox*>("fileTypeCombo"))
+            reach.push_back(c);
+        for (QLineEdit* e : dialog->findChildren<QLineEdit*>("fileNameEdit"))
+            reach.push_back(e);
+        ASSERT_EQ(reach.size(), 3u) << save;
+        for (QWidget* w : reach) {
+            scroll->ensureWidgetVisible(w);
+            testsupport::settle();
+            const QRect seen(dialog->mapFromGlobal(w->mapToGlobal(QPoint(0, 0))), w->size());
+            EXPECT_TRUE(dialog->rect().contains(seen.center())) << w->objectName().toStdString() << " " << save;
+        }
+        dialog->reject();
+    }
 }
