@@ -181,6 +181,8 @@ void Tfmain::bwriteClick()
         say("A file is being written: wait for it or press Stop.");
         return;
     }
+    // A new run, or a refusal, leaves nothing of the last run's progress.
+    progress->setPercent(0);
     const vobrin::SynthParams p = readparams();
     const std::string name = tname->text();
     if (const std::string why = vobrin::refusal(p); !why.empty()) {

@@ -41,3 +41,19 @@ set(readable OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 writeinstalled(tessik-start.in bin/tessik-start "${executable}")
 writeinstalled(tessikw.desktop.in share/applications/tessikw.desktop "${readable}")
 writeinstalled(vobrin.desktop.in share/applications/vobrin.desktop "${readable}")
+
+# The desktop's caches of this prefix, so that a file manager offers tessikw for WAV files and the
+# icons show at once: refreshed where the tools are installed. Not under DESTDIR, where the files are
+# staged for a package whose own scripts refresh the caches on the machine it goes to.
+if("$ENV{DESTDIR}" STREQUAL "")
+    find_program(tessik_desktop_database update-desktop-database)
+    if(tessik_desktop_database)
+        message(STATUS "Refreshing the desktop entries' cache: ${root}/share/applications")
+        execute_process(COMMAND "${tessik_desktop_database}" -q "${root}/share/applications")
+    endif()
+    find_program(tessik_icon_cache gtk-update-icon-cache)
+    if(tessik_icon_cache)
+        message(STATUS "Refreshing the icons' cache: ${root}/share/icons/hicolor")
+        execute_process(COMMAND "${tessik_icon_cache}" -q -t -f "${root}/share/icons/hicolor")
+    endif()
+endif()

@@ -12,6 +12,8 @@ if [ -z "$manifest" ] || [ ! -f "$manifest" ]; then
 fi
 data=
 filters=
+entries=
+icons=
 while IFS= read -r line || [ -n "$line" ]; do
     [ -n "$line" ] || continue
     path=${DESTDIR:-}$line
@@ -22,6 +24,8 @@ while IFS= read -r line || [ -n "$line" ]; do
     case "$path" in
     */share/tessik/*) data=${path%/*} ;;
     */share/doc/tessik/filters/*) filters=${path%/*} ;;
+    */share/applications/*.desktop) entries=${path%/*} ;;
+    */share/icons/hicolor/*) icons=${path%%/share/icons/hicolor/*}/share/icons/hicolor ;;
     esac
 done <"$manifest"
 # Deepest first; a folder that still holds a file of someone else's is kept.
@@ -30,3 +34,13 @@ for folder in "$filters" "${filters%/*}" "$data"; do
         echo "Removed $folder/"
     fi
 done
+# The desktop's caches of the prefix forget the programs, where the tools are installed (not under
+# DESTDIR, as the install does not refresh them there either).
+if [ -z "${DESTDIR:-}" ]; then
+    if [ -n "$entries" ] && [ -d "$entries" ] && command -v update-desktop-database >/dev/null 2>&1; then
+        update-desktop-database -q "$entries" && echo "Refreshed $entries/mimeinfo.cache"
+    fi
+    if [ -n "$icons" ] && [ -d "$icons" ] && command -v gtk-update-icon-cache >/dev/null 2>&1; then
+        gtk-update-icon-cache -q -t -f "$icons" && echo "Refreshed $icons/icon-theme.cache"
+    fi
+fi

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,14 +14,18 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
+#include "core/screen/placement.h"
 #include "platform/app.h"
 #include "platform/qtinternal.h"
 
@@ -190,14 +196,8 @@ Edit::Edit(Form& owner, std::string name, int x, int y, int width, const std::st
     widget_->setGeometry(x, y, width, height);
     static_cast<QLineEdit*>(widget_)->setCursorPosition(0);
     registerExit(widget_, [this] { fireExit(); });
-    // Return presses the form's default button, as a click does: the focus moves to it first, so the
-    // field's exit runs before the button's action.
-    QObject::connect(static_cast<QLineEdit*>(widget_), &QLineEdit::returnPressed, widget_, [&owner] {
-        if (Button* b = owner.defaultButton()) {
-            b->setFocus();
-            b->click();
-        }
-    });
+    // Return presses the form's default button, as a click does (the form sees the key the field
+    // leaves: see FormWidget::keyPressEvent).
 }
 
 std::string Edit::text() const
@@ -332,6 +332,14 @@ RadioGroup::RadioGroup(Form& owner, std::string name, int x, int y, int width, i
         buttons_.push_back(b);
     }
     setItemIndex(index);
+    // Tab into the group lands on its checked button and Tab from there leaves the group: only the
+    // checked button is a stop of the tab order (the arrows still move between the buttons).
+    auto tabstop = [this] {
+        for (QWidget* b : buttons_)
+            b->setFocusPolicy(static_cast<QRadioButton*>(b)->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    QObject::connect(group, &QButtonGroup::idToggled, widget_, tabstop);
+    tabstop();
     registerExit(widget_, [this] { fireExit(); });
 }
 
@@ -443,6 +451,13 @@ void Memo::flush()
     auto* edit = static_cast<QPlainTextEdit*>(widget_);
     edit->appendPlainText(text);
     edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
+    // In a window that scrolls (too large for its screen), the memo's bottom, where the newest line
+    // is, is scrolled into sight.
+    auto* form = qobject_cast<FormWidget*>(widget_->window());
+    if (form && form->scroller && form->fill != widget_) {
+        const QPoint bottom = widget_->mapTo(form->clientArea, QPoint(widget_->width() / 2, widget_->height() - 1));
+        form->scroller->ensureVisible(bottom.x(), bottom.y(), widget_->width() / 2, 0);
+    }
 }
 
 // ---- MediaPlayer -----------------------------------------------------------------------------
@@ -517,6 +532,66 @@ void keepnosettings()
 
 }  // namespace
 
+std::unique_ptr<QDialog> filedialog(QWidget* owner, const QString& title, const QString& name, const QString& filter,
+                                    bool save)
+{
+    keepnosettings();
+    auto outer = std::make_unique<QDialog>(owner);
+    outer->setObjectName("filedialog");
+    outer->setWindowTitle(title);
+    // The toolkit's own dialog (a desktop's, through a platform theme, would keep its own recent files
+    // and settings), as a part of the window, in a scroll area.
+    auto* chooser = new QFileDialog(nullptr, title, name, filter);
+    chooser->setObjectName("chooser");
+    chooser->setOption(QFileDialog::DontUseNativeDialog);
+    chooser->setWindowFlags(Qt::Widget);
+    chooser->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    chooser->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    auto* scroll = new QScrollArea(outer.get());
+    scroll->setObjectName("scroller");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(chooser);
+    auto* layout = new QVBoxLayout(outer.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+    QObject::connect(chooser, &QFileDialog::finished, outer.get(), &QDialog::done);
+    // Its own size where the screen has room; else the screen's available area less a classic frame,
+    // and the dialog scrolls (Tab scrolls to the control it reaches).
+    QSize size = chooser->sizeHint().expandedTo(chooser->minimumSizeHint()) + QSize(2, 2);
+    const QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect a = screen->availableGeometry();
+        size = size.boundedTo(a.size() - QSize(16, 38));
+        outer->resize(size);
+        const placement::Rect r =
+            placement::fitonto({a.x() + (a.width() - size.width() - 16) / 2,
+                                a.y() + (a.height() - size.height() - 38) / 2, size.width() + 16, size.height() + 38},
+                               {a.x(), a.y(), a.width(), a.height()});
+        outer->move(r.left, r.top);
+    } else {
+        outer->resize(size);
+    }
+    return outer;
+}
+
+namespace {
+
+// Shows a file dialog modally: the chosen name, or nothing for a cancel.
+std::optional<std::string> askfile(QWidget* owner, const QString& title, const QString& name, const QString& filter,
+                                   bool save)
+{
+    const auto dialog = filedialog(owner, title, name, filter, save);
+    if (dialog->exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList chosen = dialog->findChild<QFileDialog*>("chooser")->selectedFiles();
+    if (chosen.isEmpty() || chosen.front().isEmpty())
+        return std::nullopt;
+    return ss(chosen.front());
+}
+
+}  // namespace
+
 OpenDialog::OpenDialog(Form& owner, std::string name, std::string filter, std::string fileName)
     : owner_(owner), name_(std::move(name)), filter_(std::move(filter)), fileName_(std::move(fileName))
 {
@@ -528,13 +603,7 @@ bool OpenDialog::execute()
     if (dialogAnswer()) {
         chosen = dialogAnswer()(*this);
     } else {
-        keepnosettings();
-        // The toolkit's own dialog: a desktop's dialog (through a platform theme) would keep its own
-        // recent files and settings.
-        const QString f = QFileDialog::getOpenFileName(owner_.widget(), "Open", qs(fileName_), qtFilter(filter_),
-                                                       nullptr, QFileDialog::DontUseNativeDialog);
-        if (!f.isEmpty())
-            chosen = ss(f);
+        chosen = askfile(owner_.widget(), "Open", qs(fileName_), qtFilter(filter_), false);
     }
     if (!chosen)
         return false;
@@ -562,12 +631,9 @@ std::optional<std::string> asksavename(Form& owner, const std::string& title, co
 {
     if (saveAnswer())
         return saveAnswer()(proposed);
-    keepnosettings();  // as the open dialog: the toolkit's own, keeping nothing
-    const QString f = QFileDialog::getSaveFileName(owner.widget(), qs(title), qs(proposed), qtFilter(filter), nullptr,
-                                                   QFileDialog::DontUseNativeDialog);
-    if (f.isEmpty())
-        return std::nullopt;
-    return ss(f);
+    // As the open dialog: the toolkit's own, keeping nothing; an existing file is replaced only after
+    // the user confirms.
+    return askfile(owner.widget(), qs(title), qs(proposed), qtFilter(filter), true);
 }
 
 void setSaveAnswer(std::function<std::optional<std::string>(const std::string& proposed)> answer)

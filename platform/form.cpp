@@ -1,7 +1,9 @@
 // Forms (top-level windows with an optional menu bar) and paint boxes.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -9,12 +11,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStyle>
+#include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -82,15 +87,93 @@ void FormWidget::scrollClient(QSize extent)
     layoutChildren();
 }
 
+namespace {
+
+std::uint64_t frontcount = 0;     // counts the windows brought to the front
+QPointer<FormWidget> lastactive;  // the form that was activated last
+
+// The frame the window manager draws around the window, or the classic one while none is known.
+QSize frameof(const QWidget* w)
+{
+    const QSize frame = w->frameGeometry().size() - w->size();
+    return frame.width() <= 0 || frame.height() <= 0 ? QSize(frameWidth, frameHeight) : frame;
+}
+
+placement::Rect outerof(const QWidget* w)
+{
+    const QSize frame = frameof(w);
+    return {w->pos().x(), w->pos().y(), w->width() + frame.width(), w->height() + frame.height()};
+}
+
+}  // namespace
+
+void FormWidget::noteplaced()
+{
+    placedpos = pos();
+    placedsize = size();
+    usermoved = false;
+}
+
+void FormWidget::tofront()
+{
+    stacked = ++frontcount;
+}
+
+void FormWidget::focusfirst()
+{
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this) && isAncestorOf(w) &&
+            w != scroller) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+}
+
 bool FormWidget::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate && form->onActivate)
-        Application::guard(form->onActivate);
+    if (e->type() == QEvent::WindowActivate) {
+        if (lastactive && lastactive != this)
+            camefrom = lastactive.data();
+        lastactive = this;
+        tofront();  // a window activated comes to the front
+        // A window of fields has the keyboard in a field: the one the user was in, else its first.
+        if (!fill && isVisible() && !infield())
+            focusfirst();
+        if (form->onActivate)
+            Application::guard(form->onActivate);
+    }
     return QWidget::event(e);
 }
 
 void FormWidget::keyPressEvent(QKeyEvent* e)
 {
+    if (e->key() == Qt::Key_Escape && escape) {
+        e->accept();
+        bool handled = false;
+        Application::guard([&] { handled = escape(); });
+        if (!handled)
+            form->hideandreturn();
+        return;
+    }
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !fill) {
+        // Return on a button presses it; in any other control it presses the window's default
+        // button, as a click does: the focus moves to it first, so that a field's exit runs before
+        // the button's action.
+        QWidget* f = focusWidget();
+        auto* b = qobject_cast<QAbstractButton*>(f);
+        if (b && !qobject_cast<QRadioButton*>(f) && !qobject_cast<QCheckBox*>(f)) {
+            e->accept();
+            b->click();
+            return;
+        }
+        Button* d = form->defaultButton();
+        if (d && d->enabled()) {
+            e->accept();
+            d->setFocus();
+            d->click();
+            return;
+        }
+    }
     Key k = Key::Other;
     switch (e->key()) {
     case Qt::Key_Left: k = Key::Left; break;
@@ -115,6 +198,8 @@ void FormWidget::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     layoutChildren();
+    if (e->spontaneous() && isVisible() && size() != placedsize)
+        usermoved = true;
 }
 
 void FormWidget::closeEvent(QCloseEvent* e)
@@ -129,8 +214,28 @@ void FormWidget::closeEvent(QCloseEvent* e)
 void FormWidget::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    if (!focusWidget())
+    if (fill && !focusWidget())
         setFocus(Qt::OtherFocusReason);
+    // Where the window system has activated it already, its first field takes the keyboard now.
+    if (!fill && isActiveWindow() && !infield())
+        focusfirst();
+}
+
+bool FormWidget::infield() const
+{
+    QWidget* f = focusWidget();
+    if (!f || f == this)
+        return false;
+    // A button pressed last (Apply, say) is no field to come back to.
+    return !qobject_cast<QAbstractButton*>(f) || qobject_cast<QRadioButton*>(f) || qobject_cast<QCheckBox*>(f);
+}
+
+void FormWidget::moveEvent(QMoveEvent* e)
+{
+    QWidget::moveEvent(e);
+    // The window system moved it where the program did not put it: the user did.
+    if (e->spontaneous() && isVisible() && pos() != placedpos)
+        usermoved = true;
 }
 
 // ---- Form ------------------------------------------------------------------------------------
@@ -146,6 +251,9 @@ Form::Form(std::string name, const std::string& caption, int left, int top, int 
     impl_->widget->move(left, top);
     impl_->widget->resize(impl_->clientW, impl_->clientH);
     impl_->widget->layoutChildren();
+    // Shown, it comes to the front but leaves the keyboard where it is: activate() gives it.
+    impl_->widget->setAttribute(Qt::WA_ShowWithoutActivating);
+    impl_->widget->noteplaced();
 }
 
 Form::~Form()
@@ -158,6 +266,23 @@ Form::~Form()
 
 namespace {
 
+// Moves and sizes the window's outer rectangle to `r`. A window of controls made smaller than its
+// controls' extent scrolls its client area, so that every control stays within reach.
+void placeat(FormWidget* w, const placement::Rect& r)
+{
+    const QSize frame = frameof(w);
+    const QSize client(std::max(r.width - frame.width(), 1), std::max(r.height - frame.height(), 1));
+    if (!w->fill && !w->scroller) {
+        const QSize extent = w->clientArea->size();
+        if (client.width() < extent.width() || client.height() - w->menuHeight() < extent.height())
+            w->scrollClient(extent);
+    }
+    w->move(r.left, r.top);
+    if (client != w->size())
+        w->resize(client);
+    w->noteplaced();
+}
+
 // Moves the window, and only if it cannot fit shrinks it, so that it lies wholly on the available
 // area of its screen; a window that lies on it already keeps its place and size exactly. The frame
 // counts as the window manager draws it, or as the classic frame while none is known. A window of
@@ -169,27 +294,22 @@ void placeonscreen(FormWidget* w)
         screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    QSize frame = w->frameGeometry().size() - w->size();
-    if (frame.width() <= 0 || frame.height() <= 0)
-        frame = QSize(frameWidth, frameHeight);
     const QRect a = screen->availableGeometry();
     const placement::Rect area{a.x(), a.y(), a.width(), a.height()};
-    const placement::Rect was{w->pos().x(), w->pos().y(), w->width() + frame.width(), w->height() + frame.height()};
+    const placement::Rect was = outerof(w);
     placement::Rect now = placement::fitonto(was, area);
     if (now == was)
         return;
     if ((now.width != was.width || now.height != was.height) && !w->fill) {
-        w->scrollClient(w->clientArea->size());
         // A window cut in height only gets the width of its vertical bar as well, where the screen
         // has it, so that no horizontal bar is needed.
         if (now.height < was.height && now.width == was.width) {
+            w->scrollClient(w->clientArea->size());
             const int bar = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, w->scroller);
             now = placement::fitonto({now.left, now.top, now.width + bar, now.height}, area);
         }
     }
-    w->move(now.left, now.top);
-    if (now.width != was.width || now.height != was.height)
-        w->resize(now.width - frame.width(), now.height - frame.height());
+    placeat(w, now);
 }
 
 }  // namespace
@@ -200,11 +320,70 @@ void Form::show()
     placeonscreen(w);
     w->show();
     w->raise();
+    w->tofront();
 }
 
 void Form::hide()
 {
     impl_->widget->hide();
+}
+
+void Form::raise()
+{
+    impl_->widget->raise();
+    impl_->widget->tofront();
+}
+
+void Form::hideandreturn()
+{
+    FormWidget* w = impl_->widget;
+    QWidget* back = w->camefrom;
+    if (!back || !back->isVisible() || back == w)
+        back = w->parentWidget();
+    w->hide();
+    if (back && back->isVisible()) {
+        back->activateWindow();
+        back->raise();
+        if (auto* f = qobject_cast<FormWidget*>(back))
+            f->tofront();
+    }
+}
+
+placement::Rect Form::frame() const
+{
+    return outerof(impl_->widget);
+}
+
+placement::Rect Form::screenarea() const
+{
+    const FormWidget* w = impl_->widget;
+    QScreen* screen = QGuiApplication::screenAt(w->frameGeometry().center());
+    if (!screen)
+        screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    const QRect a = screen->availableGeometry();
+    return {a.x(), a.y(), a.width(), a.height()};
+}
+
+void Form::place(const placement::Rect& r)
+{
+    placeat(impl_->widget, r);
+}
+
+bool Form::movedbyuser() const
+{
+    return impl_->widget->usermoved;
+}
+
+bool Form::infrontof(const Form& other) const
+{
+    return impl_->widget->stacked > other.impl_->widget->stacked;
+}
+
+void Form::setEscapeHides(std::function<bool()> before)
+{
+    impl_->widget->escape = before ? std::move(before) : [] { return false; };
 }
 
 bool Form::visible() const
@@ -216,6 +395,7 @@ void Form::activate()
 {
     impl_->widget->activateWindow();
     impl_->widget->raise();
+    impl_->widget->tofront();
 }
 
 void Form::setCaption(const std::string& caption)
@@ -247,6 +427,7 @@ void Form::setClientSize(int width, int height)
     impl_->clientH = height;
     impl_->widget->resize(width, height + impl_->widget->menuHeight());
     impl_->widget->layoutChildren();
+    impl_->widget->noteplaced();
 }
 
 void Form::setToolWindowOf(Form& owner)
@@ -257,6 +438,8 @@ void Form::setToolWindowOf(Form& owner)
     w->setParent(owner.widget(), Qt::Tool);
     w->move(pos);
     w->resize(size);
+    w->setAttribute(Qt::WA_ShowWithoutActivating);
+    w->noteplaced();
 }
 
 void Form::addMenuItem(const std::string& menu, const std::string& name, const std::string& caption,
@@ -279,6 +462,7 @@ void Form::addMenuItem(const std::string& menu, const std::string& name, const s
     menuItems_.push_back({name, caption, a});
     w->resize(impl_->clientW, impl_->clientH + w->menuHeight());
     w->layoutChildren();
+    w->noteplaced();
 }
 
 void Form::clickMenuItem(const std::string& name)
@@ -354,8 +538,42 @@ QWidget* tipwindow()
     return nullptr;
 }
 
+// The text made to fit on the screen of the widget in a tip: lines wrapped at word boundaries to the
+// screen's width, and where they are too many for its height, the first ones and a last line saying
+// that Help holds them all.
+QString fittedtip(const QWidget* w, const QString& text)
+{
+    const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return text;
+    const QRect area = screen->availableGeometry();
+    const QFontMetrics fm(QToolTip::font());
+    // The tip's own margins and frame, with room to spare.
+    const int width = std::max(area.width() - 32, fm.averageCharWidth() * 20);
+    const int rows = std::max((area.height() - 32) / std::max(fm.lineSpacing(), 1), 2);
+    QStringList lines;
+    for (const QString& paragraph : text.split('\n')) {
+        QString line;
+        for (const QString& word : paragraph.split(' ')) {
+            const QString longer = line.isEmpty() ? word : line + ' ' + word;
+            if (!line.isEmpty() && fm.horizontalAdvance(longer) > width) {
+                lines << line;
+                line = "    " + word;  // a wrapped line is indented under its start
+            } else {
+                line = longer;
+            }
+        }
+        lines << line;
+    }
+    if (lines.size() > rows) {
+        lines = lines.mid(0, rows - 1);
+        lines << "... F1 shows every key";
+    }
+    return lines.join('\n');
+}
+
 // Shows the text in a tip beside the pointer at `pos` of the widget; a tip that would cover the
-// rectangle to keep clear moves below it.
+// rectangle to keep clear moves below it, as far as the screen allows.
 void showtip(QWidget* w, const QPoint& pos, const QString& text, const QRect& clear)
 {
     if (text.isEmpty()) {
@@ -364,11 +582,23 @@ void showtip(QWidget* w, const QPoint& pos, const QString& text, const QRect& cl
     }
     QToolTip::showText(w->mapToGlobal(pos), text, w, w->rect());
     QWidget* tip = tipwindow();
-    if (!tip || clear.isEmpty())
+    if (!tip)
         return;
-    const QRect keep(w->mapToGlobal(clear.topLeft()), clear.size());
-    if (tip->geometry().intersects(keep))
-        tip->move(tip->x(), keep.bottom() + 4);
+    QRect moved = tip->frameGeometry();
+    if (!clear.isEmpty()) {
+        const QRect keep(w->mapToGlobal(clear.topLeft()), clear.size());
+        if (moved.intersects(keep))
+            moved.moveTop(keep.bottom() + 4);
+    }
+    // Wholly on the screen, wherever the pointer is.
+    if (const QScreen* screen = w->screen()) {
+        const QRect a = screen->availableGeometry();
+        const placement::Rect on = placement::fitonto({moved.x(), moved.y(), moved.width(), moved.height()},
+                                                      {a.x(), a.y(), a.width(), a.height()});
+        moved.moveTo(on.left, on.top);
+    }
+    if (moved.topLeft() != tip->pos())
+        tip->move(moved.topLeft());
 }
 
 // The logical pixel under an event's position (a fraction of a logical pixel where the screen has
@@ -406,13 +636,22 @@ void makeimage(PaintBox::Impl& impl, int width, int height, double ratio)
 
 class PaintWidget : public QWidget {
 public:
-    PaintWidget(PaintBox* b, QWidget* parent) : QWidget(parent), box(b)
+    PaintWidget(PaintBox* b, QWidget* parent) : QWidget(parent), box(b), keytimer(new QTimer(this))
     {
         setMouseTracking(true);
         setFocusPolicy(Qt::NoFocus);
         setAttribute(Qt::WA_OpaquePaintEvent);
+        // The keys join the read-out only once the pointer has rested: every move starts the wait anew.
+        keytimer->setObjectName("keytip");
+        keytimer->setSingleShot(true);
+        keytimer->setInterval(keytipdelay);
+        QObject::connect(keytimer, &QTimer::timeout, this, [this] {
+            if (pointed && QGuiApplication::mouseButtons() == Qt::NoButton)
+                hover(pointer, true);
+        });
     }
     PaintBox* box;
+    QTimer* keytimer;
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -455,6 +694,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override
     {
         QToolTip::hideText();
+        keytimer->stop();
         const QPoint pos = pixelat(e->position(), box->impl().ratio);
         if (box->onMouseDown)
             Application::guard([&] { box->onMouseDown(buttonOf(e->button()), pos.x(), pos.y()); });
@@ -467,10 +707,13 @@ protected:
         const bool left = e->buttons() & Qt::LeftButton;
         if (box->onMouseMove)
             Application::guard([&] { box->onMouseMove(pos.x(), pos.y(), left); });
-        if (e->buttons() == Qt::NoButton)
+        if (e->buttons() == Qt::NoButton) {
             hover(pos, false);
-        else
+            keytimer->start();
+        } else {
             QToolTip::hideText();
+            keytimer->stop();
+        }
     }
     bool event(QEvent* e) override
     {
@@ -479,15 +722,17 @@ protected:
             update();
         if (e->type() != QEvent::ToolTip)
             return QWidget::event(e);
-        // The pause: the read-out under the pointer, then the box's keys. The pixel is the one the
-        // last move found (the pause's own position is rounded to whole logical pixels).
+        // The toolkit's short pause: the read-out under the pointer alone (the keys come after a long
+        // rest). The pixel is the one the last move found (the pause's own position is rounded to
+        // whole logical pixels).
         if (QGuiApplication::mouseButtons() == Qt::NoButton)
-            hover(pointed ? pointer : static_cast<QHelpEvent*>(e)->pos(), true);
+            hover(pointed ? pointer : static_cast<QHelpEvent*>(e)->pos(), false);
         return true;
     }
     void leaveEvent(QEvent* e) override
     {
         pointed = false;
+        keytimer->stop();
         QToolTip::hideText();
         QWidget::leaveEvent(e);
     }
@@ -500,7 +745,7 @@ protected:
             Application::guard([&] { tip = box->onHover(pos.x(), pos.y()); });
         QString text = qs(tip.text);
         if (withHelp && !toolTip().isEmpty())
-            text = text.isEmpty() ? toolTip() : text + "\n\n" + toolTip();
+            text = fittedtip(this, text.isEmpty() ? toolTip() : text + "\n\n" + toolTip());
         showtip(this, pos, text,
                 QRect(QPoint(tip.clearLeft, tip.clearTop), QPoint(tip.clearRight - 1, tip.clearBottom - 1)));
     }

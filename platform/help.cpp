@@ -4,12 +4,15 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <vector>
 
+#include "platform/app.h"
 #include "platform/qtinternal.h"
 
 namespace plat {
@@ -40,20 +43,44 @@ protected:
     }
 };
 
-// F1 anywhere in the program: seen before any window's own handling.
+std::vector<std::pair<QKeySequence, std::function<void()>>>& programkeys()
+{
+    static std::vector<std::pair<QKeySequence, std::function<void()>>> keys;
+    return keys;
+}
+
+// F1 and the program's other keys anywhere in the program: seen before any window's own handling.
 class F1Filter : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
         seeposted();  // the event may be a call another thread posted
-        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1 &&
-            watched->isWidgetType()) {
+        if (e->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return QObject::eventFilter(watched, e);
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_F1) {
             showHelp();
             return true;
         }
+        const QKeySequence pressed(k->keyCombination());
+        for (const auto& [keys, fn] : programkeys())
+            if (keys == pressed) {
+                Application::guard(fn);
+                return true;
+            }
         return QObject::eventFilter(watched, e);
     }
 };
+
+void installfilter()
+{
+    static F1Filter* filter = nullptr;
+    if (!filter && QCoreApplication::instance()) {
+        filter = new F1Filter;
+        filter->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(filter);
+    }
+}
 
 }  // namespace
 
@@ -62,12 +89,19 @@ void setHelp(const std::string& title, std::function<std::string()> text)
     Help& h = help();
     h.title = qs(title);
     h.text = std::move(text);
-    static F1Filter* filter = nullptr;
-    if (!filter && QCoreApplication::instance()) {
-        filter = new F1Filter;
-        filter->setParent(QCoreApplication::instance());
-        QCoreApplication::instance()->installEventFilter(filter);
-    }
+    installfilter();
+}
+
+void addProgramKey(const std::string& keys, std::function<void()> fn)
+{
+    const QKeySequence sequence(qs(keys));
+    for (auto& [k, f] : programkeys())
+        if (k == sequence) {
+            f = std::move(fn);
+            return;
+        }
+    programkeys().emplace_back(sequence, std::move(fn));
+    installfilter();
 }
 
 void showHelp()

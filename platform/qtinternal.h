@@ -1,11 +1,15 @@
 #pragma once
 // Private to the platform layer (and to tests that inspect widgets): the Qt side of forms and controls.
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "platform/ui.h"
 
+class QDialog;
 class QMenuBar;
 class QMenu;
 class QScrollArea;
@@ -29,6 +33,12 @@ bool runposted(QEvent* event);
 // filter calls it before it reads an event, as runposted does.
 void seeposted();
 
+// The program's file dialog over `owner`: the toolkit's own chooser (which keeps no settings) inside a
+// scroll area, sized to fit the available area of the owner's screen at any scale and placed on it.
+// Its chooser is the child "chooser" (a QFileDialog); the dialog ends when the chooser does.
+std::unique_ptr<QDialog> filedialog(QWidget* owner, const QString& title, const QString& name, const QString& filter,
+                                    bool save);
+
 QString qs(const std::string& s);
 std::string ss(const QString& s);
 
@@ -48,6 +58,21 @@ public:
     QScrollArea* scroller = nullptr;
     int menuHeight() const;
     void layoutChildren();
+    // The outer rectangle the program last gave the window (its frame's top left and its size); a
+    // move or resize by the window system to anything else is the user's.
+    QPoint placedpos;
+    QSize placedsize;
+    bool usermoved = false;
+    std::uint64_t stacked = 0;     // when it was last brought to the front (a count, never a time)
+    QPointer<QWidget> camefrom;    // the window that had the keyboard before this one
+    bool returnfocus = false;      // the keyboard goes back to `camefrom` at the next activation
+    std::function<bool()> escape;  // set: Escape hides the window, unless this handles it
+    void noteplaced();
+    void tofront();
+    // Gives the keyboard to the first field in the tab order (a window of fields).
+    void focusfirst();
+    // Whether the keyboard is in a field of the window (an edit field, a radio button, a check box).
+    bool infield() const;
     // Puts the client area, kept at least `extent` large, into a scroll area, so that controls the
     // window can no longer show stay within reach (scrolled to, also by Tab). Once per window.
     void scrollClient(QSize extent);
@@ -58,6 +83,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
 };
 
 // What a canvas draws on: an image of device pixels, and the widget that shows it, if any.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/screen/placement.h"
 #include "platform/canvas.h"
 
 class QWidget;
@@ -179,6 +180,9 @@ struct HoverTip {
 };
 enum class Key { Left, Right, Up, Down, Home, Other };
 
+// How long the pointer rests over a paint box before its keys join the tip, in milliseconds.
+inline constexpr int keytipdelay = 2000;
+
 // A drawing area that fills the client area of its form below any menu. Drawing goes into a back
 // buffer image. onPaint runs when the box is invalidated, shown or resized; an expose shows the
 // buffer again without running it. Drawing outside onPaint is shown at once.
@@ -199,8 +203,9 @@ public:
     // whether Shift or Ctrl was held.
     std::function<void(int x, int y, int steps, bool shift, bool ctrl)> onWheel;
     // The pointer moved to (x, y) with no button held (after onMouseMove): the tip to show beside it,
-    // which a screen reader reads. A pause over the box shows the tip followed by the box's tool tip
-    // (its keys). Showing a tip draws nothing into the image.
+    // which a screen reader reads. Once the pointer has rested keytipdelay milliseconds without moving,
+    // the tip is followed by the box's tool tip (its keys), wrapped and cut to fit on the screen (the
+    // box's timer "keytip" counts the rest). Showing a tip draws nothing into the image.
     std::function<HoverTip(int x, int y)> onHover;
     // A vertical line at x from top to bottom (inclusive) shown over the picture but not drawn into it:
     // moving or hiding it leaves the picture as it is and runs no onPaint. x < 0 hides it.
@@ -237,10 +242,29 @@ public:
     Form& operator=(const Form&) = delete;
 
     const std::string& name() const { return name_; }
-    void show();  // make visible and bring to the front
+    // Makes it visible and brings it to the front; the keyboard stays where it is (activate gives it).
+    // A window of fields shown gets the keyboard in its first field when it is activated.
+    void show();
     void hide();
     bool visible() const;
-    void activate();
+    void activate();  // brings it to the front with the keyboard
+    void raise();     // brings it to the front, the keyboard left where it is
+    // Hides it; the keyboard goes back to the window it came from, if that is still shown (else to the
+    // owner of a tool window).
+    void hideandreturn();
+
+    // Where the window is: its outer rectangle on the screen (the frame as the window manager draws
+    // it, or the classic frame while none is known), and the available area of its screen.
+    placement::Rect frame() const;
+    placement::Rect screenarea() const;
+    // Moves and sizes the window so that its outer rectangle is `r`; a window of controls made smaller
+    // than its controls scrolls. The window then counts as placed by the program.
+    void place(const placement::Rect& r);
+    // Whether the user moved or resized the window since the program last placed it.
+    bool movedbyuser() const;
+    // Whether this window was brought to the front (shown, raised or activated) after `other`: where
+    // they overlap, it covers the other.
+    bool infrontof(const Form& other) const;
     void setCaption(const std::string& caption);
     std::string caption() const;
     int clientWidth() const;
@@ -249,6 +273,9 @@ public:
     // Ties this window to `owner` as a tool window: no taskbar entry of its own, kept above the owner,
     // placed and sized as before. Call it while both are hidden; the owner must outlive it.
     void setToolWindowOf(Form& owner);
+    // Escape in the window hides it and gives the keyboard back (see hideandreturn), unless
+    // `before` is set and returns true (it handled the key).
+    void setEscapeHides(std::function<bool()> before = {});
 
     // A top-level menu named `menu` with items appended in order.
     void addMenuItem(const std::string& menu, const std::string& name, const std::string& caption,
@@ -261,7 +288,8 @@ public:
     // A key sequence ("F10", "Alt+M") that opens the first menu of the window from the keyboard.
     void addMenuKey(const std::string& keys);
 
-    // The button that Return in an edit field of this window presses (none at first).
+    // The button that Return in this window presses (none at first): in an edit field, a radio
+    // button or a check box; Return on a focused button presses that button.
     void setDefaultButton(Button* button) { defaultButton_ = button; }
     Button* defaultButton() const { return defaultButton_; }
 

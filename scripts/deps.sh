@@ -4,7 +4,8 @@
 # As root it runs apt-get itself; otherwise it prints the command to run.
 # Usage: scripts/deps.sh [test | bench | fuzz | arm64]
 #   (none)  building and running tessikw, vobrin and tessik (make run, make install)
-#   test    also the tests (make test, make asan, make tsan, make screenshots); clang-format is pinned
+#   test    also the tests (make test, make asan, make tsan, make screenshots) and openbox, the window
+#           manager to look at the programs under Xvfb with; clang-format is pinned
 #           to Debian 12's clang-format-14, the one make format-check calls, so every machine lays
 #           out the code alike
 #   bench   also the benchmarks' peers (make bench)
@@ -16,7 +17,7 @@ pkgs="cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev libsdl2-dev f
 case "$1" in
 "") ;;
 test)
-    pkgs="$pkgs libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb xauth sox desktop-file-utils man-db
+    pkgs="$pkgs libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb xauth openbox sox desktop-file-utils man-db
           groff-base xdotool imagemagick qemu-user clang-format-14 git ccache libtsan2 parallel" ;;
 bench) pkgs="$pkgs libbenchmark-dev libfftw3-dev libkissfft-dev sox" ;;
 fuzz) pkgs="$pkgs clang libclang-rt-14-dev" ;;

@@ -155,7 +155,7 @@ std::string keytip(HelpView view)
 {
     std::string tip;
     for (const KeyHelp& k : keyhelp(view))
-        tip += (tip.empty() ? "" : "\n") + plain(k.keys) + ": " + k.action;
+        tip += (tip.empty() ? "" : "\n") + plain(k.keys) + ": " + plain(k.action);
     return tip;
 }
 
@@ -194,12 +194,14 @@ std::string analyserhelp()
         text += "\n" + helpcaption(v) + "\n";
         for (const KeyHelp& k : keyhelp(v))
             text += "  " + plain(k.keys) + (*k.codes ? std::string("  [code ") + k.codes + "]" : std::string()) +
-                "\n      " + k.action + "\n";
+                "\n      " + plain(k.action) + "\n";
     }
     text += "\nEverywhere\n"
             "  F1  this help\n"
+            "  F2  lay out every shown window to fill the screen without overlap (no view or field uses F2)\n"
             "  Ctrl+O  Read signal;  Ctrl+Q  Quit;  F10 or Alt+M  the menu\n"
-            "  Return in a parameter field  Apply (Plot in the spectrum parameters)\n"
+            "  Return in a parameter window  Apply (Plot in the spectrum parameters); on a button, that button\n"
+            "  Escape in a parameter window  hide it; the keyboard goes back where it was\n"
             "  Ctrl+S in Messages  save the log as a text file\n"
             "  a WAV file dropped onto any window is read\n";
     return text;

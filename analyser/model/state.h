@@ -34,6 +34,8 @@ struct AnalysisState {
     std::int16_t spectrumplotted = 0;     // the same for the spectrum and spectrummap
     std::int16_t showgrid = 1;            // the views draw their dotted grid
     std::int16_t showscales = 0;          // key T: the views label their scales (off at start)
+    // The file each view's last complete drawing was made from.
+    fileio::FileIdentity wavedrawn, spectrogramdrawn, spectrumdrawn;
 
     // Key L: the frequency axis of the spectrogram (vertical) or the spectrum (horizontal) is
     // logarithmic; each view has its own, linear at start.

@@ -1,5 +1,7 @@
 #include "analyser/model/upcalls.h"
 
+#include "platform/ui.h"
+
 UpCalls& upcalls()
 {
     static UpCalls calls;
@@ -22,4 +24,15 @@ void commitparameters()
 {
     if (upcalls().commitparameters)
         upcalls().commitparameters();
+}
+
+void showdrawing(plat::Form& window, bool keyboard)
+{
+    if (upcalls().showdrawing) {
+        upcalls().showdrawing(window, keyboard);
+        return;
+    }
+    window.show();
+    if (keyboard)
+        window.activate();
 }

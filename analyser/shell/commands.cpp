@@ -6,6 +6,7 @@
 #include "analyser/model/state.h"
 #include "analyser/model/upcalls.h"
 #include "analyser/model/windows.h"
+#include "analyser/shell/arrange.h"
 #include "analyser/shell/viewevents.h"
 #include "analyser/signal/reader.h"
 #include "analyser/views/spectrogram/spectrogram.h"
@@ -23,12 +24,14 @@ void hideparameters()
     fpfft->hide();
 }
 
+// The segment another view sends: the spectrum is drawn in front, and the keyboard stays with the
+// view the user works in.
 void bringupspectrum()
 {
     hideparameters();
-    // Showing the window again invalidates cfft, whose paint handler draws the spectrum.
-    ffft->hide();
-    ffft->show();
+    // cfft's paint handler draws the spectrum.
+    ffft->cfft->invalidate();
+    showdrawing(*ffft, false);
 }
 
 // The waveform's commit step only clears its plotted flag.
@@ -69,7 +72,7 @@ const std::vector<MenuRow>& menurows()
 
 void connectupcalls()
 {
-    upcalls() = {hideparameters, bringupspectrum, commitall};
+    upcalls() = {hideparameters, bringupspectrum, commitall, bringupdrawing};
 }
 
 namespace {
@@ -94,7 +97,8 @@ void firstactivation()
         startfiles.clear();
         readfile(files.front());
         if (files.size() > 1)
-            logprintf("%zu more files on the command line ignored: only the first is read", files.size() - 1);
+            logprintf("%zu more %s on the command line ignored: only the first is read", files.size() - 1,
+                      files.size() == 2 ? "file" : "files");
     }
 }
 
@@ -113,7 +117,8 @@ void readdropped(const std::vector<std::string>& files)
         return;
     readfile(files.front());
     if (files.size() > 1)
-        logprintf("%zu more dropped files ignored: only the first is read", files.size() - 1);
+        logprintf("%zu more dropped %s ignored: only the first is read", files.size() - 1,
+                  files.size() == 2 ? "file" : "files");
 }
 
 void runcommand(Command command)

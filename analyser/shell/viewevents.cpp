@@ -179,6 +179,9 @@ ViewAfter wavecommand(EventCode code, std::int16_t px, std::int16_t)
 }
 
 const ViewEvents waveview{&AnalysisState::waveplotted,
+                          &AnalysisState::wavedrawn,
+                          "the waveform",
+                          "press Apply in Waveform parameters",
                           &AnalysisState::waveinput,
                           []() -> plat::Canvas& { return fwave->cwave->canvas(); },
                           plotwaveform,
@@ -216,6 +219,9 @@ ViewAfter spectrogramcommand(EventCode code, std::int16_t px, std::int16_t)
 }
 
 const ViewEvents spectrogramview{&AnalysisState::spectrogramplotted,
+                                 &AnalysisState::spectrogramdrawn,
+                                 "the spectrogram",
+                                 "press Apply in Spectrogram parameters",
                                  &AnalysisState::spectrograminput,
                                  []() -> plat::Canvas& { return fspectrum->cspectrum->canvas(); },
                                  plotspectrogram,
@@ -252,6 +258,9 @@ ViewAfter spectrumcommand(EventCode code, std::int16_t px, std::int16_t py)
 }
 
 const ViewEvents spectrumview{&AnalysisState::spectrumplotted,
+                              &AnalysisState::spectrumdrawn,
+                              "the spectrum",
+                              "press Plot in Spectrum parameters (or s over another view)",
                               &AnalysisState::spectruminput,
                               []() -> plat::Canvas& { return ffft->cfft->canvas(); },
                               plotspectrum,
@@ -295,6 +304,8 @@ void plotwaveform()
         st.wavemap = *d.map;
     if (d.plotted)
         st.waveplotted = *d.plotted ? 1 : 0;
+    if (st.waveplotted)
+        st.wavedrawn = st.signalidentity;
 }
 
 void plotspectrogram()
@@ -315,6 +326,8 @@ void plotspectrogram()
     }
     if (d.plotted)
         st.spectrogramplotted = *d.plotted ? 1 : 0;
+    if (st.spectrogramplotted)
+        st.spectrogramdrawn = st.signalidentity;
 }
 
 void plotspectrum()
@@ -347,6 +360,8 @@ void plotspectrum()
         st.spectrummap = *d.map;
     if (d.plotted)
         st.spectrumplotted = *d.plotted ? 1 : 0;
+    if (st.spectrumplotted)
+        st.spectrumdrawn = st.signalidentity;
 }
 
 // The spectrum over the segments as it is drawn, ready; nothing in the mode of one segment. Spectra

@@ -8,6 +8,7 @@
 #include "analyser/model/palette.h"
 #include "analyser/model/upcalls.h"
 #include "analyser/model/windows.h"
+#include "analyser/shell/arrange.h"
 #include "analyser/shell/commands.h"
 #include "analyser/shell/exports.h"
 #include "analyser/shell/playback.h"
@@ -161,8 +162,9 @@ Tfpfft::Tfpfft() : Form("fpfft", "Spectrum parameters", 1321, 143, 262, 208)
     tfftamax = labelled(*this, "tfftamax", "Maximum amplitude", 8, 112, 112, 104, 121, "127");
     // Plot brings the spectrum up and gives it the keyboard.
     bapplyfft = button(*this, "bapplyfft", 8, 136, 75, "Plot", [] {
-        showspectrum();
-        ffft->activate();
+        hideparameterwindows();
+        ffft->cfft->invalidate();
+        showdrawing(*ffft, true);
     });
     blistfft = button(*this, "blistfft", 88, 136, 75, "List", [] { listspectrum(); });
     setDefaultButton(bapplyfft);
@@ -205,10 +207,13 @@ Tffilter::Tffilter() : Form("ffilter", "Filter", 363, 294, 282, 208)
     bstopfilter->setEnabled(false);
     progress = add<plat::ProgressBar>("progress", 168, 136, 90, 25);
     progress->setAccessibleName("Filter progress");
-    onKeyPress = [](char c) {
-        if (c == '\x1b')
-            bstopfilterClick();
-    };
+    // Escape stops a run; without one it hides the window, as in the other windows of fields.
+    setEscapeHides([] {
+        if (!filterrunning())
+            return false;
+        bstopfilterClick();
+        return true;
+    });
     openfilter = addOpenDialog("openfilter", "Biquads|*.mul", "filter1.mul");
 }
 
@@ -268,17 +273,18 @@ template <class F> void forwindows(F&& f)
 
 const std::vector<WindowRow>& windowrows()
 {
-    // The helper windows belong to the main window: one taskbar entry, kept above it. The
-    // spectrogram is a main view of its own.
+    // The small windows of fields belong to the main window: kept above it, no taskbar entry of
+    // their own. Messages and the views are ordinary windows, which the main window can be raised
+    // over.
     static const std::vector<WindowRow> rows = {
         row<Tfwave, fwave>(Window::mainwindow, "fwave", "Tessik", false),
-        row<Tfmessages, fmessages>(Window::messages, "fmessages", "Messages", true),
+        row<Tfmessages, fmessages>(Window::messages, "fmessages", "Messages", false),
         row<Tfpspectrum, fpspectrum>(Window::spectrogramparameters, "fpspectrum", "Spectrogram parameters", true),
         row<Tfpwave, fpwave>(Window::waveformparameters, "fpwave", "Waveform parameters", true),
         row<Tfpfft, fpfft>(Window::spectrumparameters, "fpfft", "Spectrum parameters", true),
         row<Tfspectrum, fspectrum>(Window::spectrogram, "fspectrum", "Spectrogram", false),
         row<Tffilter, ffilter>(Window::filter, "ffilter", "Filter", true),
-        row<Tffft, ffft>(Window::spectrum, "ffft", "Spectrum", true),
+        row<Tffft, ffft>(Window::spectrum, "ffft", "Spectrum", false),
         row<Tfsound, fsound>(Window::sound, "fsound", "Sound", true),
     };
     return rows;
@@ -307,8 +313,13 @@ void createwindows(const std::vector<Window>& which)
     if (!fwave)
         return;
     for (const WindowRow& w : windowrows())
-        if (plat::Form* form = w.form(); form && w.tool)
+        if (plat::Form* form = w.form(); form && w.tool) {
             form->setToolWindowOf(*fwave);
+            // Escape hides a window of fields and gives the keyboard back (the filter's stops a run first).
+            if (form != ffilter)
+                form->setEscapeHides();
+        }
+    plat::addProgramKey(layoutkey, [] { layoutwindows(); });
     // A file dropped onto any of them is read as command 1 reads the file chosen.
     forwindows(
         [](plat::Form& f) { f.onDropFiles = [](const std::vector<std::string>& files) { readdropped(files); }; });

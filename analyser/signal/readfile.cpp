@@ -2,25 +2,8 @@
 
 #include "analyser/model/log.h"
 #include "core/io/openpolicy.h"
+#include "core/wav/refusalhint.h"
 #include "core/wav/samplerange.h"
-
-namespace {
-
-// What to do with a file of a kind the analyser does not read, said after the reason; nullptr where
-// the file itself is broken and no conversion helps.
-const char* refusalhint(WavVerdict verdict)
-{
-    switch (verdict) {
-    case WavVerdict::Stereo: return "Hint: mix the file to one channel first (for example: sox in.wav -c 1 out.wav)";
-    case WavVerdict::UnsupportedFormat:
-    case WavVerdict::UnsupportedSampleSize:
-        return "Hint: convert the file to 16- or 24-bit PCM first (for example: sox in.wav -b 24 -e signed-integer -t "
-               "wavpcm out.wav)";
-    default: return nullptr;
-    }
-}
-
-}  // namespace
 
 SignalRead readsignalfile(const std::string& name, const SignalDescriptor& start)
 {
@@ -56,8 +39,8 @@ SignalRead readsignalfile(const std::string& name, const SignalDescriptor& start
     r.signal.nsamples = d.nsamples;
     if (r.verdict != WavVerdict::Valid) {
         r.reason = last;  // a rejection ends with the one line that says why
-        if (const char* hint = refusalhint(r.verdict))
-            logprintf("%s", hint);
+        if (const std::string hint = refusalhint(r.verdict, d); !hint.empty())
+            logprintf("%s", hint.c_str());
         return r;
     }
     logprintf("The file %s is valid", name.c_str());

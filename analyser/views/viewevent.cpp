@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "analyser/model/log.h"
 #include "analyser/views/band.h"
 #include "core/io/openpolicy.h"
 #include "platform/canvas.h"
@@ -72,13 +73,59 @@ void onband(const ViewEvents& view, Band& band, EventCode code, std::int16_t px,
     }
 }
 
+// Whether the code asks the view for something: a press or a key of the views' codes (not a release,
+// a drag, or the left and right arrows, which do nothing in any view).
+bool asks(EventCode code)
+{
+    switch (uppercase(code)) {
+    case EventCode::leftdown:
+    case EventCode::middledown:
+    case EventCode::arrowup:
+    case EventCode::arrowdown:
+    case EventCode::home:
+    case EventCode::undo:
+    case EventCode::space:
+    case EventCode::keyA:
+    case EventCode::keyG:
+    case EventCode::keyL:
+    case EventCode::keyR:
+    case EventCode::keyS:
+    case EventCode::less:
+    case EventCode::comma:
+    case EventCode::greater:
+    case EventCode::period:
+    case EventCode::plus:
+    case EventCode::minus:
+    case EventCode::openbrace:
+    case EventCode::closebrace:
+    case EventCode::openbracket:
+    case EventCode::closebracket: return true;
+    default: return false;
+    }
+}
+
+// The line for a key the view ignores while it holds no complete drawing.
+void sayignored(const ViewEvents& view)
+{
+    const AnalysisState& st = state();
+    if (!st.signalok)
+        logprintf("Key ignored: no signal is read; read one (Menu, Read signal), then %s", view.redraw);
+    else if (!(st.*view.drawn == st.signalidentity))
+        logprintf("Key ignored: %s shows a file read before; %s to draw it again", view.name, view.redraw);
+    else
+        logprintf("Key ignored: %s is not drawn as its parameters stand; %s to draw it again", view.name, view.redraw);
+}
+
 }  // namespace
 
 void viewevent(const ViewEvents& view, EventCode code, int x, int y)
 {
     AnalysisState& st = state();
-    if (st.*view.plotted == 0)
+    if (st.*view.plotted == 0) {
+        if (asks(code))
+            sayignored(view);
         return;
+    }
     const auto px = static_cast<std::int16_t>(x - 1);
     const auto py = static_cast<std::int16_t>(y - 1);
     Band& band = (st.*view.input).band;

@@ -29,10 +29,13 @@ enum class ViewAfter {
 };
 
 struct ViewEvents {
-    std::int16_t AnalysisState::*plotted;  // the view's plotted flag
-    ViewInput AnalysisState::*input;       // the view's pointer and band
-    plat::Canvas& (*canvas)();             // the view's paint box canvas
-    void (*draw)();                        // the view's drawing routine (plotwaveform, ...)
+    std::int16_t AnalysisState::*plotted;        // the view's plotted flag
+    fileio::FileIdentity AnalysisState::*drawn;  // the file its last complete drawing was made from
+    const char* name;                            // "the waveform", as a line of the log names it
+    const char* redraw;                          // how to draw it: "press Apply in Waveform parameters"
+    ViewInput AnalysisState::*input;             // the view's pointer and band
+    plat::Canvas& (*canvas)();                   // the view's paint box canvas
+    void (*draw)();                              // the view's drawing routine (plotwaveform, ...)
     // A band released over a rectangle drawn rightward and downward: the new limits set; false when
     // they were refused and the limits are as they were.
     bool (*zoomtoband)(const Band& band);
@@ -62,7 +65,10 @@ inline constexpr std::size_t undodepth = 100;
 // view holds a drawing, or during a band drag.
 void viewwheel(const ViewEvents& view, int x, int y, int steps, bool shift, bool ctrl);
 
-// One event of a view: a key or mouse code with the pointer position in the paint box's pixels.
+// One event of a view: a key or mouse code with the pointer position in the paint box's pixels. A key
+// or button press of the views' codes that is ignored because the view holds no complete drawing
+// writes one line saying why (its picture is of a file read before, or not drawn as its parameters
+// stand) and how to draw it again.
 void viewevent(const ViewEvents& view, EventCode code, int x, int y);
 
 // The pointer moved to (x, y) with no button held: the read-out text Space would show there, kept

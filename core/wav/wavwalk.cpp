@@ -172,10 +172,20 @@ std::uint16_t readformat(ChunkFields& in, BoundedLog& log, SignalDescriptor& d, 
     log(strings::format("  Block align %u", align));
     bits = in.u16();
     d.bytespersample = containerbytes(tag, bits, align);
+    d.formattag = tag;
+    d.bitspersample = bits;
+    d.subformat = 0;
     log(strings::format("  %u bits per sample", bits));
     if (tag == 1)
         return tag;
-    log(strings::format("  %u bytes of extra information", in.u16()));
+    const unsigned extra = in.u16();
+    log(strings::format("  %u bytes of extra information", extra));
+    if (tag == 0xFFFE && extra >= 22) {
+        // Valid bits and channel mask, then the sub-format's GUID, whose first two bytes are its tag.
+        in.u16();
+        in.u32();
+        d.subformat = in.u16();
+    }
     readextra(in, tag, log);
     return tag;
 }

@@ -19,6 +19,11 @@ struct SignalDescriptor {
     std::uint16_t bytespersample = 0;  // containerbytes of the format chunk: mostly bits per sample / 8
     std::uint32_t dataoffset = 0;      // file offset of the first sample
     std::uint32_t nsamples = 0;        // samples the data chunk holds within the file (0 when bytespersample is 0)
+    // What the last format chunk says the samples are, for a refusal's hint: its format tag, bits per
+    // sample and, in the extensible format (FFFEh), the tag of its sub-format (1 PCM, 3 floating point).
+    std::uint16_t formattag = 0;
+    std::uint16_t bitspersample = 0;
+    std::uint16_t subformat = 0;
 };
 
 enum class WavVerdict {

@@ -252,7 +252,7 @@ TEST_F(RatioViews, TheReadOutAndTheBandFollowThePointerAtItsLogicalPixel)
                              v.box->widget()->mapToGlobal(QPoint(300, 100)));
             QApplication::sendEvent(v.box->widget(), &pause);
             ASSERT_TRUE(QToolTip::isVisible());
-            EXPECT_EQ(QToolTip::text().toStdString().substr(0, tip.size() + 1), tip + "\n");
+            EXPECT_EQ(QToolTip::text().toStdString(), tip);  // the read-out alone: the keys come after a rest
 
             const QImage before = picture(v);
             mouse(v, QEvent::MouseButtonPress, QPointF(201 + inside, 81 + inside), Qt::LeftButton, Qt::LeftButton);

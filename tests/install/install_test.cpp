@@ -236,6 +236,11 @@ TEST(Install, UninstallRemovesEverythingTheInstallPutInPlace)
         EXPECT_EQ(f.rfind(other + "/", 0), 0u) << f;
     // A file of someone else's in a shared folder stays, and so does that folder.
     std::ofstream(other + "/share/applications/someone-else.desktop") << "[Desktop Entry]\n";
+    // The desktop's caches name the programs after the install, where the tool that makes them is there.
+    const std::string mimecache = other + "/share/applications/mimeinfo.cache";
+    if (run("command -v update-desktop-database").status == 0) {
+        EXPECT_NE(testsupport::readText(mimecache).find("tessikw.desktop"), std::string::npos);
+    }
     const std::string list = tmp / "manifest.txt";
     std::ofstream out(list);
     for (const std::string& f : manifest)
@@ -249,11 +254,13 @@ TEST(Install, UninstallRemovesEverythingTheInstallPutInPlace)
     for (const char* folder : {"share/tessik", "share/doc/tessik"})
         EXPECT_FALSE(fs::exists(other + "/" + folder)) << folder;
     EXPECT_TRUE(fs::exists(other + "/share/applications/someone-else.desktop"));
+    // What is left besides: the desktop's caches, made again without the programs.
     std::vector<std::string> left;
     for (const auto& e : fs::recursive_directory_iterator(other))
-        if (e.is_regular_file())
+        if (e.is_regular_file() && e.path().filename() != "mimeinfo.cache" && e.path().filename() != "icon-theme.cache")
             left.push_back(e.path().string());
     EXPECT_EQ(left, std::vector<std::string>{other + "/share/applications/someone-else.desktop"});
+    EXPECT_EQ(testsupport::readText(mimecache).find("tessikw"), std::string::npos);
 
     EXPECT_NE(run(quote(std::string(TESSIK_SOURCE_DIR) + "/packaging/uninstall.sh") + " " + quote(tmp / "none")).status,
               0)

@@ -38,10 +38,15 @@ TEST(KeyHelp, TheReadmesTablesAreTheRowsTheHelpAndTipsShow)
     for (HelpView v : {HelpView::waveform, HelpView::spectrogram, HelpView::spectrum}) {
         SCOPED_TRACE(helpcaption(v));
         EXPECT_EQ(readmetable(readme, v), keytable(v));
+        // The Help window and the tips are plain text: the README's backquotes are left out.
         const std::string help = analyserhelp(), tip = keytip(v);
+        EXPECT_EQ(help.find('`'), std::string::npos);
+        EXPECT_EQ(tip.find('`'), std::string::npos);
         for (const KeyHelp& k : keyhelp(v)) {
-            EXPECT_NE(help.find(k.action), std::string::npos) << k.keys;
-            EXPECT_NE(tip.find(k.action), std::string::npos) << k.keys;
+            std::string action = k.action;
+            std::erase(action, '`');
+            EXPECT_NE(help.find(action), std::string::npos) << k.keys;
+            EXPECT_NE(tip.find(action), std::string::npos) << k.keys;
             if (*k.codes) {
                 EXPECT_NE(help.find(std::string("[code ") + k.codes + "]"), std::string::npos) << k.keys;
             }

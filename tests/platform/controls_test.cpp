@@ -215,14 +215,14 @@ TEST_F(ControlsTest, OpenDialogAnswerHookChoosesOrCancels)
 
 namespace {
 
-// Closes each dialog as it is shown: the event filter sees the dialog's show event, and the close is
-// queued, so it comes once the dialog's own loop runs.
+// Closes each dialog window as it is shown (a chooser inside one is part of it): the event filter sees
+// the dialog's show event, and the close is queued, so it comes once the dialog's own loop runs.
 struct DialogCloser : QObject {
     int closes = 0;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show)
-            if (auto* dialog = qobject_cast<QDialog*>(watched)) {
+            if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow()) {
                 ++closes;
                 QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
             }

@@ -133,6 +133,12 @@ TEST_F(DropTest, OfSeveralFilesTheFirstIsReadAndOneLineCountsTheOthers)
         drop(fwave->widget(),
              {fileurl(first), QUrl("https://example.org/x.wav"), fileurl(second), fileurl(dir.file("missing.wav"))}));
     EXPECT_EQ(snapshot(), expected);
+
+    // One other file is counted in the singular.
+    expected.log.back() = "1 more dropped file ignored: only the first is read";
+    restart();
+    EXPECT_TRUE(drop(fwave->widget(), {fileurl(first), fileurl(second)}));
+    EXPECT_EQ(snapshot(), expected);
 }
 
 TEST_F(DropTest, ADropWithoutALocalFileDoesNothing)
@@ -179,7 +185,7 @@ TEST_F(DropTest, AFileOnTheCommandLineIsReadAtStartUpAsCommandOneReadsIt)
         fwave->clickMenuItem("Readsignal1");
         plat::OpenDialog::setAnswer(nullptr);
         Snapshot expected = snapshot();
-        expected.log.push_back("1 more files on the command line ignored: only the first is read");
+        expected.log.push_back("1 more file on the command line ignored: only the first is read");
 
         restart();
         readatstart({name, named[0]});

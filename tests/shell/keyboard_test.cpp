@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
+#include <memory>
 
 #include "analyser/shell/commands.h"
 #include "analyser/shell/viewevents.h"
@@ -154,4 +156,152 @@ TEST_F(KeyboardTest, TheWindowACommandOrApplyBringsUpTakesTheKeyboard)
         testsupport::settle();
         EXPECT_EQ(QApplication::activeWindow(), drawing->widget()) << drawing->name();
     }
+}
+
+// Where the keyboard lands in a window of fields, whatever brought it up, and what Return, Escape and
+// Tab do there: one row per case, each through the real window.
+TEST_F(KeyboardTest, TheKeyboardLandsInTheWindowOfFields)
+{
+    auto focused = [] { return QApplication::focusWidget(); };
+    auto pressed = [](plat::Button* b) {
+        return std::make_unique<QSignalSpy>(static_cast<QAbstractButton*>(b->widget()), &QAbstractButton::clicked);
+    };
+    const struct {
+        const char* what;
+        plat::Form* form;
+        std::function<void()> bringup;  // from the main window, active
+        std::function<void()> keys;     // then
+        std::function<QWidget*()> lands;
+        plat::Button* presses;  // the button the keys press, if any
+        plat::Form* active;     // the window with the keyboard at the end
+    } cases[] = {
+        {"shown by a command", fpwave, [] { runcommand(Command::plotwaveform); }, [] {},
+         [] { return fpwave->tymax->widget(); }, nullptr, fpwave},
+        {"the spectrogram's, by a command", fpspectrum, [] { runcommand(Command::plotspectrogram); }, [] {},
+         [] { return fpspectrum->tfftsize->widget(); }, nullptr, fpspectrum},
+        {"the filter, by a command", ffilter, [] { runcommand(Command::filtersignal); }, [] {},
+         [] { return ffilter->tinfile->widget(); }, nullptr, ffilter},
+        {"shown again after Return pressed Apply", fpspectrum,
+         [] {
+             runcommand(Command::plotspectrogram);
+             QTest::keyClick(fpspectrum->tfftsize->widget(), Qt::Key_Return);
+             testsupport::settle();
+             fwave->activate();
+             runcommand(Command::plotspectrogram);
+         },
+         [] {}, [] { return fpspectrum->tfftsize->widget(); }, nullptr, fpspectrum},
+        {"Return there presses Apply again", fpspectrum,
+         [] {
+             runcommand(Command::plotspectrogram);
+             QTest::keyClick(fpspectrum->tfftsize->widget(), Qt::Key_Return);
+             testsupport::settle();
+             fwave->activate();
+             runcommand(Command::plotspectrogram);
+         },
+         [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); },
+         [] { return fpspectrum->bapplyspectrum->widget(); }, fpspectrum->bapplyspectrum, fspectrum},
+        {"raised by the window manager with nothing focused", fpfft,
+         [] {
+             fpfft->show();
+             fpfft->widget()->setFocus();  // the window itself, as after a show by the window system
+             fpfft->widget()->activateWindow();
+         },
+         [] {}, [] { return fpfft->tfftfmin->widget(); }, nullptr, fpfft},
+        {"raised again keeps the field the user was in", fpfft,
+         [] {
+             runcommand(Command::plotspectrum);
+             testsupport::settle();
+             fpfft->tfftamax->setFocus();
+             fwave->activate();
+             testsupport::settle();
+             fpfft->widget()->activateWindow();
+         },
+         [] {}, [] { return fpfft->tfftamax->widget(); }, nullptr, fpfft},
+        {"Return on a focused button presses it", fpwave, [] { runcommand(Command::plotwaveform); },
+         [] {
+             fpwave->bcopywave->setFocus();
+             QTest::keyClick(fpwave->bcopywave->widget(), Qt::Key_Return);
+         },
+         [] { return fpwave->bcopywave->widget(); }, fpwave->bcopywave, fpwave},
+        {"Return on a radio button presses Apply", fpwave, [] { runcommand(Command::plotwaveform); },
+         [] {
+             QWidget* b = fpwave->stime->itemWidget(fpwave->stime->itemIndex());
+             b->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(b, Qt::Key_Return);
+         },
+         [] { return fpwave->bapplywave->widget(); }, fpwave->bapplywave, fwave},
+        {"Escape hides it and the keyboard goes back to the main window", fpwave,
+         [] { runcommand(Command::plotwaveform); }, [] { QTest::keyClick(fpwave->tymax->widget(), Qt::Key_Escape); },
+         [] { return fwave->widget(); }, nullptr, fwave},
+        {"Escape gives the keyboard back to the spectrogram it came from", fpwave,
+         [] {
+             fspectrum->show();
+             fspectrum->activate();
+             testsupport::settle();
+             runcommand(Command::plotwaveform);
+         },
+         [] { QTest::keyClick(fpwave->txmin->widget(), Qt::Key_Escape); }, [] { return fspectrum->widget(); }, nullptr,
+         fspectrum},
+        {"Escape in the filter without a run hides it", ffilter, [] { runcommand(Command::filtersignal); },
+         [] { QTest::keyClick(ffilter->tfxmin->widget(), Qt::Key_Escape); }, [] { return fwave->widget(); }, nullptr,
+         fwave},
+        {"Tab into a radio group lands on its checked button", fpwave,
+         [] {
+             runcommand(Command::plotwaveform);
+             fpwave->stime->setItemIndex(1);
+         },
+         [] {
+             fpwave->txdelta->setFocus();
+             QTest::keyClick(fpwave->txdelta->widget(), Qt::Key_Tab);
+         },
+         [] { return fpwave->stime->itemWidget(1); }, nullptr, fpwave},
+        {"Tab from the checked button leaves the group", fpwave, [] { runcommand(Command::plotwaveform); },
+         [] {
+             fpwave->txdelta->setFocus();
+             QTest::keyClick(fpwave->txdelta->widget(), Qt::Key_Tab);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+         },
+         [] { return fpwave->bapplywave->widget(); }, nullptr, fpwave},
+        {"Shift+Tab back into a group of four lands on its checked button", fpspectrum,
+         [] {
+             runcommand(Command::plotspectrogram);
+             fpspectrum->swindow->setItemIndex(2);
+         },
+         [] {
+             fpspectrum->tfmin->setFocus();
+             QTest::keyClick(fpspectrum->tfmin->widget(), Qt::Key_Backtab, Qt::ShiftModifier);
+         },
+         [] { return fpspectrum->swindow->itemWidget(2); }, nullptr, fpspectrum},
+    };
+    for (const auto& c : cases) {
+        for (plat::Form* f : {static_cast<plat::Form*>(fpwave), static_cast<plat::Form*>(fpspectrum),
+                              static_cast<plat::Form*>(fpfft), static_cast<plat::Form*>(ffilter)})
+            f->hide();
+        activate(fwave);
+        c.bringup();
+        testsupport::settle();
+        std::unique_ptr<QSignalSpy> spy = c.presses ? pressed(c.presses) : nullptr;
+        c.keys();
+        testsupport::settle();
+        EXPECT_EQ(QApplication::activeWindow(), c.active->widget()) << c.what;
+        if (c.active == c.form) {
+            EXPECT_EQ(focused(), c.lands())
+                << c.what << ": " << (focused() ? focused()->objectName().toStdString() : "");
+        } else {
+            EXPECT_FALSE(c.form->visible()) << c.what;  // Apply or Escape hid it
+        }
+        if (spy) {
+            EXPECT_EQ(spy->count(), 1) << c.what;
+        }
+    }
+    // An arrow still moves between the buttons of a group, and selects the one it reaches.
+    activate(fwave);
+    runcommand(Command::plotwaveform);
+    fpwave->stime->setItemIndex(0);
+    testsupport::settle();
+    fpwave->stime->itemWidget(0)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(fpwave->stime->itemWidget(0), Qt::Key_Right);
+    testsupport::settle();
+    EXPECT_EQ(fpwave->stime->itemIndex(), 1);
+    EXPECT_EQ(focused(), fpwave->stime->itemWidget(1));
 }

@@ -20,13 +20,13 @@ TEST_F(TablesTest, TheWindowTableHoldsTheNineWindowsAndMakesThem)
         bool tool;
     } nine[] = {
         {Window::mainwindow, "fwave", "Tessik", false},
-        {Window::messages, "fmessages", "Messages", true},
+        {Window::messages, "fmessages", "Messages", false},
         {Window::spectrogramparameters, "fpspectrum", "Spectrogram parameters", true},
         {Window::waveformparameters, "fpwave", "Waveform parameters", true},
         {Window::spectrumparameters, "fpfft", "Spectrum parameters", true},
         {Window::spectrogram, "fspectrum", "Spectrogram", false},
         {Window::filter, "ffilter", "Filter", true},
-        {Window::spectrum, "ffft", "Spectrum", true},
+        {Window::spectrum, "ffft", "Spectrum", false},
         {Window::sound, "fsound", "Sound", true},
     };
     const std::vector<WindowRow>& rows = windowrows();

@@ -1,8 +1,11 @@
-// What a pause of the pointer shows: over a view's paint box the list of its keys and mouse actions,
-// over a parameter field its unit and range.
+// What a pause of the pointer shows: over a view's paint box its read-out alone, and the list of its
+// keys and mouse actions once the pointer has rested without moving; over a parameter field its unit
+// and range.
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QToolTip>
 
 #include "analyser/model/keyhelp.h"
@@ -20,9 +23,18 @@ std::string pause(QWidget* w, int x, int y)
     return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
 }
 
+// Hides the tip at once (the toolkit hides a tip a moment after it is told to).
+void hidetipnow()
+{
+    QToolTip::hideText();
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->inherits("QTipLabel"))
+            t->hide();
+}
+
 }  // namespace
 
-TEST_F(TooltipsTest, APauseOverAViewListsItsKeys)
+TEST_F(TooltipsTest, APauseOverAViewListsItsKeysOnlyAfterARest)
 {
     state().firstactivated = 1;
     const struct {
@@ -34,12 +46,24 @@ TEST_F(TooltipsTest, APauseOverAViewListsItsKeys)
                  {ffft, ffft->cfft, HelpView::spectrum}};
     for (const auto& v : views) {
         v.form->show();
-        const std::string tip = pause(v.box->widget(), 200, 100);
+        QWidget* w = v.box->widget();
+        // The toolkit's short pause over a view without a drawing: no read-out, and no keys yet.
+        EXPECT_EQ(pause(w, 200, 100), "") << v.box->name();
+        // A move starts the rest; when it has lasted (the box's timer runs out), the keys are shown.
+        QMouseEvent move(QEvent::MouseMove, QPointF(200, 100), w->mapToGlobal(QPointF(200, 100)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
+        auto* rest = w->findChild<QTimer*>("keytip");
+        ASSERT_NE(rest, nullptr);
+        EXPECT_TRUE(rest->isActive());
+        QMetaObject::invokeMethod(rest, "timeout");
+        const std::string tip = QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
         EXPECT_EQ(tip, v.box->toolTip()) << v.box->name();  // no drawing: the keys alone
         EXPECT_EQ(tip, keytip(v.view)) << v.box->name();
         for (const char* part : {"left drag, right and down: zoom", "space: ", "g: grid on or off"})
             EXPECT_NE(tip.find(part), std::string::npos) << v.box->name() << ": " << part;
-        QToolTip::hideText();
+        EXPECT_EQ(tip.find('`'), std::string::npos) << v.box->name();  // plain text
+        hidetipnow();
         v.form->hide();
     }
 }

@@ -1,5 +1,6 @@
-// The helper windows are tool windows of the main window (one taskbar entry, kept above it), in the
-// places and sizes they open with; the main window and the spectrogram stay windows of their own.
+// The small windows of fields are tool windows of the main window (kept above it, no taskbar entry of
+// their own), in the places and sizes they open with; the main window, Messages and the views are
+// ordinary windows of their own, which the main window can be raised over.
 #include <QIcon>
 #include <QImage>
 #include <QWidget>
@@ -14,8 +15,8 @@ TEST_F(ToolWindowsTest, HelperWindowsBelongToTheMainWindowInTheirOwnPlaces)
     const struct {
         plat::Form* form;
         int left, top;
-    } tools[] = {{fmessages, 974, 380}, {fpspectrum, 832, 455}, {fpwave, 174, 263}, {fpfft, 1321, 143},
-                 {ffilter, 363, 294},   {ffft, 704, 415},       {fsound, 209, 589}};
+    } tools[] = {
+        {fpspectrum, 832, 455}, {fpwave, 174, 263}, {fpfft, 1321, 143}, {ffilter, 363, 294}, {fsound, 209, 589}};
     for (const auto& t : tools) {
         QWidget* w = t.form->widget();
         EXPECT_EQ(w->windowFlags() & Qt::WindowType_Mask, Qt::Tool) << t.form->name();
@@ -25,9 +26,14 @@ TEST_F(ToolWindowsTest, HelperWindowsBelongToTheMainWindowInTheirOwnPlaces)
     }
     EXPECT_EQ(fpwave->clientWidth(), 274 - 16);
     EXPECT_EQ(fpwave->clientHeight(), 217 - 38);
-    for (plat::Form* f : {static_cast<plat::Form*>(fwave), static_cast<plat::Form*>(fspectrum)}) {
-        EXPECT_EQ(f->widget()->windowFlags() & Qt::WindowType_Mask, Qt::Window) << f->name();
-        EXPECT_EQ(f->widget()->parentWidget(), nullptr) << f->name();
+    const struct {
+        plat::Form* form;
+        int left, top;
+    } ordinary[] = {{fwave, 156, 200}, {fmessages, 974, 380}, {fspectrum, 156, 576}, {ffft, 704, 415}};
+    for (const auto& o : ordinary) {
+        EXPECT_EQ(o.form->widget()->windowFlags() & Qt::WindowType_Mask, Qt::Window) << o.form->name();
+        EXPECT_EQ(o.form->widget()->parentWidget(), nullptr) << o.form->name();
+        EXPECT_EQ(o.form->widget()->pos(), QPoint(o.left, o.top)) << o.form->name();
     }
     // Shown, a tool window is a window of its own on the screen, with its caption.
     fpwave->show();

@@ -150,9 +150,18 @@ TEST_F(ReadSignal, RejectedFileLeavesNoUsableSignal)
         std::string last;           // the reason's line; %s stands for the file name
         std::string hint = {};      // the line after it, if any
     };
-    const std::string mono = "Hint: mix the file to one channel first (for example: sox in.wav -c 1 out.wav)";
-    const std::string pcm16bit = "Hint: convert the file to 16- or 24-bit PCM first (for example: sox in.wav -b 24 -e "
-                                 "signed-integer -t wavpcm out.wav)";
+    const std::string mono = "Hint: mix the file to one channel first (for example: sox in.wav -t wavpcm -c 1 out.wav)";
+    const std::string pcm16bit = "Hint: convert the file to 16- or 24-bit PCM first (for example: sox in.wav -t wavpcm "
+                                 "-b 24 -e signed-integer out.wav)";
+    const std::string fromfloat = "Hint: convert the floating-point samples to 24-bit PCM first (for example: sox "
+                                  "in.wav -t wavpcm -b 24 -e signed-integer out.wav)";
+    const std::string header = "Hint: the samples are fine; only the header must be rewritten as plain PCM (for "
+                               "example: sox in.wav -t wavpcm out.wav)";
+    // The extensible format's extra size (22), valid bits, channel mask, and the sub-format PCM.
+    Bytes extensiblepcm(24, 0);
+    extensiblepcm[0] = 22;
+    extensiblepcm[2] = 24;
+    extensiblepcm[8] = 1;
     Bytes notriff = testsupport::makeWav({1, 2}, 8000, 16);
     notriff[0] = 'r';
     const Bytes data = chunk("data", pcm16({1, 2}));
@@ -161,8 +170,8 @@ TEST_F(ReadSignal, RejectedFileLeavesNoUsableSignal)
         {"missing", std::nullopt, "%s: No such file or directory"},  // after "File %s not found"
         {"not RIFF", notriff, "Not a RIFF format file"},
         {"stereo", riff({fmtchunk(1, 2, 8000, 16), data}), "Stereo files are not supported", mono},
-        {"tag 3", riff({fmtchunk(3, 1, 8000, 32, {0, 0}), data}), "Unsupported format", pcm16bit},
-        {"extensible", riff({fmtchunk(0xFFFE, 1, 8000, 24, Bytes(22, 0)), data}), "Unsupported format", pcm16bit},
+        {"tag 3", riff({fmtchunk(3, 1, 8000, 32, {0, 0}), data}), "Unsupported format", fromfloat},
+        {"extensible", riff({fmtchunk(0xFFFE, 1, 8000, 24, extensiblepcm), data}), "Unsupported format", header},
         {"data before fmt", riff({data, fmt16()}), "Format chunk not defined before data chunk"},
         {"4-bit", riff({fmtchunk(1, 1, 8000, 4), data}),
          "Unsupported sample size: 4 bits per sample in a block align of 0 bytes", pcm16bit},

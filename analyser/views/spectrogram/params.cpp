@@ -40,10 +40,9 @@ void swindowExit()
 void bapplyspectrumClick()
 {
     hideparameterwindows();
-    // Showing the window again repaints its paint box, whose paint action draws the spectrogram.
-    fspectrum->hide();
-    fspectrum->show();
-    fspectrum->activate();  // the keys go to the new drawing
+    // The paint box's paint action draws the spectrogram.
+    fspectrum->cspectrum->invalidate();
+    showdrawing(*fspectrum, true);  // the keys go to the new drawing
 }
 
 void bcopyClick()

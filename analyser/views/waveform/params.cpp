@@ -20,8 +20,7 @@ void applywaveform()
 {
     hideparameterwindows();
     fwave->cwave->invalidate();
-    fwave->show();
-    fwave->activate();  // the keys go to the new drawing
+    showdrawing(*fwave, true);  // the keys go to the new drawing
 }
 
 void bcopywaveClick()

@@ -290,8 +290,11 @@ TEST_F(SpectrogramEvents, ABandTooNarrowForTheFieldsStopsTheView)
     EXPECT_EQ(state().spectrogramplotted, 0);
     EXPECT_EQ(pixel(86, 331), plat::clBlack);
     const size_t lines = loglines().size();
-    key('-');  // ignored now, like every other input until the view is drawn again
-    EXPECT_EQ(loglines().size(), lines);
+    key('-');  // ignored now, like every other input until the view is drawn again, with one line
+    ASSERT_EQ(loglines().size(), lines + 1);
+    EXPECT_EQ(loglines().back(),
+              "Key ignored: the spectrogram is not drawn as its parameters stand; press Apply in "
+              "Spectrogram parameters to draw it again");
 }
 
 TEST_F(SpectrogramEvents, AnUnreadableFieldEndsTheCommandWithoutRedrawing)

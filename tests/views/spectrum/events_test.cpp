@@ -278,7 +278,10 @@ TEST_F(SpectrumEvents, NothingWhileNotPlotted)
     EXPECT_EQ(fpfft->tfftsmin->text(), "1");
     EXPECT_EQ(state().showgrid, 1);
     EXPECT_EQ(state().spectruminput.band.active, 0);
-    EXPECT_EQ(log().size(), lines);
+    // Each key and press writes one line that says how to draw the view again; nothing else is logged.
+    ASSERT_GT(log().size(), lines);
+    for (std::size_t i = lines; i < log().size(); ++i)
+        EXPECT_EQ(log()[i].rfind("Key ignored: the spectrum ", 0), 0u) << log()[i];
     EXPECT_TRUE(picture() == before);
 }
 
