@@ -13,6 +13,7 @@
 #include "analyser/views/params.h"
 #include "cli/batch.h"
 #include "cli/info.h"
+#include "cli/stats.h"
 #include "cli/tools.h"
 #include "cli/views.h"
 #include "core/text/cmdline.h"
@@ -82,7 +83,7 @@ struct ViewCommand {
     std::string ratio = "1";
     bool seconds = false, samples = false, grid = false, nogrid = false, logfrequency = false, linear = false;
     std::string output;
-    bool force = false, csv = false, list = false;
+    bool force = false, csv = false, list = false, scales = false, average = false, peakhold = false;
     Many many;
 };
 
@@ -103,7 +104,11 @@ void addview(CLI::App& app, ViewCommand& c, View view, const char* help)
         addfield(c, "first", "First sample, numbered from 1 (1)");
         addfield(c, "segments", "Segments: samples from the first to the last drawn (the whole signal)");
     } else {
-        addfield(c, "first", "First sample of the analysed block (1)");
+        addfield(c, "first", "First sample of the analysed block, or of the stretch averaged (1)");
+        addfield(c, "segments",
+                 "With --average or --peak-hold: samples from the first segment's start to the "
+                 "last one's (the whole signal)");
+        addfield(c, "shift", "With --average or --peak-hold: shift step between segments, in samples (128)");
     }
     if (view == View::waveform) {
         addfield(c, "ymin", "Minimum signal, in sample units (the sample size's lowest)");
@@ -132,8 +137,12 @@ void addview(CLI::App& app, ViewCommand& c, View view, const char* help)
                       "Picture size WIDTHxHEIGHT in logical pixels (the view's window's: " +
                           std::to_string(windowsize(view).width) + "x" + std::to_string(windowsize(view).height) + ")");
     c.sub->add_option("--ratio", c.ratio, "Device pixels per logical pixel, as on a scaled screen (1)");
+    c.sub->add_flag("--scales", c.scales, "Labelled scales: every grid line's value, units, a colour bar (key T)");
     c.sub->add_flag("--force", c.force, "Replace outputs that exist");
     if (view == View::spectrum) {
+        c.sub->add_flag("--average", c.average,
+                        "The root of the mean power of every segment of the stretch instead of one segment (key V)");
+        c.sub->add_flag("--peak-hold", c.peakhold, "The largest amplitude of each bin over the segments (key V)");
         c.sub->add_flag("--csv", c.csv, "Write the spectrum as CSV (Ctrl+E) instead of a picture");
         c.sub->add_flag("--list", c.list, "Print List's lines (the samples and the spectrum) on standard output");
     }
@@ -184,6 +193,12 @@ std::string viewoptions(const ViewCommand& c, ViewOptions& o)
     } catch (const strings::ConversionError& e) {
         return std::string("--ratio: ") + e.what();
     }
+    if (c.average && c.peakhold)
+        return "--average and --peak-hold contradict each other";
+    o.mode = c.average ? 1 : c.peakhold ? 2 : 0;
+    if (o.mode == 0 && (o.fields.count("segments") || o.fields.count("shift")))
+        return "--segments and --shift of the spectrum need --average or --peak-hold";
+    o.scales = c.scales;
     o.output = c.output;
     o.force = c.force;
     o.csv = c.csv;
@@ -258,6 +273,20 @@ int run(int argc, char** argv)
     info->add_flag("--json", json, "One JSON object per file and line");
     addmany(*info, infomany);
 
+    // stats
+    std::vector<std::string> statsfiles;
+    std::string sfirst, ssegments;
+    bool sjson = false;
+    Many statsmany;
+    CLI::App* stats = app.add_subcommand("stats",
+                                         "Minimum, maximum, peak, RMS, DC offset, crest factor and clipped samples "
+                                         "of a stretch of each file, as the m key writes them");
+    stats->add_option("FILE", statsfiles, "WAV files")->required();
+    stats->add_option("--first", sfirst, "First sample, numbered from 1 (1)");
+    stats->add_option("--segments", ssegments, "Samples from the first to the last (the whole signal)");
+    stats->add_flag("--json", sjson, "One JSON object per file and line");
+    addmany(*stats, statsmany);
+
     // the views
     ViewCommand views[3];
     addview(app, views[0], View::waveform, "A PNG picture of the waveform of each file, as Ctrl+S saves it");
@@ -320,6 +349,22 @@ int run(int argc, char** argv)
     if (info->parsed()) {
         const std::size_t failed = runbatch(infofiles.size(), batchoptions(infomany, infofiles),
                                             [&](std::size_t i) { return infofile(infofiles[i], json); });
+        return failed ? 1 : 0;
+    }
+    if (stats->parsed()) {
+        StatsOptions so;
+        so.json = sjson;
+        try {
+            if (!sfirst.empty())
+                so.first = strings::strtofloat(sfirst);
+            if (!ssegments.empty())
+                so.segments = strings::strtofloat(ssegments);
+        } catch (const strings::ConversionError& e) {
+            sayerror(std::string("stats: ") + e.what());
+            return 2;
+        }
+        const std::size_t failed = runbatch(statsfiles.size(), batchoptions(statsmany, statsfiles),
+                                            [&](std::size_t i) { return statsfile(statsfiles[i], so); });
         return failed ? 1 : 0;
     }
     for (const ViewCommand& v : views)

@@ -1,5 +1,7 @@
 #include "cli/views.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <sys/stat.h>
@@ -13,6 +15,8 @@
 #include "analyser/views/waveform/waveform.h"
 #include "cli/logcapture.h"
 #include "core/dsp/fftlength.h"
+#include "core/dsp/segmentspectra.h"
+#include "core/plot/stretch.h"
 #include "core/text/convert.h"
 #include "core/text/printable.h"
 #include "platform/app.h"
@@ -193,6 +197,7 @@ WaveformParams waveformsettings(const ViewOptions& o, const SignalDesc& signal)
     WaveformParams p;
     p.seconds = o.seconds.value_or(p.seconds);
     p.grid = o.grid.value_or(p.grid);
+    p.scales = o.scales;
     p = waveformread(readlimits(signal), p);
     p.first = value(o, "first", p.first);
     p.segments = value(o, "segments", p.segments);
@@ -210,6 +215,7 @@ SpectrogramParams spectrogramsettings(const ViewOptions& o, const SignalDesc& si
     p.seconds = o.seconds.value_or(p.seconds);
     p.grid = o.grid.value_or(p.grid);
     p.logfrequency = o.logfrequency.value_or(p.logfrequency);
+    p.scales = o.scales;
     p = spectrogramread(readlimits(signal), p);
     // The FFT length field keeps its text rounded up to a power of two once left.
     p.fftsize = fftlengthof(static_cast<long long>(value(o, "fft", p.fftsize)));
@@ -232,6 +238,8 @@ SpectrumParams spectrumsettings(const ViewOptions& o, const SignalDesc& signal)
     p.window = o.window.value_or(p.window);
     p.grid = o.grid.value_or(p.grid);
     p.logfrequency = o.logfrequency.value_or(p.logfrequency);
+    p.scales = o.scales;
+    p.mode = o.mode;
     p = spectrumread(readlimits(signal), p);
     p.fftsize = fftlengthof(static_cast<long long>(value(o, "fft", p.fftsize)));
     p.fmin = value(o, "fmin", p.fmin);
@@ -266,6 +274,45 @@ Outcome viewfile(const ViewOptions& o, const std::string& input, const std::stri
     case View::spectrum: break;
     }
     const SpectrumParams p = spectrumsettings(o, s.signal);
+    if (o.mode != 0) {
+        // The average or the peak hold over the segments of the stretch that --first and --segments
+        // name, with the FFT length, window and shift step given, each corrected as the spectrogram
+        // corrects its fields.
+        const SpectrogramParams g = spectrogramsettings(o, s.signal);
+        double first = g.first, span = g.segments;
+        clampstretch(first, span, static_cast<double>(s.signal.nsamples));
+        SpectrumOver over;
+        over.mode = o.mode == 2 ? SpectrumMode::peakhold : SpectrumMode::average;
+        over.run.first = static_cast<std::int64_t>(first);
+        over.run.last = over.run.first + static_cast<std::int64_t>(span);
+        over.run.n = g.fftsize;
+        over.run.shift = std::clamp(g.shift, 1, g.fftsize);
+        over.run.window = g.window;
+        const StatsSource source{s.signal.file, s.signal.bytespersample, s.signal.dataoffset, s.signal.identity};
+        const std::atomic<bool> stop{false};
+        const SpectraResult spectra = segmentspectra(source, over.run, stop, nullptr);
+        if (spectra.end != StatsResult::End::done)
+            return failure(
+                input, spectra.end == StatsResult::End::changed ? "the file changed while it was read" : spectra.why);
+        over.spectra = &spectra.spectra;
+        if (o.list) {
+            const std::size_t from = log.lines.size();
+            listspectrum(s.signal, over);
+            Outcome r;
+            for (std::size_t i = from; i < log.lines.size(); ++i)
+                r.out += log.lines[i] + "\n";
+            return r;
+        }
+        if (o.csv) {
+            if (!saveexport(output, spectrumcsv(s.signal, p, over), "Spectrum"))
+                return failure(input, log.last());
+            return {};
+        }
+        return picture(o, input, output, "spectrum", log, [&](plat::Canvas& c) {
+            SpectrumParams q = p;
+            return drawspectrum(c, s.signal, q, nullptr, &over);
+        });
+    }
     if (o.list) {
         const std::size_t from = log.lines.size();
         listspectrum(s.signal, p);

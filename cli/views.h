@@ -27,6 +27,8 @@ struct ViewOptions {
     std::string output;  // -o
     bool force = false;
     bool csv = false, list = false;  // spectrum: the CSV of Ctrl+E, or List's lines, instead of a picture
+    bool scales = false;             // labelled scales (key T)
+    int mode = 0;                    // spectrum (key V): 0 one segment, 1 average, 2 peak hold
 };
 
 // The size of each view's picture in its window as the analyser opens it, in logical pixels.

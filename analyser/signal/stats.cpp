@@ -25,13 +25,6 @@ int& generation()
     return g;
 }
 
-// A value of the stretch clamp, kept as it is.
-struct Plain {
-    double& value;
-    double get() const { return value; }
-    void set(double v) const { value = v; }
-};
-
 struct Pass {
     StatsSource source;
     double rate = 0;
@@ -68,7 +61,7 @@ void logstats(double first, double span)
         return;
     cancelstats();
     const SignalDesc signal = currentsignal();
-    clampstretch(Plain{first}, Plain{span}, static_cast<double>(signal.nsamples));
+    clampstretch(first, span, static_cast<double>(signal.nsamples));
     // The file is checked as every view checks it, with the views' lines when it is gone or changed.
     if (!opensignal(signal))
         return;

@@ -21,3 +21,14 @@ template <class First, class Span> void clampstretch(First&& first, Span&& span,
     if (first.get() + span.get() > nsamples)
         first.set(nsamples - span.get());
 }
+
+// The same for plain values, corrected in place.
+inline void clampstretch(double& first, double& span, double nsamples)
+{
+    struct Plain {
+        double& value;
+        double get() const { return value; }
+        void set(double v) const { value = v; }
+    };
+    clampstretch(Plain{first}, Plain{span}, nsamples);
+}

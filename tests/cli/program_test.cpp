@@ -131,6 +131,11 @@ TEST_F(Program, ExitStatusesOfUseAndOfUsageErrors)
         {{"info", "f0.wav", "missing.wav"}, 1, "tessik: missing.wav: No such file or directory"},
         {{"design", "lowpass", "--rate", "8000", "--freq", "5000", "-o", "x.mul"}, 2, "below half the sampling rate"},
         {{"generate", "g.wav", "--samples", "1"}, 2, ""},
+        {{"stats", "f0.wav", "f1.wav"}, 0, ""},
+        {{"stats", "f0.wav", "--first", "abc"}, 2, "'abc' is not a valid floating point value"},
+        {{"stats", "f0.wav", "missing.wav"}, 1, "tessik: missing.wav: No such file or directory"},
+        {{"spectrum", "f0.wav", "-o", "x.png", "--average", "--peak-hold"}, 2, "contradict each other"},
+        {{"spectrum", "f0.wav", "-o", "x.png", "--shift", "64"}, 2, "need --average or --peak-hold"},
     };
     for (const Case& k : cases) {
         std::string all;
@@ -148,6 +153,37 @@ TEST_F(Program, ExitStatusesOfUseAndOfUsageErrors)
         EXPECT_FALSE(exists("x.png"));
     }
     EXPECT_EQ(slurp(dir.file("f0.wav")).size(), 44u + 6000u);  // never written over
+}
+
+// The statistics of a stretch, against the samples written: the line of the m key, and JSON.
+TEST_F(Program, StatsGiveTheNumbersOfTheStretch)
+{
+    std::vector<int> samples;
+    for (int i = 0; i < 3000; ++i)
+        samples.push_back(i < 1000 ? 32767 : i < 2000 ? -200 : 100);
+    testsupport::writeFile(dir.file("steps.wav"), testsupport::makeWav(samples, 1000, 16));
+    // Samples 1001 .. 3000 (first 1001, 1999 steps): -200 a thousand times, then 100.
+    const Ran json = tessik({"stats", "--json", "--first", "1001", "--segments", "1999", "steps.wav"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const auto field = [&](const std::string& name) {
+        const std::size_t at = json.out.find("\"" + name + "\":");
+        EXPECT_NE(at, std::string::npos) << name << " in " << json.out;
+        return at == std::string::npos ? NAN : std::atof(json.out.c_str() + at + name.size() + 3);
+    };
+    EXPECT_EQ(field("first"), 1001);
+    EXPECT_EQ(field("samples"), 2000);
+    EXPECT_EQ(field("min"), -200);
+    EXPECT_EQ(field("max"), 100);
+    EXPECT_EQ(field("dc"), -50);
+    EXPECT_NEAR(field("rms"), std::sqrt((200.0 * 200 + 100.0 * 100) / 2), 1e-9);
+    EXPECT_EQ(field("clipped"), 0);
+    EXPECT_NEAR(field("peak_dbfs"), 20 * std::log10(200.0 / 32767), 1e-9);
+    // A stretch partly beyond the file is brought back into it, as the views bring theirs; the first
+    // thousand samples sit at the top of the 16-bit range.
+    const Ran line = tessik({"stats", "--first", "-5", "--segments", "999", "steps.wav"});
+    ASSERT_EQ(line.status, 0) << line.err;
+    EXPECT_EQ(line.out.rfind("steps.wav: ", 0), 0u) << line.out;
+    EXPECT_NE(line.out.find("clipped 1000"), std::string::npos) << line.out;
 }
 
 TEST_F(Program, ManyFilesAtOnceGiveTheSameOutputsAsOneAtATimeAndUnderGnuParallel)
