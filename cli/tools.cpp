@@ -125,8 +125,9 @@ int generatecommand(const std::string& out, const std::map<std::string, std::str
     vobrin::GeneratorState state;  // the state vobrin starts with: this is the first file it writes
     std::vector<std::string> failure;
     if (!vobrin::writesignal(out, p, state, &failure)) {
-        for (const std::string& line : failure)
-            sayerror(strings::printable(line));
+        // One line: vobrin's last, which names the file and the reason.
+        if (!failure.empty())
+            sayerror(strings::printable(failure.back()));
         return 1;
     }
     return 0;

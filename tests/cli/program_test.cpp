@@ -13,65 +13,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "runtessik.h"
 #include "support/testfiles.h"
 #include "support/wavbytes.h"
 
 namespace {
 
-struct Ran {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Runs `argv` (the program's path first) in `folder`, without DISPLAY, standard input empty.
-Ran run(const std::vector<std::string>& argv, const std::string& folder)
-{
-    const std::string out = folder + "/.stdout", err = folder + "/.stderr";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(folder.c_str()) != 0)
-            _exit(127);
-        const int in = open("/dev/null", O_RDONLY);
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(in, 0), dup2(o, 1), dup2(e, 2);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        unsetenv("QT_QPA_PLATFORM");
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    Ran r;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = slurp(out);
-    r.err = slurp(err);
-    unlink(out.c_str());
-    unlink(err.c_str());
-    return r;
-}
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> l;
-    std::stringstream s(text);
-    for (std::string line; std::getline(s, line);)
-        l.push_back(line);
-    return l;
-}
+using runtessik::lines;
+using runtessik::Ran;
+using runtessik::run;
+using runtessik::slurp;
 
 class Program : public ::testing::Test {
 protected:
@@ -281,4 +232,62 @@ TEST_F(Program, BadInputIsOneLineNamingTheFileAndTheOthersAreDone)
         EXPECT_TRUE(exists(out + "f1-waveform.png"));
         EXPECT_TRUE(exists(out + "tab\there-waveform.png")) << "a file of three samples is drawn";
     }
+}
+
+TEST_F(Program, AnExistingOutputAndAReadOnlyFolderAreLeftAsTheyWereWithOneLine)
+{
+    const std::string filter = "SR=8000\nBiquads 1\nA 0 C 0 F 0 L 0 B 0 H -1\n";
+    testsupport::writeFile(dir.file("f.mul"), std::vector<std::uint8_t>(filter.begin(), filter.end()));
+    // A folder nobody may write in, with a file in it; the tests' folder open to nobody, who runs
+    // tessik there (root writes whatever a folder's mode says).
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.file("locked").c_str(), 0755), 0);
+    testsupport::writeFile(dir.file("locked/keep"), std::vector<std::uint8_t>{'k', 'e', 'e', 'p'});
+    ASSERT_EQ(chmod(dir.file("locked").c_str(), 0555), 0);
+    testsupport::writeFile(dir.file("old.out"), std::vector<std::uint8_t>{'o', 'l', 'd'});
+    const std::vector<std::vector<std::string>> commands = {
+        {"waveform", "f0.wav", "--size", "200x100", "-o", "OUT"},
+        {"spectrogram", "f0.wav", "--size", "200x100", "-o", "OUT"},
+        {"spectrum", "f0.wav", "--csv", "-o", "OUT"},
+        {"filter", "f0.wav", "f.mul", "OUT"},
+        {"generate", "OUT", "--samples", "1000"},
+        {"design", "lowpass", "--rate", "8000", "--freq", "1000", "-o", "OUT"},
+    };
+    struct Case {
+        const char* what;
+        const char* out;
+        bool force;
+    };
+    const Case cases[] = {
+        {"an existing output without --force", "old.out", false},
+        {"a new output in a read-only folder", "locked/new.out", false},
+        {"an existing output in a read-only folder, with --force", "locked/keep", true},
+    };
+    const std::vector<std::string> before = testsupport::listFolder(dir.path());
+    for (const Case& c : cases)
+        for (std::vector<std::string> args : commands) {
+            SCOPED_TRACE(std::string(c.what) + ": " + args.front());
+            std::replace(args.begin(), args.end(), std::string("OUT"), std::string(c.out));
+            if (c.force)
+                args.push_back("--force");
+            args.insert(args.begin(), TESSIK_PROGRAM);
+            const Ran r = run(args, dir.path(), true);
+            EXPECT_EQ(r.status, 1) << r.err;
+            const std::vector<std::string> said = lines(r.err);
+            if (args[1] == "filter" && c.out != std::string("old.out")) {
+                // The filter says it as the Filter window does, after the lines of the filter read.
+                ASSERT_GE(said.size(), 2u) << r.err;
+                EXPECT_EQ(said.end()[-2], std::string("Impossible to open file ") + c.out);
+                EXPECT_EQ(said.back().rfind(std::string(c.out) + ": Permission denied", 0), 0u) << r.err;
+            } else {
+                EXPECT_EQ(said.size(), 1u) << r.err;
+                EXPECT_NE(r.err.find(c.out), std::string::npos) << r.err;
+            }
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(slurp(dir.file("old.out")), "old");
+            EXPECT_EQ(slurp(dir.file("locked/keep")), "keep");
+            EXPECT_EQ(testsupport::listFolder(dir.file("locked")), std::vector<std::string>{"keep"});
+            EXPECT_EQ(testsupport::listFolder(dir.path()), before);
+        }
+    ASSERT_EQ(chmod(dir.file("locked").c_str(), 0755), 0);
 }
