@@ -229,7 +229,7 @@ TEST_F(CliViews, TheAverageAndThePeakHoldAreTheWindowsPictures)
         fpfft->tfftsmin->setText("200");
         tfftsizeExit();
         spectrumcommit();
-        state().spectrummode = mode;
+        state().spectrummode = static_cast<std::int16_t>(mode);
         ffft->show();
         ffft->cfft->repaintNow();  // starts the spectra, and draws the frame alone meanwhile
         testsupport::settle();
