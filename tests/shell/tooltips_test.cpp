@@ -58,8 +58,13 @@ TEST_F(TooltipsTest, APauseOverAViewListsItsKeysOnlyAfterARest)
         EXPECT_TRUE(rest->isActive());
         QMetaObject::invokeMethod(rest, "timeout");
         const std::string tip = QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
-        EXPECT_EQ(tip, v.box->toolTip()) << v.box->name();  // no drawing: the keys alone
-        EXPECT_EQ(tip, keytip(v.view)) << v.box->name();
+        // The list is the key help's, its long lines wrapped to the screen (a wrapped part starts a line
+        // of its own, indented by four blanks).
+        std::string unwrapped = tip;
+        for (std::size_t at; (at = unwrapped.find("\n    ")) != std::string::npos;)
+            unwrapped.replace(at, 5, " ");
+        EXPECT_EQ(unwrapped, v.box->toolTip()) << v.box->name();  // no drawing: the keys alone
+        EXPECT_EQ(unwrapped, keytip(v.view)) << v.box->name();
         for (const char* part : {"left drag, right and down: zoom", "space: ", "g: grid on or off"})
             EXPECT_NE(tip.find(part), std::string::npos) << v.box->name() << ": " << part;
         EXPECT_EQ(tip.find('`'), std::string::npos) << v.box->name();  // plain text
