@@ -82,11 +82,10 @@ TEST(Install, PutsProgramsDataAndDocumentsInTheirPlaces)
     EXPECT_NE(
         testsupport::readText(source / "LICENSE").find("GNU GENERAL PUBLIC LICENSE\n                       Version 3"),
         std::string::npos);
-    for (const char* file :
-         {"share/man/man1/tessikw.1", "share/man/man1/vobrin.1", "share/man/man1/tessik.1",
-          "share/bash-completion/completions/tessik", "share/applications/tessikw.desktop",
-          "share/applications/vobrin.desktop", "share/icons/hicolor/scalable/apps/tessikw.svg",
-          "share/icons/hicolor/scalable/apps/vobrin.svg"}) {
+    for (const char* file : {"share/man/man1/tessikw.1", "share/man/man1/vobrin.1", "share/man/man1/tessik.1",
+                             "share/bash-completion/completions/tessik", "share/applications/tessikw.desktop",
+                             "share/applications/vobrin.desktop", "share/icons/hicolor/scalable/apps/tessikw.svg",
+                             "share/icons/hicolor/scalable/apps/vobrin.svg"}) {
         EXPECT_TRUE(fs::is_regular_file(p / file)) << file;
         EXPECT_FALSE(executable(p / file)) << file;
     }
