@@ -254,6 +254,11 @@ TEST_F(CliViews, TheAverageAndThePeakHoldAreTheWindowsPictures)
         const QImage cli = image(clipng);
         ASSERT_EQ(cli.size(), window.size());
         EXPECT_TRUE(cli == window);
+        // The scales are drawn over the segments too: without them the picture is another.
+        o.scales = false;
+        const std::string plainpng = dir.file("plain" + std::to_string(mode) + ".png");
+        ASSERT_TRUE(tessik::viewfile(o, wav, plainpng).ok());
+        EXPECT_FALSE(image(plainpng) == cli);
     }
     cancelspectra();
 }

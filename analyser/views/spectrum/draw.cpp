@@ -138,7 +138,7 @@ ViewDrawing drawspectrum(plat::Canvas& c, const SignalDesc& signal, SpectrumPara
         // The spectrum over the segments: the frame at once, the line once the spectra are ready.
         drawpalettebar(c, m);
         plotframe(c, signal.file, flo, fmax, amin, amax, m.x0, m.x1, m.y0, m.y1, p.grid ? 1 : 0,
-                  static_cast<std::int16_t>(scale), static_cast<std::int16_t>(fscale));
+                  static_cast<std::int16_t>(scale), static_cast<std::int16_t>(fscale), scales ? &*scales : nullptr);
         d.map = m;
         d.plotted = true;
         if (!over->spectra) {
