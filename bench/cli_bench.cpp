@@ -1,7 +1,7 @@
 // tessik over many files, each figure against its peer in the same run: the spectrogram pictures of
 // 200 recordings of 30 s with -j 1 against a shell loop of sox's spectrogram, -j 2 against -j 1,
 // info --json over 2000 files against a loop of soxi, and the peak memory over 200 files against
-// one file (the largest resident size of the program and its workers, from wait4). A run of the sox
+// one file (the largest resident size of the program and its workers, as GNU time reports it). A run of the sox
 // loop takes minutes on two cores, so each case runs once.
 #include <benchmark/benchmark.h>
 
@@ -92,9 +92,13 @@ struct Child {
 };
 
 // Runs args (args[0] found on PATH), its output thrown away, and waits for it: wall and CPU time,
-// and the largest resident size of it and of every process it waited for.
+// and the largest resident size of it and of every process it waited for. That size comes from GNU
+// time, which starts the program: a process this one started directly would count, from its start,
+// the pages of this whole benchmark that it shared until it ran the program.
 Child spawn(std::vector<std::string> args)
 {
+    const std::string peak = scratchfolder() + "/peak-rss";
+    args.insert(args.begin(), {"/usr/bin/time", "-f", "%M", "-o", peak});
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -119,7 +123,11 @@ Child spawn(std::vector<std::string> args)
     c.wall = std::chrono::duration<double>(t1 - t0).count();
     c.cpu = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
         static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
-    c.maxrsskb = static_cast<double>(ru.ru_maxrss);
+    std::FILE* f = std::fopen(peak.c_str(), "r");
+    if (!f || std::fscanf(f, "%lf", &c.maxrsskb) != 1)
+        c.wall = -1;
+    if (f)
+        std::fclose(f);
     return c;
 }
 
