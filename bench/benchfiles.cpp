@@ -84,6 +84,13 @@ void writefile(const fs::path& name, long count)
 
 }  // namespace
 
+std::string cachedir()
+{
+    const fs::path dir = cachefolder();
+    fs::create_directories(dir);
+    return dir.string();
+}
+
 long benchsamples(int minutes)
 {
     return static_cast<long>(minutes) * 60 * rate;

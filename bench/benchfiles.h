@@ -10,6 +10,9 @@
 // $XDG_CACHE_HOME/tessik-bench, else ~/.cache/tessik-bench, else /tmp/tessik-bench.
 std::string benchfile(int minutes);
 
+// The cache folder of the benchmarks' recordings (created on first use).
+std::string cachedir();
+
 // Samples in the file of `minutes` minutes.
 long benchsamples(int minutes);
 

@@ -151,6 +151,7 @@ struct Row {
     bool target = true;                        // false: the ratio is shown, nothing is judged
     std::string ours = "ours", peer = "peer";  // paired: the counters <ours>_wall_s and <peer>_wall_s
     std::string note;                          // not empty: the row says only this
+    std::string counter;                       // not empty: the counter's medians compared, not times
 };
 
 // Medians of one row: figure and peer (wall and CPU) and the two ratios; negative when missing.
@@ -307,6 +308,25 @@ void printtable(const std::map<std::string, Figure>& figures, const std::string&
                     "sox biquad, 1 section", "BM_soxbiquad60min/manual_time", 0, 0.5, false, false});
     rows.push_back({"vobrin Write file 10 min, to disk", "BM_generator10min/process_time/real_time",
                     "sox synth, 1 sweep", "BM_soxsynth10min/manual_time", 0, 0.7, false, false});
+    // tessik over many files, each against its peer in the same run.
+    const std::string once = "/iterations:1/repeats:1/manual_time";
+    rows.push_back({"tessik spectrogram 200x30 s, -j 1, 1000x500", "BM_cli_spectrogram200/1" + once,
+                    "sox spectrogram loop", "BM_sox_spectrogram200" + once, 0, 0.5, false, false});
+    // -j 2 at least 1.7 times as fast as -j 1: its time at most 1/1.7 of it.
+    rows.push_back({"tessik spectrogram 200x30 s, -j 2", "BM_cli_spectrogram200/2" + once, "-j 1",
+                    "BM_cli_spectrogram200/1" + once, 0, 1 / 1.7, false, false});
+    rows.push_back({"tessik info --json, 2000 files", "BM_cli_info2000" + once, "soxi loop", "BM_soxi2000" + once, 0,
+                    0.1, false, false});
+    Row memory{"tessik peak memory, 200 files, -j 1",
+               "BM_cli_spectrogram200/1" + once,
+               "1 file",
+               "BM_cli_spectrogram1" + once,
+               0,
+               1.5,
+               false,
+               false};
+    memory.counter = "maxrss_kb";
+    rows.push_back(memory);
 
     char date[64];
     const std::time_t now = std::time(nullptr);
@@ -329,6 +349,26 @@ void printtable(const std::map<std::string, Figure>& figures, const std::string&
         if (!f) {
             std::printf("%-44s %11s\n", row.label.c_str(), figures.count(row.key) ? "failed" : "not run");
             ++unmeasured;
+            continue;
+        }
+        if (!row.counter.empty()) {
+            const Figure* p = find(row.peerkey);
+            const auto counter = [&](const Figure* g) -> double {
+                if (!g)
+                    return -1;
+                const auto it = g->counters.find(row.counter);
+                return it == g->counters.end() ? -1 : median(it->second);
+            };
+            const double ours = counter(f), theirs = counter(p);
+            const double r = ours >= 0 && theirs > 0 ? ours / theirs : -1;
+            const bool ok = r >= 0 && r <= row.most;
+            allmet = allmet && ok;
+            char v[32], pv[32], t[16];
+            std::snprintf(v, sizeof v, "%.1f MiB", ours / 1024);
+            std::snprintf(pv, sizeof pv, "%.1f MiB", theirs / 1024);
+            std::snprintf(t, sizeof t, "<= %g", row.most);
+            std::printf("%-44s %11s %11s  %-22s %11s %11s  %7s %7s  %-7s %s\n", row.label.c_str(), v, "-",
+                        row.peerlabel.c_str(), pv, "-", showratio(r).c_str(), "-", t, ok ? "yes" : "NO");
             continue;
         }
         Medians m;

@@ -8,7 +8,7 @@
 #           manager to look at the programs under Xvfb with; clang-format is pinned
 #           to Debian 12's clang-format-14, the one make format-check calls, so every machine lays
 #           out the code alike
-#   bench   also the benchmarks' peers (make bench)
+#   bench   also the benchmarks' peers, and GNU time for their peak memory (make bench)
 #   fuzz    also clang and its fuzzing runtime (make fuzz)
 #   arm64   only the ARM64 cross build of the pure tier and its tests under qemu-user (make test-arm64)
 set -e
@@ -19,7 +19,7 @@ case "$1" in
 test)
     pkgs="$pkgs libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb xauth openbox sox desktop-file-utils man-db
           groff-base xdotool imagemagick qemu-user clang-format-14 git ccache libtsan2 parallel" ;;
-bench) pkgs="$pkgs libbenchmark-dev libfftw3-dev libkissfft-dev sox" ;;
+bench) pkgs="$pkgs libbenchmark-dev libfftw3-dev libkissfft-dev sox time" ;;
 fuzz) pkgs="$pkgs clang libclang-rt-14-dev" ;;
 arm64)
     # GoogleTest is built from the sources libgtest-dev ships, with the cross compiler.
