@@ -120,11 +120,11 @@ asan-ci: deps-test
 	cd $(BUILD)-asan && $(SANITIZER_ENV) ctest --output-on-failure -j2 -L '^(pure_tests|programs_tests)$$'
 
 # The tests whose work runs on threads of its own, under ThreadSanitizer: saving files (the flush
-# thread), the filter's run, vobrin's writing, the waveform summary, the sound output and the jobs
-# behind them. Only their test executables are built, in a folder of their own; reports that come
+# thread), the filter's run, vobrin's writing, the waveform summary, the statistics of a stretch, the
+# spectrum over many segments, the sound output and the jobs behind them. Only their test executables are built, in a folder of their own; reports that come
 # from inside the toolkit's own hand-offs are suppressed in tests/tsan.supp, each with its reason.
 TSAN_TARGETS := pure_tests platform_tests dsp_tests generator_tests views_tests
-TSAN_TESTS   := '^(OpenRegular|SaveFile|SharedFolders|Job|FilterRun|FilterPipelineRun|WrittenFile|Writing|Sound)\.|^WaveformPicture\.Summary'
+TSAN_TESTS   := '^(OpenRegular|SaveFile|SharedFolders|Job|FilterRun|FilterPipelineRun|WrittenFile|Writing|Sound|StretchStats|StretchStatsKey|SegmentSpectraFile|SpectrumModes)\.|^WaveformPicture\.Summary'
 # Left out: the run that writes a 4 GiB file (its threads are those of the other runs, and under the
 # checker it would take many minutes).
 TSAN_SKIP    := 'TheLongestStretchAWavFileHoldsAndNoLonger'
