@@ -9,7 +9,6 @@
 #include <cstring>
 #include <map>
 #include <poll.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -256,18 +255,6 @@ std::string endof(pid_t pid)
 }
 
 }  // namespace
-
-int processors()
-{
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) {
-        const int n = CPU_COUNT(&set);
-        if (n > 0)
-            return n;
-    }
-    const long n = ::sysconf(_SC_NPROCESSORS_ONLN);
-    return n > 0 ? static_cast<int>(n) : 1;
-}
 
 std::size_t runbatch(std::size_t count, const BatchOptions& options, const FileTask& task)
 {

@@ -30,9 +30,6 @@ struct BatchOptions {
 // takes its place. Returns the number of files that failed.
 std::size_t runbatch(std::size_t count, const BatchOptions& options, const FileTask& task);
 
-// The number of processors this process may run on (at least 1): the default of -j.
-int processors();
-
 // How the outputs of the files are named by -o OUT:
 //  - a folder (OUT ends in '/' or names an existing folder): OUT/<stem>-<view>.<ext>, as the windows'
 //    save dialogs propose;

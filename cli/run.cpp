@@ -1,6 +1,7 @@
 #include "cli/run.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <map>
@@ -11,11 +12,13 @@
 #include <vector>
 
 #include "analyser/views/params.h"
+#include "analyser/views/spectrogram/spectrogram.h"
 #include "cli/batch.h"
 #include "cli/info.h"
 #include "cli/stats.h"
 #include "cli/tools.h"
 #include "cli/views.h"
+#include "core/io/processors.h"
 #include "core/text/cmdline.h"
 #include "core/text/convert.h"
 #include "core/text/printable.h"
@@ -53,7 +56,7 @@ std::string itemlist(const std::vector<std::string>& items)
 
 // The options of many files: -j and the progress bar.
 struct Many {
-    int jobs = processors();
+    int jobs = fileio::processors();
 };
 
 void addmany(CLI::App& sub, Many& many)
@@ -246,6 +249,9 @@ int runview(const ViewCommand& c, const char* argv0)
             return 1;
         }
     }
+    // The files at a time share the processors: a spectrogram draws its columns on its share of them.
+    const int jobs = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(c.many.jobs), c.files.size()));
+    setspectrogramthreads(std::max(1, fileio::processors() / std::max(jobs, 1)));
     const std::size_t failed = runbatch(c.files.size(), batchoptions(c.many, c.files),
                                         [&](std::size_t i) { return viewfile(o, c.files[i], outputs[i]); });
     return failed ? 1 : 0;

@@ -14,13 +14,21 @@ void applywindow(double* values)
 
 void applywindow(double* values, int choice, int n)
 {
-    if (choice < 1 || choice > 3)
+    const double* weights = windowweights(choice, n);
+    if (!weights)
         return;
+    for (int i = 0; i < n; ++i)
+        values[i] = weights[i] * values[i];
+}
+
+const double* windowweights(int choice, int n)
+{
+    if (choice < 1 || choice > 3)
+        return nullptr;
     AnalysisState& st = state();
     const double* weights = st.windowweights.weights(choice, n);
     st.windowmean = st.windowweights.mean();  // the parabolic window divides by the mean of its own shape
-    for (int i = 0; i < n; ++i)
-        values[i] = weights[i] * values[i];
+    return weights;
 }
 
 void updatewindowmean()

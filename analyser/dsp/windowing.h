@@ -7,6 +7,11 @@ void applywindow(double* values);
 // The same for the window `choice` (0 Rectangular .. 3 Raised cosine) and the length n.
 void applywindow(double* values, int choice, int n);
 
+// The n weights of the window `choice` that applywindow multiplies by, or null for the rectangular
+// window (and any other index), with the window mean set as applywindow sets it. They stay valid
+// until the next call for another window or length: threads that share them may read them then.
+const double* windowweights(int choice, int n);
+
 // Recomputes the window mean for the current window and length.
 void updatewindowmean();
 

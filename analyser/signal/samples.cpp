@@ -6,6 +6,7 @@
 #include "core/wav/samplereader.h"
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -76,6 +77,17 @@ std::size_t readsamplesat(std::int64_t n, std::int32_t* s, std::size_t count, st
 std::size_t readsamplesat(std::int64_t n, std::int16_t* s, std::size_t count, std::int16_t missing)
 {
     return signalfile().readat(n, s, count, missing);
+}
+
+std::size_t readsamplesat(std::int64_t n, std::int32_t* s, std::size_t count, std::int32_t missing,
+                          SampleReader::Scratch& scratch)
+{
+    return std::as_const(signalfile()).readat(n, s, count, missing, scratch);
+}
+
+void keepreaderror(const SampleReader::Scratch& scratch)
+{
+    signalfile().keeperror(scratch);
 }
 
 void closesignal()

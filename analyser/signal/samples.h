@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/wav/samplereader.h"
+
 // Opens currentfile with the current descriptor (bytespersample, dataoffset) at sample 1.
 // When it cannot be opened, logs "File <currentfile> not found" and a line with the system's reason,
 // and returns false. When it is no longer the file the reader read (another file under the name, or
@@ -35,6 +37,14 @@ std::size_t readsamples(std::int16_t* s, std::size_t n, std::int16_t missing);
 std::size_t readsamplesat(std::int64_t n, std::int32_t* s, std::size_t count, std::int32_t missing);
 // The same as 16-bit values, for signals of 8 and 16 bits (SampleReader::readat).
 std::size_t readsamplesat(std::int64_t n, std::int16_t* s, std::size_t count, std::int16_t missing);
+
+// readsamplesat for drawings that read on several threads: the bytes and any error go through the
+// thread's own scratch, so threads with one each may call it at once while the signal is open (and
+// nothing else reads it meanwhile). After them, keepreaderror(scratch) for each, so that
+// closesignal reports a read that failed.
+std::size_t readsamplesat(std::int64_t n, std::int32_t* s, std::size_t count, std::int32_t missing,
+                          SampleReader::Scratch& scratch);
+void keepreaderror(const SampleReader::Scratch& scratch);
 
 // Closes the file; harmless when it is not open. A read that failed rather than met the end of the
 // file (one that would have waited) is reported in one line then.

@@ -292,7 +292,9 @@ std::size_t SampleReader::read(std::int16_t* s, std::size_t n, std::int16_t miss
     return readblock(s, n, missing);
 }
 
-template <class T> std::size_t SampleReader::readspan(std::int64_t n, T* s, std::size_t count, T missing)
+template <class T>
+std::size_t SampleReader::readspan(std::int64_t n, T* s, std::size_t count, T missing, std::vector<std::uint8_t>& bytes,
+                                   int& error) const
 {
     std::fill(s, s + count, missing);
     if (!file_ || !fits<T>(bytespersample_) || count == 0)
@@ -303,36 +305,42 @@ template <class T> std::size_t SampleReader::readspan(std::int64_t n, T* s, std:
     for (; k < count && at < 0; ++k)
         at += bytespersample_;  // samples before byte 0 fail
     const std::size_t want = (count - k) * bytespersample_;
-    if (span_.size() < want)
-        span_.resize(want);
+    if (bytes.size() < want)
+        bytes.resize(want);
     std::size_t got = 0;
     const int fd = fileno(file_.get());
     while (got < want) {
         const ssize_t r =
-            pread(fd, span_.data() + got, want - got, static_cast<off_t>(at + static_cast<std::int64_t>(got)));
+            pread(fd, bytes.data() + got, want - got, static_cast<off_t>(at + static_cast<std::int64_t>(got)));
         if (r > 0) {
             got += static_cast<std::size_t>(r);
         } else if (r == 0) {
             break;  // the end of the file
         } else if (errno != EINTR) {
-            if (error_ == 0)
-                error_ = errno;
+            if (error == 0)
+                error = errno;
             break;
         }
     }
     const std::size_t whole = got / bytespersample_;  // a partial sample at the end of the file is not read
-    decode(span_.data(), whole, bytespersample_, s + k);
+    decode(bytes.data(), whole, bytespersample_, s + k);
     return whole;
 }
 
 std::size_t SampleReader::readat(std::int64_t n, std::int32_t* s, std::size_t count, std::int32_t missing)
 {
-    return readspan(n, s, count, missing);
+    return readspan(n, s, count, missing, span_, error_);
 }
 
 std::size_t SampleReader::readat(std::int64_t n, std::int16_t* s, std::size_t count, std::int16_t missing)
 {
-    return readspan(n, s, count, missing);
+    return readspan(n, s, count, missing, span_, error_);
+}
+
+std::size_t SampleReader::readat(std::int64_t n, std::int32_t* s, std::size_t count, std::int32_t missing,
+                                 Scratch& scratch) const
+{
+    return readspan(n, s, count, missing, scratch.bytes, scratch.error);
 }
 
 std::size_t SampleReader::readrun(std::int32_t* s, std::size_t n)

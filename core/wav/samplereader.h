@@ -61,6 +61,25 @@ public:
     // The same as 16-bit values, for 8- and 16-bit samples; with wider ones every value is `missing`.
     std::size_t readat(std::int64_t n, std::int16_t* s, std::size_t count, std::int16_t missing);
 
+    // What one thread needs of its own to read from a reader that several threads share: the bytes
+    // of a read, and the system's error number of the first read that failed (0 while none did).
+    struct Scratch {
+        std::vector<std::uint8_t> bytes;
+        int error = 0;
+    };
+    // readat for several threads at once: it changes nothing of the reader (the bytes go through
+    // `scratch`, a failed read's error number into scratch.error, and pread uses no file position),
+    // so threads with a scratch each may call it together while the file stays open.
+    std::size_t readat(std::int64_t n, std::int32_t* s, std::size_t count, std::int32_t missing,
+                       Scratch& scratch) const;
+    // Takes the error of a scratch's failed read as the reader's own (see error()), unless one is
+    // already there.
+    void keeperror(const Scratch& scratch)
+    {
+        if (error_ == 0)
+            error_ = scratch.error;
+    }
+
     // Reads the next samples into s[0..n-1] up to the first one that cannot be read, and returns how
     // many were read: the values of calls of read() until one fails. After a failure the position
     // stands behind the sample that failed, as read() leaves it.
@@ -79,7 +98,9 @@ private:
     bool usable() const { return bytespersample_ >= 1 && bytespersample_ <= 4; }
     bool fill(std::int64_t at);
     template <class T> std::size_t readblock(T* s, std::size_t n, T missing);
-    template <class T> std::size_t readspan(std::int64_t n, T* s, std::size_t count, T missing);
+    template <class T>
+    std::size_t readspan(std::int64_t n, T* s, std::size_t count, T missing, std::vector<std::uint8_t>& bytes,
+                         int& error) const;
     template <class T> std::size_t convert(T* s, std::size_t n);
 
     std::uint16_t bytespersample_;

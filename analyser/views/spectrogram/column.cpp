@@ -20,6 +20,7 @@ void SpectrogramColumn::setup(int n, int height, int scale, double levelscale, d
 {
     n_ = n;
     half_ = n / 2;
+    inverse_ = 1.0 / half_;
     height_ = height;
     scale_ = scale;
     levelscale_ = levelscale;
@@ -39,6 +40,14 @@ void SpectrogramColumn::prepare(int n, double binscale, double by, std::int16_t 
     binrow_.resize(half_ + 1);
     for (int k = 0; k <= half_; ++k)
         binrow_[k] = static_cast<std::int16_t>(mapvalue(k, binscale, by, y0, y1));
+    runs_.clear();
+    for (int k = 0; k < half_;) {
+        int last = k;
+        while (last + 1 < half_ && binrow_[last + 1] == binrow_[k])
+            ++last;
+        runs_.push_back(Run{k, last});
+        k = last + 1;
+    }
 }
 
 void SpectrogramColumn::preparelog(int n, double rate, double ay, double by, std::int16_t y0, std::int16_t y1,
@@ -78,67 +87,180 @@ bool notlouder(double a, double last, int scale)
 
 }  // namespace
 
+double SpectrogramColumn::amplitude(int k) const
+{
+    return k == 0 ? amplitude0_ : std::sqrt(power_[k]) * inverse_;
+}
+
+double SpectrogramColumn::maxpower(int first, int last) const
+{
+    // Two maxima side by side, which the processor keeps apart.
+    double m0 = power_[first], m1 = m0;
+    int k = first + 1;
+    for (; k + 1 <= last; k += 2) {
+        m0 = std::max(m0, power_[k]);
+        m1 = std::max(m1, power_[k + 1]);
+    }
+    if (k == last)
+        m0 = std::max(m0, power_[k]);
+    return std::max(m0, m1);
+}
+
+int SpectrogramColumn::reaching(int first, int last, double floor) const
+{
+    int count = 0;
+    for (int k = first; k <= last; ++k)
+        count += power_[k] >= floor ? 1 : 0;
+    return count;
+}
+
+double SpectrogramColumn::loudest(int first, int last) const
+{
+    double a = 0;
+    if (first == 0) {
+        a = amplitude0_;
+        if (last == 0)
+            return a;
+        first = 1;
+    }
+    // Four maxima side by side, which the processor keeps apart.
+    double m0 = power_[first], m1 = m0, m2 = m0, m3 = m0;
+    int k = first + 1;
+    for (; k + 4 <= last + 1; k += 4) {
+        m0 = std::max(m0, power_[k]);
+        m1 = std::max(m1, power_[k + 1]);
+        m2 = std::max(m2, power_[k + 2]);
+        m3 = std::max(m3, power_[k + 3]);
+    }
+    for (; k <= last; ++k)
+        m0 = std::max(m0, power_[k]);
+    const double p = std::max(std::max(m0, m1), std::max(m2, m3));
+    return std::max(a, std::sqrt(p) * inverse_);
+}
+
+double SpectrogramColumn::floorpower(double loud) const
+{
+    // A bin whose amplitude lies below t, loud less a relative 2^-36 of loud + 0.00001, is certainly
+    // below the loudest: its x lies below y by far more than the margin of notlouder and the
+    // roundings of these sums. Its power lies below the power of t with a margin for the roundings
+    // of the root and of the squares. Where t is not above 0 (amplitudes of the order of 10^-16)
+    // no power is certainly below.
+    const double t = loud - (loud + 0.00001) * 0x1p-36;
+    const double root = t * half_;
+    return t > 0 ? root * root * (1 - 0x1p-36) : 0;
+}
+
+double SpectrogramColumn::nearties(int first, int last, double loud, double best) const
+{
+    const double floor = floorpower(loud);
+    for (int k = first; k <= last; ++k) {
+        if (k > 0 && power_[k] < floor)
+            continue;
+        const double a = amplitude(k);
+        if (a != loud && !notlouder(a, loud, scale_))
+            best = std::max(best, scaledamplitude(a, scale_));
+    }
+    return best;
+}
+
 void SpectrogramColumn::lay(double* block)
 {
     ++stamp_;
     minrow_ = height_;
     maxrow_ = -1;
-    block[0] = std::fabs(block[0]) / n_;
-    // Bin j of 1 .. half - 1 from its cosine sum at j and its sine sum at n - j (above half, so the
-    // two never meet). The product with 1 / half is the quotient by half to the last bit, half being
-    // a power of two, and lets the loop run several bins at a time (with no errno to set for a root,
-    // see CMakeLists.txt).
+    // The amplitude of bin 0 is |sum| / n, that of bin j of 1 .. half - 1 the root of its power (its
+    // cosine sum at j squared plus its sine sum at n - j squared, the two never meeting) times
+    // 1 / half, which is the quotient by half to the last bit, half being a power of two. The powers
+    // go into block[j] and the root is taken only where a bin's amplitude is needed itself: the
+    // correctly rounded root and the product never decrease, so the loudest of several bins is the
+    // one of the largest power, and its amplitude the same number whichever way it is found.
+    amplitude0_ = std::fabs(block[0]) / n_;
     double* __restrict cosine = block;
     const double* __restrict sine = block + n_;
-    const double inverse = 1.0 / half_;
     for (int j = 1; j < half_; ++j)
-        cosine[j] = std::sqrt(cosine[j] * cosine[j] + sine[-j] * sine[-j]) * inverse;
+        cosine[j] = cosine[j] * cosine[j] + sine[-j] * sine[-j];
+    power_ = block;
     if (logaxis_) {
-        laylog(block);
+        laylog();
         return;
     }
 
-    // Only a bin louder than the last one painted on its row paints, so the scale (a logarithm, say)
-    // is computed only for bins that may paint: the first of each row and the louder ones after it.
-    std::int16_t lastrow = 0;
-    double lastvalue = -1000;
-    double lastamplitude = -HUGE_VAL;  // below every amplitude: the first bin is compared on its scale
-    for (int k = 0; k < half_; ++k) {
-        const double a = block[k];
-        const std::int16_t row = binrow_[k];
-        if (row == lastrow && notlouder(a, lastamplitude, scale_))
+    // Bins in order, a bin paints unless it lies on the row of the last painted bin without being
+    // strictly louder on the scale. So on a row of several bins the first paints, and then each one
+    // louder than all before it: every one of them but the row's last bin covers the one row above
+    // (its next bin shares its row), which thus ends in the colour of the loudest of them, and the
+    // last bin paints its own cell after them when it is louder still. That is what is written
+    // here, a row at a time, with the scale (a logarithm, say) computed for the loudest bin and
+    // the last one, not for every bin that would paint.
+    const bool logscale = scale_ == scalelog;
+    for (const Run& run : runs_) {
+        if (run.first == run.last) {
+            paintbin(run.first, scaledamplitude(amplitude(run.first), scale_));
+            continue;
+        }
+        const int inner = run.last - 1;  // the bins before the last
+        double loud, best;
+        double top = -1;  // the largest power among them, in a run without bin 0
+        double floor = 0;
+        if (run.first == 0) {
+            loud = loudest(0, inner);
+            best = scaledamplitude(loud, scale_);
+            if (logscale)
+                best = nearties(0, inner, loud, best);
+        } else {
+            top = maxpower(run.first, inner);
+            loud = std::sqrt(top) * inverse_;
+            best = scaledamplitude(loud, scale_);
+            // A bin that is not certainly below the loudest may scale above it (the logarithm is
+            // only faithfully rounded): it is scaled too. On the other scales none is, and where
+            // no bin but the loudest reaches the floor, none is either.
+            if (logscale) {
+                floor = floorpower(loud);
+                if (top > 0 && reaching(run.first, inner, floor) > 1)
+                    best = nearties(run.first, inner, loud, best);
+            }
+        }
+        paintbin(run.first, best);  // the row above, in the colour of the loudest
+        // The last bin paints when it is louder still. Certainly not when its power is not above
+        // the loudest's (on the logarithmic scale, when it is below the floor): no root is taken.
+        const double last = power_[run.last];
+        if (top >= 0 && last <= top && (!logscale || last < floor))
+            continue;
+        const double a = amplitude(run.last);
+        if (notlouder(a, loud, scale_))
             continue;
         const double v = scaledamplitude(a, scale_);
-        if (row == lastrow && v <= lastvalue)
-            continue;
-        const std::uint32_t colour = raw_[mapvalue(v, levelscale_, leveloffset_, 0, 255)];
-        int top = row;
-        const int bottom = binrow_[k + 1];
-        if (bottom == top)
-            top = top - 1;
-        int p, q;
-        if (fillspan(top, bottom, height_, p, q)) {
-            for (int y = p; y <= q; ++y) {
-                rowcolour_[y] = colour;
-                rowstamp_[y] = stamp_;
-            }
-            minrow_ = std::min(minrow_, p);
-            maxrow_ = std::max(maxrow_, q);
-        }
-        lastrow = row;
-        lastvalue = v;
-        lastamplitude = a;
+        if (v > best)
+            paintbin(run.last, v);
     }
 }
 
-void SpectrogramColumn::laylog(const double* amplitude)
+void SpectrogramColumn::paintbin(int k, double v)
+{
+    const std::uint32_t colour = raw_[mapvalue(v, levelscale_, leveloffset_, 0, 255)];
+    // The cell runs from the bin's row toward the next bin's, or is the one row above its own when
+    // the two coincide.
+    int top = binrow_[k];
+    const int bottom = binrow_[k + 1];
+    if (bottom == top)
+        top = top - 1;
+    int p, q;
+    if (!fillspan(top, bottom, height_, p, q))
+        return;
+    for (int y = p; y <= q; ++y) {
+        rowcolour_[y] = colour;
+        rowstamp_[y] = stamp_;
+    }
+    minrow_ = std::min(minrow_, p);
+    maxrow_ = std::max(maxrow_, q);
+}
+
+void SpectrogramColumn::laylog()
 {
     // One scaling per run of rows: the loudest of its bins gives its colour, the scale never
     // decreasing.
     for (const BinRows& run : logrows_) {
-        double a = amplitude[run.first];
-        for (int k = run.first + 1; k <= run.last; ++k)
-            a = std::max(a, amplitude[k]);
+        const double a = loudest(run.first, run.last);
         const std::uint32_t colour = raw_[mapvalue(scaledamplitude(a, scale_), levelscale_, leveloffset_, 0, 255)];
         for (int y = run.top; y <= run.bottom; ++y) {
             rowcolour_[y] = colour;
@@ -149,16 +271,15 @@ void SpectrogramColumn::laylog(const double* amplitude)
     }
 }
 
-void SpectrogramColumn::paint(plat::Canvas& canvas, int left, int right)
+void SpectrogramColumn::paint(std::uint32_t* const* lines, int width, int left, int right)
 {
     int p, q;
-    if (!fillspan(left, right, canvas.width(), p, q))
+    if (!fillspan(left, right, width, p, q))
         return;
-    const int rows = std::min(maxrow_, canvas.height() - 1);
-    for (int y = minrow_; y <= rows; ++y) {
+    for (int y = minrow_; y <= maxrow_; ++y) {
         if (rowstamp_[y] != stamp_)
             continue;
-        std::uint32_t* line = canvas.scanLine(y);
+        std::uint32_t* line = lines[y];
         std::fill(line + p, line + q + 1, rowcolour_[y]);
     }
 }

@@ -1,12 +1,15 @@
 // The spectrogram drawing: the paint action of cspectrum. It corrects the segment fields, maps
 // samples and hertz (by their logarithm after key L) onto the plot rectangle, transforms
 // overlapping segments of the current signal and paints one column of palette-coloured cells per
-// segment between two drawings of the frame.
+// segment between two drawings of the frame, the columns shared out between the processors.
 #include "analyser/views/spectrogram/spectrogram.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "analyser/dsp/windowing.h"
 #include "analyser/model/log.h"
@@ -18,6 +21,7 @@
 #include "analyser/views/plotframe.h"
 #include "analyser/views/spectrogram/column.h"
 #include "core/dsp/hartley.h"
+#include "core/io/processors.h"
 #include "core/plot/devicemap.h"
 #include "core/plot/logaxis.h"
 #include "core/plot/segmentcolumns.h"
@@ -27,10 +31,21 @@
 
 namespace {
 
-constexpr int maxfft = 16384;  // the longest FFT length, and the size of the segment buffers
+// A drawing that transforms fewer samples than this in all (segments painted times the FFT length)
+// paints on the calling thread alone: more threads would cost about what they save.
+constexpr std::int64_t threadedwork = std::int64_t{1} << 21;
 
-// The column painter of every drawing: its buffers, sized by the first drawing, live as long as the
-// program, so that a later drawing of the same size allocates nothing.
+// Samples read at once, at most, where the painted segments overlap or follow one another.
+constexpr std::int64_t blocksamples = std::int64_t{1} << 16;
+
+int& threadsetting()
+{
+    static int threads = std::min(fileio::processors(), 8);
+    return threads;
+}
+
+// The column painter of the calling thread's share: its buffers, sized by the first drawing, live as
+// long as the program, so that a later drawing of the same size allocates nothing.
 SpectrogramColumn& painter()
 {
     static SpectrogramColumn column;
@@ -48,7 +63,123 @@ void correctsegment(SpectrogramParams& p, int n, double nsamples)
     clampstretch(CountValue{p.first}, CountValue{p.segments}, nsamples);
 }
 
+// A segment whose cells cover a pixel column: its first sample and the columns its cells run
+// between (see forpaintedsegments).
+struct PaintedSegment {
+    std::int64_t first;
+    int left, right;
+};
+
+// The image and the transform every share paints with.
+struct Columns {
+    const std::vector<PaintedSegment>* segments;
+    int n;
+    const double* weights;  // null: the rectangular window
+    std::uint32_t* const* lines;
+    int width;
+};
+
+// The segments from .. to - 1 of a drawing, painted by one thread with a painter and buffers of its
+// own. Their cells cover pixel columns no other share's cover.
+struct Share {
+    std::size_t from = 0, to = 0;
+    SpectrogramColumn* column = nullptr;
+    std::vector<std::int32_t> raw;  // samples of the file, from `held` on
+    std::vector<double> buffer;     // the segment being transformed, from a 64-byte boundary on
+    SampleReader::Scratch scratch;
+
+    void allocate(int n)
+    {
+        raw.resize(static_cast<std::size_t>(blocksamples + n));
+        buffer.resize(static_cast<std::size_t>(n) + 8);
+    }
+};
+
+// Each segment is the n samples from its first on. Segments that overlap or follow one another are
+// read together, up to a block's worth of samples; one far from the last is read on its own, its n
+// samples and no more. Each is windowed, transformed, laid out and painted into its columns.
+void paintshare(const Columns& c, Share& share)
+{
+    const std::vector<PaintedSegment>& segments = *c.segments;
+    const std::int64_t n = c.n;
+    // The segment from a 64-byte boundary on, where the transform is fastest.
+    double* block = share.buffer.data();
+    block += (64 - reinterpret_cast<std::uintptr_t>(block) % 64) % 64 / sizeof(double);
+    const auto room = static_cast<std::int64_t>(share.raw.size());
+    std::int64_t held = 0, heldcount = 0;  // raw holds samples held .. held + heldcount - 1
+    for (std::size_t i = share.from; i < share.to; ++i) {
+        const PaintedSegment& seg = segments[i];
+        const std::int64_t first = seg.first;
+        if (heldcount == 0 || first < held || first + n > held + heldcount) {
+            std::int64_t end = first + n;
+            for (std::size_t j = i + 1;
+                 j < share.to && segments[j].first <= end && segments[j].first + n - first <= room; ++j)
+                end = segments[j].first + n;
+            readsamplesat(first, share.raw.data(), static_cast<std::size_t>(end - first), 0, share.scratch);
+            held = first;
+            heldcount = end - first;
+        }
+        const std::int32_t* samples = share.raw.data() + (first - held);
+        if (c.weights) {
+            for (std::int64_t t = 0; t < n; ++t)
+                block[t] = c.weights[t] * static_cast<double>(samples[t]);
+        } else {
+            for (std::int64_t t = 0; t < n; ++t)
+                block[t] = samples[t];
+        }
+        realspectrum(c.n, block);
+        share.column->lay(block);
+        share.column->paint(c.lines, c.width, seg.left, seg.right);
+    }
+}
+
+// Paints every segment, shared out in runs of neighbouring segments between as many threads as the
+// setting and the work allow (each share's cells cover columns of their own, so the picture is
+// the same on any number). `column` is prepared for the drawing; the other shares paint with copies.
+void paintsegments(const Columns& c, SpectrogramColumn& column)
+{
+    const std::size_t count = c.segments->size();
+    const std::int64_t work = static_cast<std::int64_t>(count) * c.n;
+    const std::size_t threads = work < threadedwork
+        ? 1
+        : std::min<std::size_t>(static_cast<std::size_t>(threadsetting()), std::max<std::size_t>(count, 1));
+    std::vector<Share> shares(threads);
+    std::vector<SpectrogramColumn> copies(threads - 1, column);
+    for (std::size_t k = 0; k < threads; ++k) {
+        shares[k].from = count * k / threads;
+        shares[k].to = count * (k + 1) / threads;
+        shares[k].column = k == 0 ? &column : &copies[k - 1];
+        shares[k].allocate(c.n);
+    }
+    std::vector<std::thread> helpers;
+    std::size_t started = 1;
+    for (; started < threads; ++started) {
+        try {
+            helpers.emplace_back([&c, &share = shares[started]] { paintshare(c, share); });
+        } catch (const std::system_error&) {
+            break;  // no thread to be had: the shares left are painted here
+        }
+    }
+    paintshare(c, shares[0]);
+    for (std::size_t k = started; k < threads; ++k)
+        paintshare(c, shares[k]);
+    for (std::thread& t : helpers)
+        t.join();
+    for (const Share& share : shares)
+        keepreaderror(share.scratch);
+}
+
 }  // namespace
+
+void setspectrogramthreads(int threads)
+{
+    threadsetting() = std::max(threads, 1);
+}
+
+int spectrogramthreads()
+{
+    return threadsetting();
+}
 
 ViewDrawing drawspectrogram(plat::Canvas& canvas, const SignalDesc& signal, SpectrogramParams& p, Band* band)
 {
@@ -155,36 +286,18 @@ ViewDrawing drawspectrogram(plat::Canvas& canvas, const SignalDesc& signal, Spec
     else
         column.prepare(n, binscale, dm.by, dm.y0, dm.y1, canvas.height(), scale, levelscale, leveloffset, colours);
 
-    // Each segment is the n samples from s on. Only the segments whose cells cover a pixel column
-    // are read and transformed (found directly, see forpaintedsegments): the picture of any other is
-    // nothing. A segment that overlaps the one before takes the n - step samples they share from it
-    // and reads the step that follow in the file; one far from it is read on its own, its n samples
-    // and no more.
-    std::int32_t raw[maxfft];
-    alignas(64) double block[maxfft];  // where the transform is fastest
-    std::int64_t held = -1;            // first sample of the segment in raw, -1 before the first
-    std::int64_t next = -1;            // the sample the file stands at for sequential reading, -1: not placed
+    // Only the segments whose cells cover a pixel column are read and transformed (found directly,
+    // see forpaintedsegments): the picture of any other is nothing.
+    std::vector<PaintedSegment> segments;
     forpaintedsegments(s0, s1, static_cast<std::uint64_t>(shift), dm.ax, dm.bx, dm.x0, dm.x1,
                        [&](std::uint64_t s, int left, int right) {
-                           const auto first = static_cast<std::int64_t>(s);
-                           const std::int64_t step = first - held;
-                           if (held >= 0 && step < n) {
-                               std::memmove(raw, raw + step, sizeof raw[0] * static_cast<std::size_t>(n - step));
-                               if (next != held + n)
-                                   seeksample(held + n);
-                               readsamples(raw + (n - step), static_cast<std::size_t>(step), 0);
-                               next = first + n;
-                           } else {
-                               readsamplesat(first, raw, static_cast<std::size_t>(n), 0);
-                           }
-                           held = first;
-                           for (int i = 0; i < n; ++i)
-                               block[i] = raw[i];
-                           applywindow(block, p.window, n);
-                           realspectrum(n, block);
-                           column.lay(block);
-                           column.paint(canvas, left, right);
+                           segments.push_back(PaintedSegment{static_cast<std::int64_t>(s), left, right});
                        });
+    // The rows are taken here, on the thread that owns the picture; the painters write through them.
+    std::vector<std::uint32_t*> lines(static_cast<std::size_t>(canvas.height()));
+    for (int y = 0; y < canvas.height(); ++y)
+        lines[static_cast<std::size_t>(y)] = canvas.scanLine(y);
+    paintsegments(Columns{&segments, n, windowweights(p.window, n), lines.data(), canvas.width()}, column);
     canvas.changed();
     canvas.setUnits(plat::Units::Logical);  // the frame on top, in the view's own pixels
 

@@ -17,6 +17,12 @@ class Canvas;
 // and logs why.
 ViewDrawing drawspectrogram(plat::Canvas& c, const SignalDesc& signal, SpectrogramParams& p, Band* band = nullptr);
 
+// The threads a drawing may compute its columns on (at least 1; at start the processors this
+// program may use, at most 8). A drawing with little work uses one; the picture is the same on any
+// number.
+void setspectrogramthreads(int threads);
+int spectrogramthreads();
+
 // Commit step of the spectrogram parameters (exit of their fields).
 void spectrogramcommit();
 

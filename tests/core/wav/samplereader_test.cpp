@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <random>
+#include <thread>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "support/testfiles.h"
 #include "support/wavbytes.h"
@@ -386,6 +389,25 @@ TEST(SampleReader, ReadAtMatchesOneAtATimeAndKeepsThePosition)
             EXPECT_EQ(read, static_cast<std::size_t>(std::count_if(want.begin(), want.end(), [](int v) {
                           return v != missing;
                       })));
+        }
+        // The same stretches read through a scratch each, by two threads at once from one reader.
+        std::vector<std::int32_t> got[2][std::size(runs)];
+        SampleReader::Scratch scratch[2];
+        auto readall = [&](int t) {
+            for (std::size_t r = 0; r < std::size(runs); ++r) {
+                got[t][r].assign(static_cast<std::size_t>(runs[r].second), 12345);
+                std::as_const(at).readat(runs[r].first, got[t][r].data(), got[t][r].size(), missing, scratch[t]);
+            }
+        };
+        std::thread second(readall, 1);
+        readall(0);
+        second.join();
+        for (int t = 0; t < 2; ++t) {
+            EXPECT_EQ(scratch[t].error, 0);
+            for (std::size_t r = 0; r < std::size(runs); ++r)
+                EXPECT_EQ(std::vector<int>(got[t][r].begin(), got[t][r].end()),
+                          segment(one, runs[r].first, runs[r].second, missing))
+                    << "thread " << t << ", " << bps << " " << runs[r].first;
         }
         std::int32_t s = 0;
         ASSERT_TRUE(at.read(s));

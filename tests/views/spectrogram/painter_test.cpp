@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "analyser/dsp/windowing.h"
 #include "analyser/shell/viewevents.h"
 #include "analyser/views/plotframe.h"
+#include "analyser/views/spectrogram/column.h"
 #include "core/dsp/hartley.h"
+#include "core/plot/amplitudescale.h"
 #include "core/text/convert.h"
 #include "views/spectrogram/fixture.h"
 
@@ -56,7 +59,8 @@ bool covered(int from, int to, int size, int& p, int& q)
 //     (the row above it when R(k + 1) is the same row) toward R(k + 1), and from the segment's first
 //     sample toward the first sample of the next segment, each as a fill that leaves out its end;
 //   - a pixel shows the last painted cell that covers it, of the last segment that covers it there;
-//     black where none does; the frame (grid, axes, labels) lies on top of everything.
+//     black where none does; the frame (grid, axes, labels) is drawn first and again on top of
+//     everything.
 QImage oracle(plat::PaintBox& box, const std::vector<int>& signal)
 {
     const AnalysisState& st = state();
@@ -123,32 +127,32 @@ QImage oracle(plat::PaintBox& box, const std::vector<int>& signal)
         segments.push_back(std::move(seg));
     }
 
-    // The frame alone, on a colour that neither the frame nor the palette uses: what it leaves of
-    // that colour is where the cells show.
-    const plat::Colour unused = plat::rgb(1, 2, 3);
+    // The picture is composed as the view composes it: the frame on black, the cells over it, the
+    // frame again on top. (Its text is smoothed: the faint edges of a glyph blend with what lies
+    // under them, so the frame is drawn over the same pixels as in the view.)
     plat::Canvas& c = box.canvas();
-    c.setBrushColour(unused);
+    c.setPenMode(plat::PenMode::Copy);
+    c.setBrushColour(plat::clBlack);
     c.fillRect(0, 0, width, height);
     double xlo = tsmin, xhi = tsmin + tsdelta;
     if (fpwave->stime->itemIndex() == 1) {
         xlo = (tsmin - 1) / rate;
         xhi = (tsmin + tsdelta - 1) / rate;
     }
-    plotframe(box, xlo, xhi, tfmin, tfmax, static_cast<std::int16_t>(x0), static_cast<std::int16_t>(x1),
-              static_cast<std::int16_t>(y0), static_cast<std::int16_t>(y1), st.showgrid, scalelinear);
-    QImage picture = plat::paintBoxImage(box).copy();
+    auto frame = [&] {
+        plotframe(box, xlo, xhi, tfmin, tfmax, static_cast<std::int16_t>(x0), static_cast<std::int16_t>(x1),
+                  static_cast<std::int16_t>(y0), static_cast<std::int16_t>(y1), st.showgrid, scalelinear);
+    };
+    frame();
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            if (plat::Canvas::fromRaw(picture.pixel(x, y)) != unused)
-                continue;
-            plat::Colour shown = plat::clBlack;
+        for (int x = 0; x < width; ++x)
             for (auto seg = segments.rbegin(); seg != segments.rend(); ++seg)
                 if (x >= seg->left && x <= seg->right && seg->rowcolour[y] >= 0) {
-                    shown = static_cast<plat::Colour>(seg->rowcolour[y]);
+                    c.setPixel(x, y, static_cast<plat::Colour>(seg->rowcolour[y]));
                     break;
                 }
-            picture.setPixel(x, y, plat::Canvas::toRaw(shown));
-        }
+    frame();
+    QImage picture = plat::paintBoxImage(box).copy();
     return picture;
 }
 
@@ -166,6 +170,85 @@ std::vector<int> testsignal(int count, int amplitude, unsigned seed)
         s[t] = static_cast<int>(std::lround(v * amplitude));
     }
     return s;
+}
+
+// The column painter alone on made-up spectra, against the rule applied bin by bin as the oracle
+// above applies it: amplitudes equal, one unit in the last place apart, just within and just outside
+// the margin by which the logarithm's order is certain, far below 0.00001, and zero, on rows of one
+// to twenty bins and on rows skipped, on every amplitude scale. The rows of one column must be
+// those of the rule, and the rows no cell covers untouched.
+TEST(SpectrogramColumnRule, MadeUpSpectraGiveTheRowsOfTheRuleBinByBin)
+{
+    constexpr int n = 256, half = n / 2, height = 48;
+    constexpr std::uint32_t untouched = 0x12345678;
+    unsigned colours[256];
+    for (int c = 0; c < 256; ++c)
+        colours[c] = spectrogramtest::testcolour(c);
+    const double bases[] = {0, 1e-21, 3e-17, 2e-12, 0.004, 0.5, 1, 1234.5, 3e6};
+    const double factors[] = {1,   1 - 0x1p-52, 1 - 0x1p-45, 1 - 0x1p-41, 1 - 0x1p-38, 1 - 0x1p-30,
+                              0.5, 0,           1 + 0x1p-52, 1 + 0x1p-45, 1 + 0x1p-41, 1 + 0x1p-38,
+                              2};
+    std::mt19937 rng(11);
+    int painted = 0;
+    for (const int scale : {scalelinear, scalesqrt, scalelog}) {
+        const double amin = scale == scalelog ? 1e-5 : 0, amax = 3e6;
+        const double levelscale = 255 / (scaledamplitude(amax, scale) - scaledamplitude(amin, scale));
+        const double leveloffset = -scaledamplitude(amin, scale) * levelscale;
+        for (const double binscale : {-0.05, -0.3, -1.0, -1.7}) {
+            const double by = height - 4;
+            SpectrogramColumn column;
+            column.prepare(n, binscale, by, 2, height - 4, height, scale, levelscale, leveloffset, colours);
+            std::vector<int> rowof(half + 1);
+            for (int k = 0; k <= half; ++k)
+                rowof[k] = clampmap(k, binscale, by, 2, height - 4);
+            for (int trial = 0; trial < 300; ++trial) {
+                // One base for the column, each bin a factor of it (or of a second base), so that
+                // neighbouring bins tie, nearly tie, or differ; the sine part zero so that the
+                // amplitude is the cosine part to the last bit.
+                const double base = bases[rng() % std::size(bases)], other = bases[rng() % std::size(bases)];
+                std::vector<double> block(n, 0.0);
+                std::vector<double> amplitude(half);
+                for (int k = 0; k < half; ++k) {
+                    const double a = (rng() % 5 == 0 ? other : base) * factors[rng() % std::size(factors)];
+                    block[k] = (k == 0 ? a * n : a * half) * (rng() % 2 ? 1 : -1);
+                }
+                amplitude[0] = std::fabs(block[0]) / n;
+                for (int k = 1; k < half; ++k)
+                    amplitude[k] = std::sqrt(block[k] * block[k] + block[n - k] * block[n - k]) / half;
+
+                std::vector<long> want(height, -1);
+                double loudest = 0;
+                for (int k = 0; k < half; ++k) {
+                    const double v = scaledamplitude(amplitude[k], scale);
+                    const bool newrow = k == 0 || rowof[k] != rowof[k - 1];
+                    if (!newrow && v <= loudest)
+                        continue;
+                    loudest = v;
+                    const int from = rowof[k + 1] == rowof[k] ? rowof[k] - 1 : rowof[k];
+                    int top, bottom;
+                    if (!covered(from, rowof[k + 1], height, top, bottom))
+                        continue;
+                    for (int y = top; y <= bottom; ++y)
+                        want[y] = colours[clampmap(v, levelscale, leveloffset, 0, 255)];
+                }
+
+                std::vector<std::uint32_t> pixels(height, untouched);
+                std::vector<std::uint32_t*> lines(height);
+                for (int y = 0; y < height; ++y)
+                    lines[y] = &pixels[y];
+                column.lay(block.data());
+                column.paint(lines.data(), 1, 0, 1);
+                for (int y = 0; y < height; ++y) {
+                    const std::uint32_t expected =
+                        want[y] < 0 ? untouched : plat::Canvas::toRaw(static_cast<plat::Colour>(want[y]));
+                    ASSERT_EQ(pixels[y], expected)
+                        << "scale " << scale << ", bin scale " << binscale << ", trial " << trial << ", row " << y;
+                    painted += want[y] >= 0;
+                }
+            }
+        }
+    }
+    EXPECT_GT(painted, 10000);
 }
 
 class SpectrogramPainter : public spectrogramtest::SpectrogramView {
@@ -191,7 +274,9 @@ protected:
             for (int x = 0; x < fast.width(); ++x)
                 if (fast.pixel(x, y) != plain.pixel(x, y) && differing++ == 0)
                     firstx = x, firsty = y;
-        EXPECT_EQ(differing, 0) << "first at " << firstx << "," << firsty;
+        EXPECT_EQ(differing, 0) << "first at " << firstx << "," << firsty << std::hex << " painter "
+                                << (firstx >= 0 ? fast.pixel(firstx, firsty) : 0u) << " oracle "
+                                << (firstx >= 0 ? plain.pixel(firstx, firsty) : 0u);
         // Cells were painted at all (a blank picture would compare equal too).
         int cells = 0;
         for (int y = 0; y < fast.height(); ++y)
@@ -293,6 +378,30 @@ TEST_F(SpectrogramPainter, LongTransformsWithSilenceAndTiesOnEveryScale)
     fpspectrum->slog->setItemIndex(2);
     setfields("16384", "64", "1", "43000", "0", "22050", "0.01", "3000");
     compare("log, 672 segments on 230 columns");
+}
+
+TEST_F(SpectrogramPainter, ColumnsSharedOutBetweenThreadsPaintTheSamePicture)
+{
+    // Drawings with enough work to share out (N = 16384 on 230 columns), painted on one to five
+    // threads, more than this machine has too: the segments far apart, and overlapping ones read in
+    // blocks, some of them several blocks long.
+    struct Restore {
+        int threads = spectrogramthreads();
+        ~Restore() { setspectrogramthreads(threads); }
+    } restore;
+    resize(300, 120);
+    usesignal(testsignal(200000, 20000, 7), 44100);
+    fpspectrum->slog->setItemIndex(2);
+    for (const int threads : {1, 2, 3, 5}) {
+        setspectrogramthreads(threads);
+        ASSERT_EQ(spectrogramthreads(), threads);
+        setfields("16384", "1500", "1", "199000", "0", "22050", "0.01", "3000");
+        compare("segments far apart");
+        setfields("16384", "16", "1", "43000", "0", "22050", "0.01", "3000");
+        compare("overlapping segments");
+        setfields("16384", "64", "1", "190000", "0", "22050", "0.01", "3000");
+        compare("overlapping segments over several blocks");
+    }
 }
 
 TEST_F(SpectrogramPainter, BinsClampedOutsideTheFrequencyLimitsAndLimitsRunningDownward)
