@@ -1,12 +1,21 @@
 // What a user waits for on the long recordings (60 and 180 minutes), from the action to the window
 // being idle with the result shown: the Apply buttons and the zoom keys of the waveform and the
-// spectrogram, and Read. Each runs through the handler the window calls, then lets the window
+// spectrogram, and Read. The spectrogram's cases go from the input event, queued as the window
+// system hands it over (a click on Apply, a key in the view), to the view's paint event handled: the
+// picture on screen. The others run through the handler the window calls, then let the window
 // handle what the action queued (its repaint above all). The outside peers, sox's statistics and
 // its spectrogram of the same files, run as processes in the same run.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <fftw3.h>
 #include <string>
 #include <vector>
 
@@ -22,6 +31,7 @@
 #include "benchfiles.h"
 #include "benchviews.h"
 #include "core/text/convert.h"
+#include "core/wav/samplereader.h"
 #include "platform/app.h"
 #include "platform/ui.h"
 
@@ -69,15 +79,78 @@ void BM_action_waveformkeyr(benchmark::State& s)
 }
 BENCHMARK(BM_action_waveformkeyr)->Arg(60)->Arg(180)->Unit(benchmark::kMillisecond);
 
+// Counts the paint events of a widget: each one handled is its picture shown.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* w) : widget_(w) { w->installEventFilter(this); }
+    ~PaintWatch() override { widget_->removeEventFilter(this); }
+    PaintWatch(const PaintWatch&) = delete;
+    PaintWatch& operator=(const PaintWatch&) = delete;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == widget_ && e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+};
+
+// Runs the event loop until the watched widget has painted once more than `before` (the paint event
+// handled, the picture handed to the window system); false when the loop ran dry many times over
+// without a paint.
+bool untilshown(const PaintWatch& watch, int before)
+{
+    for (int idle = 0; watch.paints == before; ++idle) {
+        if (idle > 100000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    return true;
+}
+
+// A click on a button, as the window system delivers it: press and release at its middle, queued.
+void postclick(QWidget* button)
+{
+    const QPointF at(button->width() / 2.0, button->height() / 2.0);
+    const QPointF global = button->mapToGlobal(at);
+    QCoreApplication::postEvent(
+        button, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        button, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+}
+
+// A key typed in a window, queued as the window system delivers it.
+void postkey(QWidget* window, Qt::Key key, const char* text)
+{
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+}
+
+// Apply of the spectrogram's parameters with the view on screen, from the click to the new picture
+// shown.
 void spectrogramapply(benchmark::State& s, const char* fftsize, const char* shift)
 {
     Views v(static_cast<int>(s.range(0)));
     fpspectrum->tfftsize->setText(fftsize);
     fpspectrum->tshift->setText(shift);
+    fpspectrum->show();
+    fpspectrum->bapplyspectrum->click();  // the view shown
+    settle();
+    PaintWatch watch(fspectrum->cspectrum->widget());
+    QWidget* apply = fpspectrum->bapplyspectrum->widget();
     for (auto _ : s) {
         state().spectrogramplotted = 0;
-        fpspectrum->bapplyspectrum->click();
-        settle();
+        const int before = watch.paints;
+        postclick(apply);
+        if (!untilshown(watch, before)) {
+            s.SkipWithError("the spectrogram was not shown");
+            return;
+        }
     }
     if (state().spectrogramplotted != 1)
         s.SkipWithError("the spectrogram was not drawn");
@@ -92,9 +165,10 @@ void BM_action_spectrogramapply16384(benchmark::State& s)
     spectrogramapply(s, "16384", "4096");
 }
 BENCHMARK(BM_action_spectrogramapply)->Arg(60)->Arg(180)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_action_spectrogramapply16384)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_action_spectrogramapply16384)->Arg(60)->Arg(180)->Unit(benchmark::kMillisecond);
 
-// "a" and "r" in turn at N = 16384 (shift 4096): half the file, then the whole file again.
+// "a" and "r" in turn at N = 16384 (shift 4096), typed in the view: half the file, then the whole
+// file again, from the key to the picture shown.
 void BM_action_spectrogramkeys16384(benchmark::State& s)
 {
     Views v(static_cast<int>(s.range(0)));
@@ -102,10 +176,16 @@ void BM_action_spectrogramkeys16384(benchmark::State& s)
     fpspectrum->tshift->setText("4096");
     fpspectrum->bapplyspectrum->click();
     settle();
+    PaintWatch watch(fspectrum->cspectrum->widget());
+    QWidget* view = fspectrum->widget();
     bool half = false;
     for (auto _ : s) {
-        spectrogramevent(typed(half ? 'r' : 'a'), px, py);
-        settle();
+        const int before = watch.paints;
+        postkey(view, half ? Qt::Key_R : Qt::Key_A, half ? "r" : "a");
+        if (!untilshown(watch, before)) {
+            s.SkipWithError("the spectrogram was not shown");
+            return;
+        }
         half = !half;
     }
     if (state().spectrogramplotted != 1)
@@ -172,6 +252,57 @@ void BM_action_average(benchmark::State& s)
 BENCHMARK(BM_action_average)->Arg(10)->Arg(60)->Unit(benchmark::kMillisecond);
 
 // ---- the peers ----
+
+// The average's peer: the same segments (N = 256 every 128 samples over the whole file), read from the
+// file a block at a time, windowed with the raised cosine, transformed by FFTW's r2c (planned once,
+// outside the timing, with FFTW_MEASURE) on one thread, their powers summed bin by bin and the root of
+// the mean taken; the first Arg is minutes.
+void BM_fftw_average(benchmark::State& s)
+{
+    const int minutes = static_cast<int>(s.range(0));
+    const std::int64_t count = benchsamples(minutes);
+    constexpr int n = 256, shift = 128;
+    double* in = fftw_alloc_real(n);
+    fftw_complex* out = fftw_alloc_complex(n / 2 + 1);
+    const fftw_plan plan = fftw_plan_dft_r2c_1d(n, in, out, FFTW_MEASURE);
+    std::vector<double> weight(n), power(n / 2), amplitude(n / 2);
+    for (int i = 0; i < n; ++i)
+        weight[i] = 1 - std::cos(2 * M_PI * i / n);
+    constexpr std::int64_t block = std::int64_t{1} << 17;  // segments starting in it are read with it
+    std::vector<std::int32_t> samples(static_cast<std::size_t>(block + n));
+    std::int64_t segments = 0;
+    for (auto _ : s) {
+        SampleReader reader(2, 44);
+        if (!reader.open(benchfile(minutes))) {
+            s.SkipWithError("cannot open the benchmark file");
+            break;
+        }
+        std::fill(power.begin(), power.end(), 0.0);
+        segments = 0;
+        for (std::int64_t start = 1; start + n - 1 <= count; start += block) {
+            const std::int64_t last = std::min(start + block - shift, count - n + 1);  // the last start read here
+            const auto k = static_cast<std::size_t>(last - start + n);
+            reader.readat(start, samples.data(), k, 0);
+            for (std::int64_t at = start; at <= last; at += shift) {
+                const std::int32_t* x = samples.data() + (at - start);
+                for (int i = 0; i < n; ++i)
+                    in[i] = weight[i] * x[i];
+                fftw_execute(plan);
+                for (int b = 0; b < n / 2; ++b)
+                    power[b] += out[b][0] * out[b][0] + out[b][1] * out[b][1];
+                ++segments;
+            }
+        }
+        for (int b = 0; b < n / 2; ++b)
+            amplitude[b] = std::sqrt(power[b] / static_cast<double>(segments)) / (n / 2);
+        benchmark::DoNotOptimize(amplitude.data());
+    }
+    s.counters["segments"] = static_cast<double>(segments);
+    fftw_destroy_plan(plan);
+    fftw_free(out);
+    fftw_free(in);
+}
+BENCHMARK(BM_fftw_average)->Arg(10)->Unit(benchmark::kMillisecond);
 
 // Runs sox with `args` after the file name, its output thrown away; wall time from start to exit,
 // the child's CPU time in the counter "child_cpu_s".

@@ -302,6 +302,8 @@ void printtable(const std::map<std::string, Figure>& figures, const std::string&
     // The spectrum's average of every segment (key v): 10 minutes within 150 ms; 60 minutes in the
     // background, shown without a target.
     rows.push_back({"spectrum average, 10 min, defaults", "BM_action_average/10", "", "", 0.150, 1, false, false});
+    rows.push_back({"spectrum average, 10 min, defaults", "BM_action_average/10", "FFTW r2c, one thread",
+                    "BM_fftw_average/10", 0, 0.3, false, false});
     action("spectrum average, 60 min, defaults (background)", "BM_action_average/60", false);
     // The long work, from the click to its end line, against its peer in the same run.
     rows.push_back({"filter 60 min, 2 sections, to disk", "BM_filter60min/process_time/real_time",

@@ -106,9 +106,10 @@ double SpectrogramColumn::maxpower(int first, int last) const
     return std::max(m0, m1);
 }
 
-int SpectrogramColumn::reaching(int first, int last, double floor) const
+std::int64_t SpectrogramColumn::reaching(int first, int last, double floor) const
 {
-    int count = 0;
+    // Counted in 64 bits, as wide as the powers, so that the compiler compares several at once.
+    std::int64_t count = 0;
     for (int k = first; k <= last; ++k)
         count += power_[k] >= floor ? 1 : 0;
     return count;

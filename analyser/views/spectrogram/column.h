@@ -61,7 +61,7 @@ private:
     double nearties(int first, int last, double loud, double best) const;
     // Of bins first..last (1 <= first <= last): the largest power, and how many reach `floor`.
     double maxpower(int first, int last) const;
-    int reaching(int first, int last, double floor) const;
+    std::int64_t reaching(int first, int last, double floor) const;
     // The power below which a bin is certainly below the amplitude `loud` on the logarithmic scale.
     double floorpower(double loud) const;
 
