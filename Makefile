@@ -124,7 +124,7 @@ asan-ci: deps-test
 # spectrum over many segments, the sound output and the jobs behind them. Only their test executables are built, in a folder of their own; reports that come
 # from inside the toolkit's own hand-offs are suppressed in tests/tsan.supp, each with its reason.
 TSAN_TARGETS := pure_tests platform_tests dsp_tests generator_tests views_tests
-TSAN_TESTS   := '^(OpenRegular|SaveFile|SharedFolders|Job|FilterRun|FilterPipelineRun|WrittenFile|Writing|Sound|StretchStats|StretchStatsKey|SegmentSpectraFile|SpectrumModes)\.|^WaveformPicture\.Summary'
+TSAN_TESTS   := '^(OpenRegular|SaveFile|SharedFolders|Job|FilterRun|FilterPipelineRun|WrittenFile|Writing|Sound|StretchStats|StretchStatsKey|SegmentSpectraFile|SpectrumModes|SpectrogramPainter|SampleReader)\.|^WaveformPicture\.Summary'
 # Left out: the run that writes a 4 GiB file (its threads are those of the other runs, and under the
 # checker it would take many minutes).
 TSAN_SKIP    := 'TheLongestStretchAWavFileHoldsAndNoLonger'

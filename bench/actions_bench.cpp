@@ -7,9 +7,6 @@
 // its spectrogram of the same files, run as processes in the same run.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -28,6 +25,7 @@
 #include "analyser/signal/stats.h"
 #include "analyser/views/spectrogram/spectrogram.h"
 #include "analyser/views/waveform/waveform.h"
+#include "benchevents.h"
 #include "benchfiles.h"
 #include "benchviews.h"
 #include "core/text/convert.h"
@@ -78,58 +76,6 @@ void BM_action_waveformkeyr(benchmark::State& s)
         s.SkipWithError("the waveform was not drawn over the whole file");
 }
 BENCHMARK(BM_action_waveformkeyr)->Arg(60)->Arg(180)->Unit(benchmark::kMillisecond);
-
-// Counts the paint events of a widget: each one handled is its picture shown.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget* w) : widget_(w) { w->installEventFilter(this); }
-    ~PaintWatch() override { widget_->removeEventFilter(this); }
-    PaintWatch(const PaintWatch&) = delete;
-    PaintWatch& operator=(const PaintWatch&) = delete;
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (o == widget_ && e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-
-private:
-    QWidget* widget_;
-};
-
-// Runs the event loop until the watched widget has painted once more than `before` (the paint event
-// handled, the picture handed to the window system); false when the loop ran dry many times over
-// without a paint.
-bool untilshown(const PaintWatch& watch, int before)
-{
-    for (int idle = 0; watch.paints == before; ++idle) {
-        if (idle > 100000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-    return true;
-}
-
-// A click on a button, as the window system delivers it: press and release at its middle, queued.
-void postclick(QWidget* button)
-{
-    const QPointF at(button->width() / 2.0, button->height() / 2.0);
-    const QPointF global = button->mapToGlobal(at);
-    QCoreApplication::postEvent(
-        button, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(
-        button, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
-}
-
-// A key typed in a window, queued as the window system delivers it.
-void postkey(QWidget* window, Qt::Key key, const char* text)
-{
-    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
-    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
-}
 
 // Apply of the spectrogram's parameters with the view on screen, from the click to the new picture
 // shown.

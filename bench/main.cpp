@@ -236,6 +236,10 @@ void printtable(const std::map<std::string, Figure>& figures, const std::string&
     rows.push_back(
         {"spectrum drawing N=16384" + sizeof_("spectrum"), "BM_plotspectrum16384", "", "", 0.005, 1, false, false});
     rows.push_back({"listing N=16384, 24578 lines", "BM_listspectrum16384", "", "", 0.100, 1, false, false});
+    // The same from the click on List to the log window showing the last line: into the log as the
+    // read leaves it, and into one that already holds a listing.
+    rows.push_back({"List clicked, N=16384, to shown", "BM_action_list16384/0", "", "", 0.100, 1, false, false});
+    rows.push_back({"List clicked, N=16384, second listing", "BM_action_list16384/1", "", "", 0.100, 1, false, false});
     rows.push_back({"play cursor step, both views", "BM_playcursorframe/iterations:40/manual_time", "", "", 0.001, 1,
                     false, false});
     // The same drawings at device pixel ratio 2, beside their figures at ratio 1 (no target: twice the
@@ -290,8 +294,8 @@ void printtable(const std::map<std::string, Figure>& figures, const std::string&
         action("Spectrogram Apply, defaults" + min, std::string("BM_action_spectrogramapply/") + m, sixty);
         versus("Spectrogram Apply, defaults" + min, std::string("BM_action_spectrogramapply/") + m, "sox spectrogram",
                std::string("BM_sox_spectrogram/") + m + soxrun);
-        if (sixty)
-            action("Spectrogram Apply, N=16384 shift 4096" + min, "BM_action_spectrogramapply16384/60", true);
+        action("Spectrogram Apply, N=16384 shift 4096" + min, std::string("BM_action_spectrogramapply16384/") + m,
+               true);
         action("spectrogram keys a/r, N=16384" + min, std::string("BM_action_spectrogramkeys16384/") + m, true);
         // Statistics of the whole file (key m): within 100 ms and 0.05 x sox's own statistics.
         action("statistics, key m" + min, std::string("BM_action_stats/") + m, sixty);

@@ -3,6 +3,9 @@
 // and its listing. Each view draws on its paint box at the window's default size, with the palette shipped in data/.
 #include <benchmark/benchmark.h>
 
+#include <QAbstractScrollArea>
+#include <QPlainTextEdit>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +20,7 @@
 #include "analyser/views/spectrogram/spectrogram.h"
 #include "analyser/views/spectrum/spectrum.h"
 #include "analyser/views/waveform/waveform.h"
+#include "benchevents.h"
 #include "benchfiles.h"
 #include "benchsizes.h"
 #include "benchviews.h"
@@ -150,6 +154,41 @@ void BM_listspectrum16384(benchmark::State& s)
         s.SkipWithError("the listing did not write 24,578 lines");
 }
 BENCHMARK(BM_listspectrum16384)->Unit(benchmark::kMillisecond);
+
+// List as the user meets it: from the click on List to the log window's paint that shows the
+// listing's last line, end to end. Arg 0: into the log as reading the file left it; 1: into a log
+// that already holds one such listing.
+void BM_action_list16384(benchmark::State& s)
+{
+    for (auto _ : s) {
+        s.PauseTiming();
+        {
+            Views v(10);
+            spectrumfields();
+            fmessages->show();
+            fpfft->show();
+            plat::Application::processEvents();
+            if (s.range(0) == 1) {
+                listspectrum();
+                fmessages->tty1->flush();
+                plat::Application::processEvents();
+            }
+            auto* edit = static_cast<QPlainTextEdit*>(fmessages->tty1->widget());
+            const int want = edit->document()->blockCount() + 16384 + 8192 + 2;
+            PaintWatch watch(edit->viewport(), [edit, want] { return edit->document()->blockCount() >= want; });
+            s.ResumeTiming();
+            postclick(fpfft->blistfft->widget());
+            const bool shown = untilshown(watch, 0);
+            s.PauseTiming();
+            if (!shown) {
+                s.SkipWithError("the listing was not shown");
+                break;
+            }
+        }
+        s.ResumeTiming();
+    }
+}
+BENCHMARK(BM_action_list16384)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One step of the play cursor while P plays one second of the 10-minute file from its middle: the
 // position from the player, the line moved over the waveform (some twenty pixels a step) and the

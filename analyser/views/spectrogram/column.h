@@ -33,7 +33,7 @@ public:
     // unless it lies on the row of the last painted bin without being strictly louder; its cell runs
     // from its own row toward the row of the next bin, or is the one row above its own when those
     // coincide. Each row keeps the colour of the last cell that covers it. The block is used as room
-    // for the work (its contents are left undefined) and must stay until paint.
+    // for the work: its contents are left undefined.
     void lay(double* block);
 
     // Writes the rows of the last laid-out column into the image columns that a fill from `left`

@@ -88,10 +88,12 @@ struct Share {
     std::vector<double> buffer;     // the segment being transformed, from a 64-byte boundary on
     SampleReader::Scratch scratch;
 
+    // Everything a share needs, so that nothing is allocated on its thread.
     void allocate(int n)
     {
         raw.resize(static_cast<std::size_t>(blocksamples + n));
         buffer.resize(static_cast<std::size_t>(n) + 8);
+        scratch.bytes.reserve(raw.size() * sizeof(std::int32_t));
     }
 };
 
