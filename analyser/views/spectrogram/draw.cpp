@@ -154,6 +154,7 @@ void paintsegments(const Columns& c, SpectrogramColumn& column)
         shares[k].allocate(c.n);
     }
     std::vector<std::thread> helpers;
+    helpers.reserve(threads - 1);
     std::size_t started = 1;
     for (; started < threads; ++started) {
         try {

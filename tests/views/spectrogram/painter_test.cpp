@@ -392,15 +392,20 @@ TEST_F(SpectrogramPainter, ColumnsSharedOutBetweenThreadsPaintTheSamePicture)
     resize(300, 120);
     usesignal(testsignal(200000, 20000, 7), 44100);
     fpspectrum->slog->setItemIndex(2);
+    const struct {
+        const char *shift, *segments, *what;
+    } cases[] = {
+        {"1500", "199000", "segments far apart"},
+        {"16", "43000", "overlapping segments"},
+        {"64", "190000", "overlapping segments over several blocks"},
+    };
     for (const int threads : {1, 2, 3, 5}) {
         setspectrogramthreads(threads);
         ASSERT_EQ(spectrogramthreads(), threads);
-        setfields("16384", "1500", "1", "199000", "0", "22050", "0.01", "3000");
-        compare("segments far apart");
-        setfields("16384", "16", "1", "43000", "0", "22050", "0.01", "3000");
-        compare("overlapping segments");
-        setfields("16384", "64", "1", "190000", "0", "22050", "0.01", "3000");
-        compare("overlapping segments over several blocks");
+        for (const auto& c : cases) {
+            setfields("16384", c.shift, "1", c.segments, "0", "22050", "0.01", "3000");
+            compare(c.what);
+        }
     }
 }
 
