@@ -108,7 +108,6 @@ double SpectrogramColumn::maxpower(int first, int last) const
 
 std::int64_t SpectrogramColumn::reaching(int first, int last, double floor) const
 {
-    // Counted in 64 bits, as wide as the powers, so that the compiler compares several at once.
     std::int64_t count = 0;
     for (int k = first; k <= last; ++k)
         count += power_[k] >= floor ? 1 : 0;
