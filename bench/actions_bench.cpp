@@ -113,8 +113,9 @@ void BM_action_spectrogramapply16384(benchmark::State& s)
 BENCHMARK(BM_action_spectrogramapply)->Arg(60)->Arg(180)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_action_spectrogramapply16384)->Arg(60)->Arg(180)->Unit(benchmark::kMillisecond);
 
-// "a" and "r" in turn at N = 16384 (shift 4096), typed in the view: half the file, then the whole
-// file again, from the key to the picture shown.
+// The keys that draw the spectrogram anew, typed in the view in turn at N = 16384 (shift 4096): "a"
+// (half the stretch), "." and "," (a step right and back), "r" (the whole file again), "+" and "-"
+// (half the frequency range and back), each from the key to the picture shown.
 void BM_action_spectrogramkeys16384(benchmark::State& s)
 {
     Views v(static_cast<int>(s.range(0)));
@@ -124,15 +125,20 @@ void BM_action_spectrogramkeys16384(benchmark::State& s)
     settle();
     PaintWatch watch(fspectrum->cspectrum->widget());
     QWidget* view = fspectrum->widget();
-    bool half = false;
+    const struct {
+        Qt::Key key;
+        const char* text;
+    } keys[] = {{Qt::Key_A, "a"}, {Qt::Key_Period, "."}, {Qt::Key_Comma, ","},
+                {Qt::Key_R, "r"}, {Qt::Key_Plus, "+"},   {Qt::Key_Minus, "-"}};
+    std::size_t next = 0;
     for (auto _ : s) {
         const int before = watch.paints;
-        postkey(view, half ? Qt::Key_R : Qt::Key_A, half ? "r" : "a");
+        postkey(view, keys[next].key, keys[next].text);
         if (!untilshown(watch, before)) {
             s.SkipWithError("the spectrogram was not shown");
             return;
         }
-        half = !half;
+        next = (next + 1) % std::size(keys);
     }
     if (state().spectrogramplotted != 1)
         s.SkipWithError("the spectrogram was not drawn");

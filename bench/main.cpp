@@ -296,7 +296,7 @@ void printtable(const std::map<std::string, Figure>& figures, const std::string&
                std::string("BM_sox_spectrogram/") + m + soxrun);
         action("Spectrogram Apply, N=16384 shift 4096" + min, std::string("BM_action_spectrogramapply16384/") + m,
                true);
-        action("spectrogram keys a/r, N=16384" + min, std::string("BM_action_spectrogramkeys16384/") + m, true);
+        action("spectrogram keys a . , r + -, N=16384" + min, std::string("BM_action_spectrogramkeys16384/") + m, true);
         // Statistics of the whole file (key m): within 100 ms and 0.05 x sox's own statistics.
         action("statistics, key m" + min, std::string("BM_action_stats/") + m, sixty);
         rows.push_back({"statistics, key m" + min, std::string("BM_action_stats/") + m, "sox stats",
