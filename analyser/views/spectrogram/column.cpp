@@ -116,26 +116,10 @@ std::int64_t SpectrogramColumn::reaching(int first, int last, double floor) cons
 
 double SpectrogramColumn::loudest(int first, int last) const
 {
-    double a = 0;
-    if (first == 0) {
-        a = amplitude0_;
-        if (last == 0)
-            return a;
-        first = 1;
-    }
-    // Four maxima side by side, which the processor keeps apart.
-    double m0 = power_[first], m1 = m0, m2 = m0, m3 = m0;
-    int k = first + 1;
-    for (; k + 4 <= last + 1; k += 4) {
-        m0 = std::max(m0, power_[k]);
-        m1 = std::max(m1, power_[k + 1]);
-        m2 = std::max(m2, power_[k + 2]);
-        m3 = std::max(m3, power_[k + 3]);
-    }
-    for (; k <= last; ++k)
-        m0 = std::max(m0, power_[k]);
-    const double p = std::max(std::max(m0, m1), std::max(m2, m3));
-    return std::max(a, std::sqrt(p) * inverse_);
+    if (first > 0)
+        return std::sqrt(maxpower(first, last)) * inverse_;
+    // Bin 0's amplitude is no root of a power: it is compared as an amplitude.
+    return last == 0 ? amplitude0_ : std::max(amplitude0_, std::sqrt(maxpower(1, last)) * inverse_);
 }
 
 double SpectrogramColumn::floorpower(double loud) const

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <random>
 #include <thread>
 #include <tuple>
@@ -413,6 +414,18 @@ TEST(SampleReader, ReadAtMatchesOneAtATimeAndKeepsThePosition)
         ASSERT_TRUE(at.read(s));
         EXPECT_EQ(s, segment(one, 1000, 1)[0]) << "readat moved the position";
     }
+    // A scratch's failed read becomes the reader's error, unless the reader has one already.
+    SampleReader kept(2, 44);
+    ASSERT_TRUE(kept.open(name8));
+    SampleReader::Scratch failed;
+    failed.error = EIO;
+    kept.keeperror(SampleReader::Scratch{});
+    EXPECT_EQ(kept.error(), 0) << "a scratch without a failure leaves the reader clean";
+    kept.keeperror(failed);
+    EXPECT_EQ(kept.error(), EIO);
+    failed.error = EAGAIN;
+    kept.keeperror(failed);
+    EXPECT_EQ(kept.error(), EIO) << "the first failure is kept";
     std::int32_t v[2] = {1, 2};
     SampleReader closed(2, 44);
     EXPECT_EQ(closed.readat(1, v, 2, missing), 0u);
